@@ -1,0 +1,80 @@
+#include "app/cli.h"
+
+#include <charconv>
+
+#include "app/version.h"
+
+namespace Tovu::App {
+
+const std::string& ArgReader::value_of(std::string_view flag) {
+  if (done()) throw UsageError{"option " + std::string(flag) + " needs a value"};
+  return take();
+}
+
+bool ArgReader::take_common(CommonOptions& common) {
+  const std::string& arg = peek();
+  if (arg == "--data-dir") {
+    take();
+    common.data_dir = value_of("--data-dir");
+    return true;
+  }
+  if (arg == "--resources") {
+    take();
+    common.resources = value_of("--resources");
+    return true;
+  }
+  return false;
+}
+
+long ArgReader::to_long(std::string_view flag, const std::string& text, long min, long max) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    throw UsageError{"option " + std::string(flag) + " needs an integer from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not '" + text + "'"};
+  }
+  return value;
+}
+
+GameOptions parse_game_options(std::span<const std::string> args) {
+  GameOptions options;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    if (reader.take_common(options.common)) continue;
+    const std::string& arg = reader.take();
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--frames") {
+      options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
+    } else {
+      throw UsageError{"unknown option '" + arg + "' (see --help)"};
+    }
+  }
+  return options;
+}
+
+std::string version_text() { return std::string("quenbarrow ") + QB_VERSION_TEXT + "\n"; }
+
+std::string help_text() {
+  std::string text =
+      "Usage: quenbarrow [OPTIONS]\n"
+      "       quenbarrow COMMAND [ARGS]\n"
+      "\n"
+      "A tap-to-blast puzzle game with a decoration meta game.\n"
+      "\n"
+      "Options:\n"
+      "  --help             show this help and exit\n"
+      "  --version          show the version and exit\n"
+      "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
+      "  --frames N         run N frames, then exit\n"
+      "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow\n"
+      "  --resources DIR    the shipped data folder; default data/ beside the executable\n";
+  if (!commands().empty()) {
+    text += "\nCommands:\n";
+    for (const auto& command : commands()) text += "  " + std::string(command.usage) + "\n";
+  }
+  text += "\nExit codes: 0 success, 2 bad usage or bad input.\n";
+  return text;
+}
+
+}  // namespace Tovu::App

@@ -1,0 +1,66 @@
+#pragma once
+// Command-line handling of the quenbarrow executable: the game options and the
+// table of subcommands ("quenbarrow level run FILE ...").
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tovu::App {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_USAGE = 2;
+
+// Options shared by the game and the subcommands.
+struct CommonOptions {
+  std::optional<std::string> data_dir;
+  std::optional<std::string> resources;
+};
+
+struct GameOptions {
+  CommonOptions common;
+  bool headless = false;
+  std::optional<long> frames;
+};
+
+// Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.
+struct UsageError {
+  std::string what;
+};
+
+// Walks the arguments of one command: flags, flags with a value, positionals.
+class ArgReader {
+ public:
+  explicit ArgReader(std::span<const std::string> args) : args_(args) {}
+  bool done() const { return pos_ >= args_.size(); }
+  const std::string& peek() const { return args_[pos_]; }
+  const std::string& take() { return args_[pos_++]; }
+  // The value after a flag; a UsageError when it is missing.
+  const std::string& value_of(std::string_view flag);
+  // Parses a common option at the current position; true when one was taken.
+  bool take_common(CommonOptions& common);
+
+  static long to_long(std::string_view flag, const std::string& text, long min, long max);
+
+ private:
+  std::span<const std::string> args_;
+  size_t pos_ = 0;
+};
+
+struct Command {
+  std::vector<std::string_view> words;  // {"level", "run"}
+  std::string_view usage;               // shown by --help
+  std::function<int(std::span<const std::string> args)> run;
+};
+
+// Every subcommand, in the order --help lists them.
+const std::vector<Command>& commands();
+
+GameOptions parse_game_options(std::span<const std::string> args);
+std::string help_text();
+std::string version_text();
+
+}  // namespace Tovu::App

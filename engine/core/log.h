@@ -1,0 +1,58 @@
+#pragma once
+// The engine's log: levelled lines with a replaceable handler, so tests can capture
+// and assert what a subsystem reported. Lines carry their subsystem's bracketed tag
+// in the text itself ("[datastore] ...").
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Assertion };
+
+const char* log_level_name(LogLevel level);
+
+class Log {
+ public:
+  using Handler = std::function<void(LogLevel, std::string_view)>;
+
+  static void info(std::string_view text) { write(LogLevel::Info, text); }
+  static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  static void error(std::string_view text) { write(LogLevel::Error, text); }
+  static void assertion(std::string_view text) { write(LogLevel::Assertion, text); }
+  static void write(LogLevel level, std::string_view text);
+
+  // Replaces the handler and returns the previous one; an empty handler restores
+  // the default, which prints to stderr.
+  static Handler set_handler(Handler handler);
+  // Lines below this level are dropped before reaching the handler.
+  static void set_min_level(LogLevel level);
+};
+
+// Captures every line while alive and restores the previous handler afterwards.
+class LogCapture {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<Line>& lines() const { return lines_; }
+  // True when a captured line contains the text.
+  bool contains(std::string_view text) const;
+  size_t count(std::string_view text) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  std::vector<Line> lines_;
+  Log::Handler previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "shell/main.h"
+
+#include "engine/core/log.h"
+
+namespace Tovu {
+
+Main* Main::instance = nullptr;
+
+Main::Main() : Main(Random::clock_seed(), Random::clock_seed() ^ 0x5bd1e995) {}
+
+Main::Main(int32_t rnd_seed, int32_t rnd_puzzle_seed) : rnd_puzzle(rnd_puzzle_seed), rnd(rnd_seed) {
+  if (instance) engine::Log::assertion("[main] a second Main was created");
+  instance = this;
+  register_calls();
+}
+
+Main::~Main() {
+  if (auto* engine = engine::Engine::current_or_null()) engine->scheduler().stop_owner(this);
+  if (instance == this) instance = nullptr;
+}
+
+void Main::register_calls() {
+  // Each family adds its by-name methods here, in this fixed order.
+}
+
+void Main::init_once() {
+  // The start-up sequence: each family's *_init_once, in this order.
+}
+
+}  // namespace Tovu

@@ -1,0 +1,52 @@
+#pragma once
+// Main: the one central object of the game, reachable as Main::instance.
+//
+// Main is assembled from family classes, one per method-name prefix, each declared
+// in its subsystem's folder with its state records beside its methods. A family
+// reaches the others through main(). Two families declaring one name is a compile
+// error, so names stay unique.
+//
+// Each family may have:
+// - `<family>_init_once()`: its start-up step, called in the fixed order of
+//   Main::init_once;
+// - `register_<family>_calls(CallRegistry<Main>&)`: its by-name methods, called
+//   from Main::register_calls in a fixed list.
+
+#include <memory>
+
+#include "core/call_registry.h"
+#include "core/random.h"
+
+namespace Tovu {
+
+class Main final {
+ public:
+  // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
+  Main();
+  // Explicit seeds, for tests and reproducible runs.
+  Main(int32_t rnd_seed, int32_t rnd_puzzle_seed);
+  ~Main();
+  Main(const Main&) = delete;
+  Main& operator=(const Main&) = delete;
+
+  // The live central object, or nullptr before it is created.
+  static Main* instance;
+
+  // Runs every family's start-up step in the order of the start-up sequence.
+  void init_once();
+
+  CallRegistry<Main>& call_registry() { return calls_; }
+  const CallRegistry<Main>& call_registry() const { return calls_; }
+
+  // Puzzle randomness (spawns, shuffles, power-up draws); reseeded per level.
+  Random rnd_puzzle;
+  // Everything else.
+  Random rnd;
+
+ private:
+  void register_calls();
+
+  CallRegistry<Main> calls_;
+};
+
+}  // namespace Tovu
