@@ -79,16 +79,14 @@ class CallRegistry {
 
   template <class R, class... Args>
   void add(std::string name, R (Target::*method)(Args...)) {
-    add_handler(name, make_handler<R, Args...>(name, [method](Target& t, Args... a) -> R {
-                  return (t.*method)(std::forward<Args>(a)...);
-                }));
+    add_handler(name, make_handler<R, Args...>(
+                          name, [method](Target& t, Args... a) -> R { return (t.*method)(std::forward<Args>(a)...); }));
   }
 
   template <class R, class... Args>
   void add(std::string name, R (Target::*method)(Args...) const) {
-    add_handler(name, make_handler<R, Args...>(name, [method](Target& t, Args... a) -> R {
-                  return (t.*method)(std::forward<Args>(a)...);
-                }));
+    add_handler(name, make_handler<R, Args...>(
+                          name, [method](Target& t, Args... a) -> R { return (t.*method)(std::forward<Args>(a)...); }));
   }
 
   // A free function or lambda taking the target first: fn(Target&, Args...).

@@ -47,17 +47,17 @@ std::optional<E> enum_parse(std::string_view name) {
 #define QB_ENUM_X_VALUE_(name, value) name = value,
 #define QB_ENUM_X_ENTRY_(name, value) ::Tovu::EnumEntry<qb_enum_type_>{qb_enum_type_::name, #name},
 
-#define QB_ENUM_TABLE_(E, LIST)                                                 \
-  std::span<const ::Tovu::EnumEntry<E>> qb_enum_entries(E) {                    \
-    using qb_enum_type_ = E;                                                    \
+#define QB_ENUM_TABLE_(E, LIST)                                                  \
+  std::span<const ::Tovu::EnumEntry<E>> qb_enum_entries(E) {                     \
+    using qb_enum_type_ = E;                                                     \
     static constexpr ::Tovu::EnumEntry<E> entries_[] = {LIST(QB_ENUM_X_ENTRY_)}; \
-    return entries_;                                                            \
+    return entries_;                                                             \
   }
 
-#define QB_ENUM(E, U, LIST)                \
+#define QB_ENUM(E, U, LIST)                    \
   enum class E : U { LIST(QB_ENUM_X_VALUE_) }; \
   inline QB_ENUM_TABLE_(E, LIST)
 
-#define QB_MEMBER_ENUM(E, U, LIST)         \
+#define QB_MEMBER_ENUM(E, U, LIST)             \
   enum class E : U { LIST(QB_ENUM_X_VALUE_) }; \
   friend QB_ENUM_TABLE_(E, LIST)

@@ -39,9 +39,9 @@ Random::Random(int32_t seed) {
 }
 
 int32_t Random::clock_seed() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 

@@ -14,8 +14,8 @@ TEST(Files, PathsThatLeaveTheirFolderAreRefused) {
     bool ok;
   };
   const Case cases[] = {
-      {"a/b.json", true}, {"a/../b", true},   {"./a", true},  {"..", false},       {"../x", false},
-      {"a/../../x", false}, {"/etc/passwd", false}, {"", false}, {".", false}, {"a/..", false},
+      {"a/b.json", true},   {"a/../b", true},       {"./a", true}, {"..", false}, {"../x", false},
+      {"a/../../x", false}, {"/etc/passwd", false}, {"", false},   {".", false},  {"a/..", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Files::resolve_inside(root, c.rel).has_value(), c.ok) << c.rel;
 }
