@@ -1,0 +1,49 @@
+#pragma once
+// The device info of the Linux desktop: the display through SDL2 (defaults when no
+// display can be opened), memory from /proc/meminfo, the locale from LC_ALL or
+// LANG, the version from the build. The display is read once, on first use.
+// The desktop has no device identifier to give, so it answers NO_DEVICE_ID.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/device_info.h"
+
+namespace engine {
+
+class DesktopDeviceInfo : public DeviceInfo {
+ public:
+  // Used when no display can be queried.
+  static constexpr int DEFAULT_WIDTH = 1920;
+  static constexpr int DEFAULT_HEIGHT = 1080;
+  static constexpr float DEFAULT_DPI = 96.0f;
+  static constexpr int64_t DEFAULT_MEMORY_MB = 4096;
+
+  int display_width() const override;
+  int display_height() const override;
+  float display_dpi() const override;
+  int64_t system_memory_mb() const override;
+  std::string default_locale() const override;
+  std::string app_version() const override;
+  int64_t build_number() const override;
+  std::string unique_device_identifier() const override { return NO_DEVICE_ID; }
+
+  // The MemTotal line of /proc/meminfo text in MB; none when missing or malformed.
+  static std::optional<int64_t> parse_meminfo_mb(std::string_view meminfo);
+  // The locale named by LC_ALL, else LANG (either may be null), without codeset or
+  // modifier ("de_DE.UTF-8@euro" gives "de_DE"); "C" and "POSIX" name none.
+  static std::string locale_from_env(const char* lc_all, const char* lang);
+
+ private:
+  struct Display {
+    int width = DEFAULT_WIDTH;
+    int height = DEFAULT_HEIGHT;
+    float dpi = DEFAULT_DPI;
+  };
+  const Display& display() const;
+
+  mutable std::optional<Display> display_;
+};
+
+}  // namespace engine
