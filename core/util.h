@@ -2,4 +2,11 @@
 // Util: the static helpers every subsystem uses. Util is a namespace so that each
 // group of helpers keeps its own header; this header gathers them.
 
+#include "core/util_archive.h"
 #include "core/util_calls.h"
+#include "core/util_crc.h"
+#include "core/util_device.h"
+#include "core/util_files.h"
+#include "core/util_text.h"
+#include "core/util_time.h"
+#include "core/util_version.h"

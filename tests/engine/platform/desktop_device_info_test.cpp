@@ -31,9 +31,14 @@ TEST(DesktopDeviceInfo, LocaleFromEnvironment) {
     const char* locale;
   };
   const Case cases[] = {
-      {nullptr, nullptr, ""},        {nullptr, "en_US.UTF-8", "en_US"}, {"de_DE.UTF-8@euro", "en_US", "de_DE"},
-      {"", "fr_FR", "fr_FR"},        {nullptr, "C.UTF-8", ""},          {"POSIX", "en_US", ""},
-      {nullptr, "pt", "pt"},         {"", "", ""},
+      {nullptr, nullptr, ""},
+      {nullptr, "en_US.UTF-8", "en_US"},
+      {"de_DE.UTF-8@euro", "en_US", "de_DE"},
+      {"", "fr_FR", "fr_FR"},
+      {nullptr, "C.UTF-8", ""},
+      {"POSIX", "en_US", ""},
+      {nullptr, "pt", "pt"},
+      {"", "", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DesktopDeviceInfo::locale_from_env(c.lc_all, c.lang), c.locale)
