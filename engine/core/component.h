@@ -115,10 +115,10 @@ class Component : public Object {
 
 // Declares the registry name and a copy-based clone() for a copyable component;
 // what follows the macro is public.
-#define ENGINE_COMPONENT(Type)                                                                          \
- public:                                                                                               \
-  static constexpr std::string_view static_type_name() { return #Type; }                                                 \
-  std::string_view type_name() const override { return static_type_name(); }                                    \
+#define ENGINE_COMPONENT(Type)                                                                        \
+ public:                                                                                              \
+  static constexpr std::string_view static_type_name() { return #Type; }                              \
+  std::string_view type_name() const override { return static_type_name(); }                          \
   std::unique_ptr<engine::Component> clone() const override { return std::make_unique<Type>(*this); } \
-                                                                                                       \
+                                                                                                      \
  public:

@@ -34,7 +34,9 @@ bool SceneManager::set_active_scene(std::string_view name) {
   return true;
 }
 
-void SceneManager::register_scene(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+void SceneManager::register_scene(std::string name, Builder builder) {
+  builders_[std::move(name)] = std::move(builder);
+}
 
 bool SceneManager::has_scene(std::string_view name) const { return builders_.count(std::string(name)) > 0; }
 

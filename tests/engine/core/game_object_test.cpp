@@ -74,7 +74,8 @@ TEST_F(Scenes, StartRunsAfterEveryObjectOfTheSceneExists) {
     void start() override { seen->push_back(Engine::current().scenes().find_scene("Level")->root_count()); }
   };
   engine.scenes().register_scene("Level", [&](Scene&) {
-    for (int i = 0; i < 3; ++i) GameObject::create("R" + std::to_string(i))->add_component<Counter>()->seen = &roots_seen;
+    for (int i = 0; i < 3; ++i)
+      GameObject::create("R" + std::to_string(i))->add_component<Counter>()->seen = &roots_seen;
   });
   Scene* level = engine.scenes().load_scene("Level");
   ASSERT_NE(level, nullptr);
