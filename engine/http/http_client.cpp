@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/http/http_call_state.h"
@@ -113,13 +114,6 @@ HttpResult result_of(CURLcode code, const HttpCallState& state) {
   }
 }
 
-Task poll_each_frame(HttpClient& client) {
-  for (;;) {
-    client.poll();
-    co_await next_frame();
-  }
-}
-
 }  // namespace
 
 HttpClient::HttpClient() {
@@ -130,7 +124,7 @@ HttpClient::HttpClient() {
 }
 
 HttpClient::~HttpClient() {
-  if (!polling_.done()) polling_.stop();
+  detach();
   cancel_all();
   refused_.clear();
   curl_multi_cleanup(as_multi(multi_));
@@ -239,10 +233,14 @@ void HttpClient::poll() {
   }
 }
 
-TaskHandle HttpClient::start_polling(Scheduler& scheduler) {
-  if (!polling_.done()) polling_.stop();
-  polling_ = scheduler.start(poll_each_frame(*this), this, "http poll");
-  return polling_;
+void HttpClient::attach(Engine& engine) {
+  detach();
+  engine_ = &engine;
+  engine.add_frame_hook(FramePhase::Update, this, [this] { poll(); });
+}
+
+void HttpClient::detach() {
+  if (engine_) std::exchange(engine_, nullptr)->remove_frame_hooks(this);
 }
 
 void HttpClient::wait_for_activity(int max_ms) {
@@ -258,7 +256,7 @@ void HttpClient::cancel_all() {
   for (auto running = running_; auto& state : running) cancel(state);
 }
 
-void HttpClient::detach(const std::shared_ptr<HttpCallState>& state) {
+void HttpClient::release_transfer(const std::shared_ptr<HttpCallState>& state) {
   if (state->easy) {
     curl_multi_remove_handle(as_multi(multi_), state->easy);
     curl_easy_cleanup(std::exchange(state->easy, nullptr));
@@ -270,7 +268,7 @@ void HttpClient::detach(const std::shared_ptr<HttpCallState>& state) {
 
 void HttpClient::finish(const std::shared_ptr<HttpCallState>& state, HttpResult result, std::string error) {
   const auto keep = state;  // the running list may hold the last owner
-  detach(keep);
+  release_transfer(keep);
   keep->response.result = result;
   keep->response.error = std::move(error);
   keep->finished = true;

@@ -1,10 +1,9 @@
 #pragma once
 // The engine's HTTP client: requests run side by side on libcurl's multi interface
-// and advance only inside poll(), which never blocks, on the game thread. The game
-// polls once per frame (start_polling runs a frame task for that); a request ends
-// in the poll that sees its last byte or its failure, then its on_done runs and
-// tasks awaiting its HttpCall resume in the same frame's task pass when the polling
-// task was started before them.
+// and advance only inside poll(), which never blocks, on the game thread. Attached
+// to the engine it polls once per frame in the Update phase; a request ends in the
+// poll that sees its last byte or its failure, its on_done runs there, and the
+// frame tasks awaiting its HttpCall resume in the same frame's task pass.
 //
 // TLS goes through the system's OpenSSL with chain and host-name verification always
 // on; a request's certificate check can only refuse more. Requests never use a proxy
@@ -15,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/task.h"
 #include "engine/http/http_call.h"
 #include "engine/http/http_request.h"
@@ -39,8 +39,11 @@ class HttpClient {
   HttpCall start(HttpRequest request, std::function<void(const HttpResponse&)> on_done = {});
   // Moves every running request on by what the sockets hold now; never blocks.
   void poll();
-  // Starts a frame task, owned by this client, that polls once per frame.
-  TaskHandle start_polling(Scheduler& scheduler);
+  // Polls once per frame from the engine's Update phase, after the component
+  // updates and before the frame tasks. The client must be detached (or destroyed)
+  // before the engine goes.
+  void attach(Engine& engine);
+  void detach();
   // Blocks up to max_ms for socket activity; for tools and tests, never in a frame.
   void wait_for_activity(int max_ms);
 
@@ -50,13 +53,13 @@ class HttpClient {
 
  private:
   void finish(const std::shared_ptr<HttpCallState>& state, HttpResult result, std::string error);
-  void detach(const std::shared_ptr<HttpCallState>& state);
+  void release_transfer(const std::shared_ptr<HttpCallState>& state);
   void tell(const std::shared_ptr<HttpCallState>& state);
 
   void* multi_ = nullptr;
   std::vector<std::shared_ptr<HttpCallState>> running_;  // in start order
   std::vector<std::shared_ptr<HttpCallState>> refused_;  // failed at start, told at the next poll
-  TaskHandle polling_;
+  Engine* engine_ = nullptr;
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ HttpRequest get(std::string url) {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  HttpClientTest() { client.start_polling(engine.scheduler()); }
+  HttpClientTest() { client.attach(engine); }
 
   // Runs frames until done() holds, between frames waiting for socket activity
   // rather than spinning. The wall-clock cap only stops a broken test.
