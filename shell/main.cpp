@@ -1,5 +1,8 @@
 #include "shell/main.h"
 
+#include <cstdlib>
+
+#include "core/util_shuffle.h"
 #include "engine/core/log.h"
 
 namespace Tovu {
@@ -25,6 +28,14 @@ void Main::register_calls() {
 
 void Main::init_once() {
   // The start-up sequence: each family's *_init_once, in this order.
+}
+
+Random& Util::puzzle_random() {
+  if (!Main::instance) {
+    engine::Log::assertion("[main] the puzzle generator was asked for before Main exists");
+    std::abort();
+  }
+  return Main::instance->rnd_puzzle;
 }
 
 }  // namespace Tovu

@@ -45,6 +45,7 @@ class Engine {
   static Engine* current_or_null() { return current_; }
 
   Time& time() { return time_; }
+  const Time& time() const { return time_; }
   Scheduler& scheduler() { return scheduler_; }
   Files& files() { return files_; }
   SceneManager& scenes() { return scenes_; }

@@ -25,6 +25,11 @@ class Time {
   // Negative scales are treated as 0.
   void set_time_scale(double scale) { scale_ = scale < 0 ? 0 : scale; }
 
+  // The global speed of tweens (engine/anim reads it): a second factor on top of
+  // the time scale for game-time tweens, the only one for real-time tweens.
+  double tween_time_scale() const { return tween_scale_; }
+  void set_tween_time_scale(double scale) { tween_scale_ = scale < 0 ? 0 : scale; }
+
  private:
   double time_ = 0;
   double delta_ = 0;
@@ -32,6 +37,7 @@ class Time {
   double unscaled_delta_ = 0;
   double real_time_ = 0;
   double scale_ = 1;
+  double tween_scale_ = 1;
   int64_t frame_ = 0;
 };
 
