@@ -1,0 +1,76 @@
+#include "engine/render/graphics.h"
+
+#include <algorithm>
+
+#include "engine/core/files.h"
+#include "engine/render/fonts.h"
+
+namespace engine {
+
+Graphics* Graphics::current_ = nullptr;
+
+Graphics::Graphics(std::unique_ptr<Renderer> renderer)
+    : previous_(current_),
+      renderer_(std::move(renderer)),
+      scene_renderer_(std::make_unique<SceneRenderer>(*renderer_)) {
+  current_ = this;
+}
+
+Graphics::~Graphics() {
+  scene_renderer_.reset();
+  for (auto& [name, ref] : sprite_textures_) renderer_->destroy_texture(ref.id);
+  for (auto& [key, ref] : text_textures_) renderer_->destroy_texture(ref.id);
+  if (current_ == this) current_ = previous_;
+}
+
+void Graphics::load(const Files& files) {
+  sprites_.load(files);
+  layers_.load(files);
+  materials_.load(files);
+}
+
+TextureRef Graphics::sprite_texture(std::string_view name) {
+  if (const auto it = sprite_textures_.find(name); it != sprite_textures_.end()) return it->second;
+  const SpriteInfo info = sprites_.get(name);
+  TextureRef ref;
+  if (info.image && !info.image->empty()) {
+    ref.id = renderer_->create_texture(*info.image);
+    ref.width = info.image->width();
+    ref.height = info.image->height();
+  }
+  ref.pixels_per_unit = info.pixels_per_unit;
+  sprite_textures_.emplace(std::string(name), ref);
+  return ref;
+}
+
+TextureRef Graphics::text_texture(std::string_view text, int pixel_size, Color color, bool bold) {
+  const uint32_t rgba =
+      (uint32_t{color.r8()} << 24) | (uint32_t{color.g8()} << 16) | (uint32_t{color.b8()} << 8) | color.a8();
+  auto key = std::make_tuple(std::string(text), pixel_size, rgba, bold);
+  if (const auto it = text_textures_.find(key); it != text_textures_.end()) return it->second;
+  const Image image = Fonts::shared().render(text, pixel_size, color, bold);
+  TextureRef ref;
+  if (!image.empty()) {
+    ref.id = renderer_->create_texture(image);
+    ref.width = image.width();
+    ref.height = image.height();
+  }
+  ref.pixels_per_unit = sprites_.pixels_per_unit();
+  text_textures_.emplace(std::move(key), ref);
+  return ref;
+}
+
+void Graphics::render_frame(Color clear_color) {
+  renderer_->begin_frame(clear_color);
+  // Cameras into render textures first, so the output cameras can show them.
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const CameraView& a, const CameraView& b) {
+    if (a.target.has_value() != b.target.has_value()) return a.target.has_value();
+    return a.depth < b.depth;
+  });
+  for (const CameraView& camera : cameras_) scene_renderer_->render(camera, draw_list_);
+  renderer_->end_frame();
+  cameras_.clear();
+  draw_list_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// The render service of one running game: the renderer backend, the sprite
+// catalogue, sorting layers, materials, the per-frame draw list and cameras, and
+// the textures made from sprites and labels (made once, kept for the run). The
+// runner creates it and calls render_frame once per frame; render components find
+// it through Graphics::current() and add to the frame's draw list.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/camera_view.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/sorting_layers.h"
+#include "engine/render/sprite_catalogue.h"
+
+namespace engine {
+
+class Files;
+
+// A texture ready to draw, with its size in pixels and world scale.
+struct TextureRef {
+  TextureId id;
+  int width = 0;
+  int height = 0;
+  float pixels_per_unit = 100;
+  explicit operator bool() const { return static_cast<bool>(id); }
+};
+
+class Graphics {
+ public:
+  explicit Graphics(std::unique_ptr<Renderer> renderer);
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  // The newest live Graphics, or nullptr (headless tools without rendering).
+  static Graphics* current() { return current_; }
+
+  // Reads the sprite catalogue, sorting layers and materials from the resources.
+  void load(const Files& files);
+
+  Renderer& renderer() { return *renderer_; }
+  SpriteCatalogue& sprites() { return sprites_; }
+  SortingLayers& sorting_layers() { return layers_; }
+  MaterialLibrary& materials() { return materials_; }
+  DrawList& draw_list() { return draw_list_; }
+
+  TextureRef sprite_texture(std::string_view name);
+  // A label's texture; cached by text, size, colour and weight.
+  TextureRef text_texture(std::string_view text, int pixel_size, Color color, bool bold = false);
+
+  // Cameras of this frame, drawn by depth (lower first), then in submission order.
+  void submit_camera(const CameraView& camera) { cameras_.push_back(camera); }
+  // Draws the frame: every submitted camera over the draw list, then presents and
+  // empties both. Without a camera the frame is only cleared.
+  void render_frame(Color clear_color = Color::black());
+
+ private:
+  static Graphics* current_;
+  Graphics* previous_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  SpriteCatalogue sprites_;
+  SortingLayers layers_;
+  MaterialLibrary materials_;
+  DrawList draw_list_;
+  std::unique_ptr<SceneRenderer> scene_renderer_;
+  std::vector<CameraView> cameras_;
+  std::map<std::string, TextureRef, std::less<>> sprite_textures_;
+  std::map<std::tuple<std::string, int, uint32_t, bool>, TextureRef> text_textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The sprite catalogue: every sprite name the game uses, resolved to an image once
+// per run. A PNG "sprites/<name>.png" in the resources wins; otherwise the
+// catalogue file "sprites/catalogue.json" gives a placeholder spec. Unknown names
+// get a neutral labelled placeholder and one warning, so a missing sprite never
+// stops the game (the validator reports it instead).
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/image.h"
+#include "engine/render/placeholder_art.h"
+
+namespace engine {
+
+class Files;
+
+// A resolved sprite: its image and how many of its pixels make one world unit.
+struct SpriteInfo {
+  std::string name;
+  const Image* image = nullptr;
+  float pixels_per_unit = 100;
+  bool from_file = false;
+  bool placeholder_only = false;  // unknown name: a stand-in was generated
+};
+
+class SpriteCatalogue {
+ public:
+  static constexpr const char* CATALOGUE_PATH = "sprites/catalogue.json";
+
+  // Reads the catalogue file from the resources; problems are logged and listed in
+  // errors(), and the entries that parse are kept.
+  bool load(const Files& files);
+  // Reads a catalogue from text, for tests and the validator; png_root is where
+  // sprite PNGs are looked up (none: no files).
+  bool load_text(std::string_view text, std::string_view source, std::optional<std::filesystem::path> png_root);
+
+  // True when the name has a PNG or a spec.
+  bool has(std::string_view name) const;
+  std::vector<std::string> names() const;
+  const PlaceholderSpec* spec(std::string_view name) const;
+  float pixels_per_unit() const { return pixels_per_unit_; }
+
+  // The sprite's image, generated or loaded on first use and kept for the run.
+  SpriteInfo get(std::string_view name);
+  // How many images were made so far (generation happens once per name).
+  size_t generated_count() const { return generated_; }
+
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  std::optional<std::filesystem::path> png_file(std::string_view name) const;
+
+  const Files* files_ = nullptr;
+  std::optional<std::filesystem::path> png_root_;
+  float pixels_per_unit_ = 100;
+  std::map<std::string, PlaceholderSpec, std::less<>> specs_;
+  std::map<std::string, Image, std::less<>> images_;
+  std::map<std::string, bool, std::less<>> from_file_;
+  std::vector<std::string> errors_;
+  size_t generated_ = 0;
+};
+
+}  // namespace engine
