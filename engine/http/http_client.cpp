@@ -4,9 +4,11 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -22,6 +24,39 @@ const char* method_name(HttpMethod method) { return method == HttpMethod::Post ?
 
 // Query strings may carry tokens; log lines keep only scheme, host and path.
 std::string loggable_url(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+bool starts_with_no_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// Control characters or spaces would let configured text smuggle extra request
+// lines or headers past curl.
+bool is_http_url(std::string_view url) {
+  if (!starts_with_no_case(url, "http://") && !starts_with_no_case(url, "https://")) return false;
+  return std::none_of(url.begin(), url.end(),
+                      [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+
+bool is_header_name(std::string_view name) {
+  static constexpr std::string_view SEPARATORS = "()<>@,;:\\\"/[]?={} \t";
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E ||
+           SEPARATORS.find(c) != std::string_view::npos;
+  });
+}
+
+bool is_header_value(std::string_view value) {
+  return std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+// Header names from a refused request, safe to put in a log line.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 64)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+  return out;
+}
 
 bool curl_uses_openssl() {
   const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
@@ -145,6 +180,9 @@ HttpCall HttpClient::start(HttpRequest request, std::function<void(const HttpRes
     refused_.push_back(state);
     return HttpCall(state);
   };
+  if (!is_http_url(r.url)) return refuse("not an http or https address");
+  for (const auto& [name, value] : r.headers)
+    if (!is_header_name(name) || !is_header_value(value)) return refuse("bad header \"" + printable(name) + "\"");
   if (r.certificate_check && !curl_uses_openssl()) return refuse("certificate checks need libcurl on OpenSSL");
   CURL* easy = curl_easy_init();
   if (!easy) return refuse("cannot create a transfer");

@@ -125,7 +125,6 @@ TEST_F(HttpClientTest, FailuresEndTheRequestWithTheirResultAndALogLine) {
       {"time-out", slow, HttpResult::Timed_Out, "timed out"},
       {"refused", get(refused_url), HttpResult::Connect_Failed, "onnect"},
       {"too large", large, HttpResult::Too_Large, "larger than 3 bytes"},
-      {"not http", get("ftp://127.0.0.1:1/file"), HttpResult::Failed, ""},
   };
   for (const auto& c : cases) {
     engine::LogCapture log;
@@ -135,6 +134,41 @@ TEST_F(HttpClientTest, FailuresEndTheRequestWithTheirResultAndALogLine) {
     EXPECT_FALSE(r.error.empty()) << c.name;
     EXPECT_EQ(log.count("[http] GET "), 1u) << c.name;
     EXPECT_FALSE(log.contains("secret")) << c.name;
+  }
+  EXPECT_EQ(client.running_count(), 0u);
+}
+
+TEST_F(HttpClientTest, RequestsThatCouldGoElsewhereAreRefusedBeforeAnyConnection) {
+  ::Test::LoopbackServer server;
+  const auto with_header = [&](std::string name, std::string value) {
+    HttpRequest r = get(server.url("/hello"));
+    r.headers = {{"X-Fine", "yes"}, {std::move(name), std::move(value)}};
+    return r;
+  };
+  struct Case {
+    const char* name;
+    HttpRequest request;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"other scheme", get("ftp://127.0.0.1:1/file"), "not an http"},
+      {"no scheme", get("127.0.0.1/hello"), "not an http"},
+      {"space in address", get(server.url("/hello HTTP/1.1\r\nHost: x")), "not an http"},
+      {"line break in value", with_header("X-Test", "a\r\nX-Injected: 1"), "bad header \"X-Test\""},
+      {"colon in name", with_header("X-Test: 1\r\nX", "b"), "bad header \"X-Test: 1??X\""},
+      {"empty name", with_header("", "b"), "bad header"},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    int told = 0;
+    HttpCall call = client.start(c.request, [&](const HttpResponse&) { ++told; });
+    EXPECT_TRUE(call.done()) << c.name;
+    EXPECT_EQ(call.response().result, HttpResult::Failed) << c.name;
+    EXPECT_NE(call.response().error.find(c.error), std::string::npos) << c.name << ": " << call.response().error;
+    EXPECT_EQ(log.count("failed: "), 1u) << c.name;
+    EXPECT_EQ(told, 0) << c.name << ": told inside start()";
+    engine.step_frame(1.0 / 60.0);
+    EXPECT_EQ(told, 1) << c.name;
   }
   EXPECT_EQ(client.running_count(), 0u);
 }
