@@ -1,12 +1,14 @@
 #pragma once
 // Small value types shared by the renderer, the sprite catalogue and the render
-// components: colours, points, rectangles, flips and blend modes.
+// components: colours, rectangles, flips and blend modes (points are the scene's Vec2).
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -35,14 +37,6 @@ struct Color {
 
  private:
   static uint8_t to8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-};
-
-struct Vec2 {
-  float x = 0, y = 0;
-  Vec2 operator+(const Vec2& o) const { return {x + o.x, y + o.y}; }
-  Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
-  Vec2 operator*(float s) const { return {x * s, y * s}; }
-  bool operator==(const Vec2&) const = default;
 };
 
 struct RectF {
