@@ -16,6 +16,10 @@
 
 #include "core/call_registry.h"
 #include "core/random.h"
+#include "economy/game_currency.h"
+#include "economy/game_virtual_item.h"
+#include "shell/popup_id.h"
+#include "shell/screen_id.h"
 
 namespace Tovu {
 
@@ -28,6 +32,12 @@ class Main final {
   ~Main();
   Main(const Main&) = delete;
   Main& operator=(const Main&) = delete;
+
+  // Identifiers declared by their owning subsystems.
+  using ScreenID = Tovu::ScreenID;
+  using PopupID = Tovu::PopupID;
+  using GameCurrency = Tovu::GameCurrency;
+  using GameVirtualItem = Tovu::GameVirtualItem;
 
   // The live central object, or nullptr before it is created.
   static Main* instance;
