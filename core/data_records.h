@@ -154,11 +154,19 @@ struct CinematicPlayRecord {
 };
 
 struct EventParticipationData {
-#define QB_EVENT_PARTICIPATION_STATES(X)                                                                       \
-  X(Waiting_Intro_Popup, 1)                                                                                    \
-  X(Waiting_Level_Completion, 2) X(Waiting_Entry_Reward_Claim, 4) X(Waiting_Entry_Popup, 8) X(Active, 16)      \
-      X(Waiting_Final_Leaderboard, 32) X(Waiting_Completion_Popup, 64) X(Waiting_Completion_Reward_Claim, 128) \
-          X(Completed, 256) X(Delete, 512)
+  // clang-format off
+#define QB_EVENT_PARTICIPATION_STATES(X) \
+  X(Waiting_Intro_Popup, 1) \
+  X(Waiting_Level_Completion, 2) \
+  X(Waiting_Entry_Reward_Claim, 4) \
+  X(Waiting_Entry_Popup, 8) \
+  X(Active, 16) \
+  X(Waiting_Final_Leaderboard, 32) \
+  X(Waiting_Completion_Popup, 64) \
+  X(Waiting_Completion_Reward_Claim, 128) \
+  X(Completed, 256) \
+  X(Delete, 512)
+  // clang-format on
   QB_MEMBER_ENUM(State, int32_t, QB_EVENT_PARTICIPATION_STATES)
 #define QB_EVENT_CLAIM_STATES(X) X(Nothing_To_Claim, 0) X(Waiting_For_Claim, 1) X(Claimed, 2)
   QB_MEMBER_ENUM(ClaimState, int32_t, QB_EVENT_CLAIM_STATES)
@@ -235,10 +243,15 @@ struct MMPData {
 };
 
 struct MysteryChestData {
-#define QB_MYSTERY_CHEST_SHOW_REASONS(X)                                                     \
-  X(Mandatory, 0)                                                                            \
-  X(LastChestAtMaxAttempt, 1) X(NextChestAtMaxAttempt, 2) X(AttemptAreaFirstLevelAttempt, 3) \
-      X(AttemptAreaMaxAttempt, 4) X(Maxlevel, 5)
+  // clang-format off
+#define QB_MYSTERY_CHEST_SHOW_REASONS(X) \
+  X(Mandatory, 0) \
+  X(LastChestAtMaxAttempt, 1) \
+  X(NextChestAtMaxAttempt, 2) \
+  X(AttemptAreaFirstLevelAttempt, 3) \
+  X(AttemptAreaMaxAttempt, 4) \
+  X(Maxlevel, 5)
+  // clang-format on
   QB_MEMBER_ENUM(ShowReasaon, int32_t, QB_MYSTERY_CHEST_SHOW_REASONS)
 
   int32_t next_chest_index = 0;
