@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/game_object.h"
 #include "engine/render/fonts.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
 
@@ -17,6 +20,7 @@ Graphics::Graphics(std::unique_ptr<Renderer> renderer)
 }
 
 Graphics::~Graphics() {
+  detach();
   scene_renderer_.reset();
   for (auto& [name, ref] : sprite_textures_) renderer_->destroy_texture(ref.id);
   for (auto& [key, ref] : text_textures_) renderer_->destroy_texture(ref.id);
@@ -71,6 +75,43 @@ void Graphics::render_frame(Color clear_color) {
   renderer_->end_frame();
   cameras_.clear();
   draw_list_.clear();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+void collect_tree(const GameObject& object, Graphics& graphics) {
+  if (!object.active_in_hierarchy()) return;
+  for (size_t i = 0; i < object.component_count(); ++i) {
+    auto* c = dynamic_cast<RenderComponent*>(object.component(i));
+    if (c && c->enabled()) c->submit(graphics);
+  }
+  for (size_t i = 0; i < object.child_count(); ++i) collect_tree(*object.child(i), graphics);
+}
+
+}  // namespace
+
+void Graphics::collect(Engine& engine) {
+  for (const Scene* scene : engine.scenes().loaded_scenes()) {
+    for (const GameObject* root : scene->roots()) collect_tree(*root, *this);
+  }
+}
+
+void Graphics::attach(Engine& engine) {
+  detach();
+  attached_ = &engine;
+  hook_ = engine.add_frame_hook(FramePhase::Render, static_cast<const void*>(this), [this] {
+    collect(*attached_);
+    render_frame();
+  });
+}
+
+void Graphics::detach() {
+  if (attached_ && Engine::current_or_null() == attached_) attached_->remove_frame_hook(hook_);
+  attached_ = nullptr;
 }
 
 }  // namespace engine

@@ -22,7 +22,9 @@
 
 namespace engine {
 
+class Engine;
 class Files;
+class GameObject;
 
 // A texture ready to draw, with its size in pixels and world scale.
 struct TextureRef {
@@ -62,6 +64,13 @@ class Graphics {
   // empties both. Without a camera the frame is only cleared.
   void render_frame(Color clear_color = Color::black());
 
+  // Gathers the render components of the engine's loaded scenes (scene order, each
+  // object before its children) into this frame's draw list and cameras.
+  void collect(Engine& engine);
+  // collect + render_frame in the engine's render phase, every frame until detach.
+  void attach(Engine& engine);
+  void detach();
+
  private:
   static Graphics* current_;
   Graphics* previous_ = nullptr;
@@ -74,6 +83,8 @@ class Graphics {
   std::vector<CameraView> cameras_;
   std::map<std::string, TextureRef, std::less<>> sprite_textures_;
   std::map<std::tuple<std::string, int, uint32_t, bool>, TextureRef> text_textures_;
+  Engine* attached_ = nullptr;
+  uint64_t hook_ = 0;
 };
 
 }  // namespace engine
