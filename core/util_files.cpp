@@ -1,5 +1,10 @@
 #include "core/util_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "engine/core/engine.h"
@@ -118,6 +123,36 @@ size_t read_all_bytes(std::span<uint8_t> bytes, const fs::path& path) {
     done += got;
   }
   return done;
+}
+
+void write_all_text_atomic(const fs::path& path, std::string_view text) {
+  fs::path temp = path;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError("cannot write " + temp.string() + ": " + std::strerror(errno));
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      throw FileError("cannot write " + temp.string() + ": " + why);
+    }
+    done += static_cast<size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    ::unlink(temp.c_str());
+    throw FileError("cannot flush " + temp.string());
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(temp.c_str());
+    throw FileError("cannot replace " + path.string() + ": " + why);
+  }
 }
 
 void DirectoryCopy(const fs::path& sourceDirName, const fs::path& destDirName, bool copySubDirs) {

@@ -35,6 +35,10 @@ std::vector<uint8_t> read_all_bytes(std::string_view file_path);
 // throws FileError (and writes nothing) when the file does not fit.
 size_t read_all_bytes(std::span<uint8_t> bytes, const std::filesystem::path& path);
 
+// Replaces the file with text without ever leaving a half-written file: a temporary
+// file beside it is written, flushed and synced, then renamed over it. Throws FileError.
+void write_all_text_atomic(const std::filesystem::path& path, std::string_view text);
+
 // Copies the source's files into dest (created if missing), never overwriting a file
 // that is already there; with copySubDirs the same for every subfolder. Throws
 // FileError when the source folder is missing.

@@ -28,6 +28,7 @@ void Main::register_calls() {
 
 void Main::init_once() {
   // The start-up sequence: each family's *_init_once, in this order.
+  remote_config_init_once_at_awake();
 }
 
 Random& Util::puzzle_random() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/call_registry.h"
+#include "core/main_config.h"
 #include "core/random.h"
 #include "economy/game_currency.h"
 #include "economy/game_virtual_item.h"
@@ -23,7 +24,7 @@
 
 namespace Tovu {
 
-class Main final {
+class Main final : public MainConfig {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();
