@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/custom_yield_wait_for.h"
 #include "core/util_device.h"
 #include "core/util_files.h"
 #include "core/util_version.h"
@@ -297,10 +298,11 @@ engine::Task MainConfig::remote_config_fetch_async() {
 
   if (!rcv_ns.http) {
     rcv_ns.http = std::make_shared<engine::HttpClient>();
-    rcv_ns.http->start_polling(engine::Engine::current().scheduler());
+    rcv_ns.http->attach(engine::Engine::current());
   }
   const std::shared_ptr<engine::HttpClient> http = rcv_ns.http;
   const std::string url = remote_config_url();
+  CustomYieldWaitFor retry_wait(static_cast<float>(FETCH_RETRY_SECONDS));
   for (;;) {
     engine::HttpRequest request;
     request.method = engine::HttpMethod::Get;
@@ -314,7 +316,8 @@ engine::Task MainConfig::remote_config_fetch_async() {
     if (!response.ok()) {
       const std::string why = !response.error.empty() ? response.error : "HTTP " + std::to_string(response.status);
       engine::Log::error("[remoteconfig] Downloading: " + url + " " + why);
-      co_await engine::wait_unscaled_seconds(FETCH_RETRY_SECONDS);
+      co_await engine::wait_for(retry_wait);
+      retry_wait.reset(0);
       continue;
     }
     const std::string_view text = response.body_text();
@@ -340,7 +343,8 @@ engine::Task MainConfig::remote_config_fetch_async() {
       }
     }
     // Not "at once": a server that keeps answering badly must not be hammered.
-    co_await engine::wait_unscaled_seconds(FETCH_RETRY_SECONDS);
+    co_await engine::wait_for(retry_wait);
+    retry_wait.reset(0);
   }
   rcv_ns.config_cache.clear();
   rcv_ns.is_remote_fetch_in_progress = false;

@@ -342,7 +342,7 @@ class MainConfigFetchTest : public MainConfigTest {
   MainConfigFetchTest() {
     dir.write("shipped/_GameData/config.json", shipped_config(server.base_url()));
     http = std::make_shared<engine::HttpClient>();
-    http->start_polling(eng.scheduler());
+    http->attach(eng);
   }
   Main& start_fetching() {
     Main& m = start();
