@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
+
 #include "core/enum_names.h"
+#include "core/json_record.h"
 
 namespace Tovu {
 
@@ -16,6 +19,8 @@ class EpisodeDefinition {
   struct GuestCharacter {
     std::string name;
     int32_t episode_id = 0;
+    QB_JSON_RECORD(GuestCharacter, "Tovu.EpisodeDefinition+GuestCharacter, qb_core", QB_JSON_FIELD(name),
+                   QB_JSON_FIELD(episode_id))
   };
 
   struct Task {
@@ -55,6 +60,17 @@ class EpisodeDefinition {
     bool install_drop = false;
     bool edit_fade = false;
     bool edit_drop = false;
+    QB_JSON_RECORD(Task, "Tovu.EpisodeDefinition+Task, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(task_index),
+                   QB_JSON_FIELD(task_name), QB_JSON_FIELD(num_options), QB_JSON_FIELD(manual_approve),
+                   QB_JSON_FIELD(cost_coins), QB_JSON_FIELD(task_unlock_progress_reward), QB_JSON_FIELD(editing_icon),
+                   QB_JSON_FIELD(post_character_animation), QB_JSON_FIELD(post_idle_anim_override),
+                   QB_JSON_FIELD(post_talk_anim_override), QB_JSON_FIELD(dependencies), QB_JSON_FIELD(dependants),
+                   QB_JSON_FIELD(option_texts), QB_JSON_FIELD(pre_cinematic_id), QB_JSON_FIELD(pre_cinematic_setting),
+                   QB_JSON_FIELD(pre_cinematic_is_skippable), QB_JSON_FIELD(post_cinematic_id),
+                   QB_JSON_FIELD(post_cinematic_setting), QB_JSON_FIELD(post_cinematic_is_skippable),
+                   QB_JSON_FIELD(type), QB_JSON_FIELD(image_type), QB_JSON_FIELD(remove_images),
+                   QB_JSON_FIELD(remove_skins), QB_JSON_FIELD(install_fade), QB_JSON_FIELD(install_drop),
+                   QB_JSON_FIELD(edit_fade), QB_JSON_FIELD(edit_drop))
   };
 
   // Key of Data.epd.
@@ -72,6 +88,16 @@ class EpisodeDefinition {
   std::string intro_character_name;
   std::vector<GuestCharacter> guest_characters;
   std::vector<Task> tasks;
+
+  // The shipped episodes, "_GameData/Episodes/episodes"; empty (and logged) when the
+  // file cannot be read.
+  static std::vector<EpisodeDefinition> load_all(const engine::Files& files);
+  QB_JSON_RECORD(EpisodeDefinition, "Tovu.EpisodeDefinition, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(variant_id),
+                 QB_JSON_FIELD(name), QB_JSON_FIELD(description), QB_JSON_FIELD(opening_cinematic_id),
+                 QB_JSON_FIELD(opening_cinematic_setting), QB_JSON_FIELD(opening_cinematic_is_skippable),
+                 QB_JSON_FIELD(style_character_name), QB_JSON_FIELD(style_character_gender),
+                 QB_JSON_FIELD(intro_card_texts), QB_JSON_FIELD(intro_character_name), QB_JSON_FIELD(guest_characters),
+                 QB_JSON_FIELD(tasks))
 };
 
 }  // namespace Tovu

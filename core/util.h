@@ -9,6 +9,7 @@
 #include "core/util_extensions.h"
 #include "core/util_files.h"
 #include "core/util_shuffle.h"
+#include "core/util_tag_path.h"
 #include "core/util_text.h"
 #include "core/util_time.h"
 #include "core/util_version.h"
