@@ -4,8 +4,11 @@
 // showroom code reads the categories and items; the chest tables have no reader yet.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/files.h"
 
 #include "core/enum_names.h"
 #include "core/json_record.h"
@@ -112,6 +115,10 @@ class EconomyDefinition {
   std::vector<Item> items;
   std::vector<MysteryChest> mystery_chests;
   std::vector<MysteryChestTypeSelection> mystery_chest_type_selections;
+
+  // The shipped showroom economy, "_GameData/economy"; none (and logged) when it
+  // cannot be read.
+  static std::optional<EconomyDefinition> load(const engine::Files& files);
   QB_JSON_RECORD(EconomyDefinition, "Tovu.EconomyDefinition, qb_core", QB_JSON_FIELD(categories),
                  QB_JSON_FIELD(subcategories), QB_JSON_FIELD(items), QB_JSON_FIELD(mystery_chests),
                  QB_JSON_FIELD(mystery_chest_type_selections))

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/definition_files.h"
+
 namespace Tovu {
 namespace {
 
@@ -50,6 +52,25 @@ TEST(EconomyDefinition, SourceTypesCombineAsBitFlags) {
   EXPECT_FALSE(has_source(both, E::SourceType::MysteryChestGold));
   const auto r = Json::from_json<E::ShowroomRewardable>(Value::parse(R"({"id": 4, "source_index": 2, "source": 17})"));
   EXPECT_EQ(r.source, both);
+}
+
+// The showroom looks categories and subcategories up by index.
+TEST(EconomyDefinition, ShippedEconomyLinksStayInsideItsTables) {
+  const ::Tovu::Test::DefinitionFiles env;
+  const auto e = E::load(env.files);
+  ASSERT_TRUE(e.has_value());
+  ASSERT_FALSE(e->items.empty());
+  for (const auto& sub : e->subcategories) {
+    EXPECT_LT(static_cast<size_t>(sub.category_id), e->categories.size()) << sub.codename;
+  }
+  for (const auto& item : e->items) {
+    ASSERT_LT(static_cast<size_t>(item.sub_category_id), e->subcategories.size()) << item.name;
+    EXPECT_EQ(e->subcategories[item.sub_category_id].category_id, item.category_id) << item.name;
+    EXPECT_TRUE(item.installed || item.price > 0) << item.name;
+  }
+  double ratios = 0;
+  for (const auto& selection : e->mystery_chest_type_selections) ratios += selection.ratio;
+  EXPECT_NEAR(ratios, 1.0, 1e-9);
 }
 
 }  // namespace
