@@ -20,7 +20,7 @@ volatile std::sig_atomic_t quit_requested = 0;
 
 void on_signal(int) { quit_requested = 1; }
 
-constexpr engine::Color LAUNCH_COLOUR = engine::Color::rgba8(0x1d, 0x2b, 0x3a);
+constexpr engine::Color LAUNCH_COLOUR = engine::rgba8(0x1d, 0x2b, 0x3a);
 
 }  // namespace
 

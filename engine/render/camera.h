@@ -19,7 +19,7 @@ class Camera final : public RenderComponent {
 
   float orthographic_size = 5;
   RectF viewport{0, 0, 1, 1};
-  Color background = Color::rgba8(0x24, 0x2a, 0x38);
+  Color background = rgba8(0x24, 0x2a, 0x38);
   bool clear = true;
   int depth = 0;
   // Sorting layers this camera leaves out.

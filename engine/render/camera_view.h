@@ -16,7 +16,7 @@ struct CameraView {
   Vec2 position;
   float orthographic_size = 5;  // half the visible height in world units
   RectF viewport{0, 0, 1, 1};
-  std::optional<Color> clear_color = Color::rgba8(0x24, 0x2a, 0x38);
+  std::optional<Color> clear_color = rgba8(0x24, 0x2a, 0x38);
   std::optional<TextureId> target;
   int depth = 0;
   // Sorting layer indices this camera does not draw.

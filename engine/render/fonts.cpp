@@ -63,7 +63,7 @@ bool Fonts::available() { return font(16, false) != nullptr; }
 Image Fonts::render(std::string_view text, int pixel_size, Color color, bool bold) {
   TTF_Font* f = font(pixel_size, bold);
   if (!f || text.empty()) return {};
-  const SDL_Color c{color.r8(), color.g8(), color.b8(), color.a8()};
+  const SDL_Color c{to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
   const std::string line(text);
   return Image::adopt(TTF_RenderUTF8_Blended(f, line.c_str(), c));
 }

@@ -49,16 +49,16 @@ uint32_t* Image::row(int y) const {
 Color Image::pixel(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width() || y >= height()) return Color::clear();
   const auto* p = reinterpret_cast<const uint8_t*>(row(y) + x);
-  return Color::rgba8(p[0], p[1], p[2], p[3]);
+  return rgba8(p[0], p[1], p[2], p[3]);
 }
 
 void Image::set_pixel(int x, int y, Color c) {
   if (!surface_ || x < 0 || y < 0 || x >= width() || y >= height()) return;
   auto* p = reinterpret_cast<uint8_t*>(row(y) + x);
-  p[0] = c.r8();
-  p[1] = c.g8();
-  p[2] = c.b8();
-  p[3] = c.a8();
+  p[0] = to_byte(c.r);
+  p[1] = to_byte(c.g);
+  p[2] = to_byte(c.b);
+  p[3] = to_byte(c.a);
 }
 
 Image Image::copy() const {

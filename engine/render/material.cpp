@@ -50,7 +50,7 @@ bool MaterialLibrary::load_text(std::string_view text, std::string_view source, 
     m.name = name;
     for (const auto& [key, field] : value.items()) {
       if (key == "color") {
-        const auto c = field.is_string() ? Color::parse(field.get<std::string>()) : std::nullopt;
+        const auto c = field.is_string() ? parse_color(field.get<std::string>()) : std::nullopt;
         if (!c) return fail(where + ".color: must be \"#rrggbb\" or \"#rrggbbaa\"");
         m.color = *c;
       } else if (key == "blend") {

@@ -115,7 +115,7 @@ Color PlaceholderSpec::outline_or_default() const { return outline ? *outline : 
 
 Color PlaceholderSpec::label_or_default() const {
   if (label_color) return *label_color;
-  return luminance(fill) > 0.55f ? Color::rgba8(0x20, 0x20, 0x28) : Color::white();
+  return luminance(fill) > 0.55f ? rgba8(0x20, 0x20, 0x28) : Color::white();
 }
 
 std::optional<PlaceholderSpec> PlaceholderSpec::from_json(const nlohmann::ordered_json& json, std::string& error) {
@@ -142,7 +142,7 @@ std::optional<PlaceholderSpec> PlaceholderSpec::from_json(const nlohmann::ordere
       spec.width = value[0].get<int>();
       spec.height = value[1].get<int>();
     } else if (key == "fill" || key == "outline" || key == "label_color") {
-      const auto color = value.is_string() ? Color::parse(value.get<std::string>()) : std::nullopt;
+      const auto color = value.is_string() ? parse_color(value.get<std::string>()) : std::nullopt;
       if (!color) {
         error = key + " must be a colour \"#rrggbb\" or \"#rrggbbaa\"";
         return std::nullopt;
@@ -230,9 +230,9 @@ Image PlaceholderArt::draw(const PlaceholderSpec& spec) {
       const Color c{outline.r + (fill.r - outline.r) * inner, outline.g + (fill.g - outline.g) * inner,
                     outline.b + (fill.b - outline.b) * inner, 1};
       uint8_t* p = row + px * 4;
-      p[0] = c.r8();
-      p[1] = c.g8();
-      p[2] = c.b8();
+      p[0] = to_byte(c.r);
+      p[1] = to_byte(c.g);
+      p[2] = to_byte(c.b);
       const float alpha = outline.a + (spec.fill.a - outline.a) * inner;
       p[3] = static_cast<uint8_t>(coverage * alpha * 255 + 0.5f);
     }

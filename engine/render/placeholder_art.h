@@ -23,7 +23,7 @@ struct PlaceholderSpec {
   PlaceholderShape shape = PlaceholderShape::Rounded;
   int width = 96;
   int height = 96;
-  Color fill = Color::rgba8(0x9a, 0xa5, 0xb1);
+  Color fill = rgba8(0x9a, 0xa5, 0xb1);
   // Darker fill by default (see outline_or_default).
   std::optional<Color> outline;
   int outline_width = 4;

@@ -15,7 +15,7 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::optional<Color> Color::parse(std::string_view text) {
+std::optional<Color> parse_color(std::string_view text) {
   if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return std::nullopt;
   uint8_t channels[4] = {0, 0, 0, 255};
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
@@ -27,12 +27,12 @@ std::optional<Color> Color::parse(std::string_view text) {
   return rgba8(channels[0], channels[1], channels[2], channels[3]);
 }
 
-std::string Color::hex() const {
+std::string color_hex(Color c) {
   char buffer[10];
-  if (a8() == 255) {
-    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", r8(), g8(), b8());
+  if (to_byte(c.a) == 255) {
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", to_byte(c.r), to_byte(c.g), to_byte(c.b));
   } else {
-    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x%02x", r8(), g8(), b8(), a8());
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x%02x", to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a));
   }
   return buffer;
 }

@@ -164,7 +164,7 @@ void SdlRenderer::set_target(std::optional<TextureId> target) {
 }
 
 void SdlRenderer::clear(Color color) {
-  SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
+  SDL_SetRenderDrawColor(renderer_, to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a));
   SDL_RenderClear(renderer_);
 }
 
@@ -180,8 +180,8 @@ void SdlRenderer::set_clip(std::optional<RectI> clip) {
 void SdlRenderer::draw(const DrawQuad& quad) {
   SDL_Texture* texture = find(quad.texture);
   if (!texture || quad.dst.w == 0 || quad.dst.h == 0) return;
-  SDL_SetTextureColorMod(texture, quad.tint.r8(), quad.tint.g8(), quad.tint.b8());
-  SDL_SetTextureAlphaMod(texture, quad.tint.a8());
+  SDL_SetTextureColorMod(texture, to_byte(quad.tint.r), to_byte(quad.tint.g), to_byte(quad.tint.b));
+  SDL_SetTextureAlphaMod(texture, to_byte(quad.tint.a));
   SDL_SetTextureBlendMode(texture, to_sdl(quad.blend));
   SDL_Rect src{};
   if (quad.src) {
@@ -213,14 +213,14 @@ void SdlRenderer::draw(const DrawQuad& quad) {
 }
 
 void SdlRenderer::fill_rect(const RectF& rect, Color color) {
-  SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
+  SDL_SetRenderDrawColor(renderer_, to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a));
   const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
   SDL_RenderFillRectF(renderer_, &r);
   ++draw_calls_;
 }
 
 void SdlRenderer::draw_line(Vec2 from, Vec2 to, Color color) {
-  SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
+  SDL_SetRenderDrawColor(renderer_, to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a));
   SDL_RenderDrawLineF(renderer_, from.x, from.y, to.x, to.y);
   ++draw_calls_;
 }
@@ -233,7 +233,7 @@ void SdlRenderer::draw_triangles(std::span<const Vertex> vertices, TextureId tex
     const Vertex& v = vertices[i];
     scratch_[i] =
         SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
-                   SDL_Color{v.color.r8(), v.color.g8(), v.color.b8(), v.color.a8()}, SDL_FPoint{v.uv.x, v.uv.y}};
+                   SDL_Color{to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}, SDL_FPoint{v.uv.x, v.uv.y}};
   }
   if (t) {
     SDL_SetTextureColorMod(t, 255, 255, 255);

@@ -5,7 +5,7 @@ namespace engine {
 namespace {
 
 std::optional<Color> to_color(const nlohmann::ordered_json& v) {
-  if (v.is_string()) return Color::parse(v.get<std::string>());
+  if (v.is_string()) return parse_color(v.get<std::string>());
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {

@@ -138,7 +138,7 @@ SpriteInfo SpriteCatalogue::get(std::string_view name) {
       Log::warning("[render] unknown sprite '" + info.name + "'; drawing a stand-in");
       PlaceholderSpec stand_in;
       stand_in.shape = PlaceholderShape::Rounded;
-      stand_in.fill = Color::rgba8(0xb0, 0xb4, 0xbc);
+      stand_in.fill = rgba8(0xb0, 0xb4, 0xbc);
       stand_in.label = "?";
       image = PlaceholderArt::draw(stand_in);
       info.placeholder_only = true;

@@ -65,18 +65,18 @@ TEST(PlaceholderArt, ShapesFillTheirMiddleAndLeaveCornersClear) {
                            PlaceholderShape::Hexagon, PlaceholderShape::Star, PlaceholderShape::Heart}) {
     PlaceholderSpec spec;
     spec.shape = shape;
-    spec.fill = Color::rgba8(200, 40, 40);
+    spec.fill = rgba8(200, 40, 40);
     spec.shaded = false;
     const Image image = PlaceholderArt::draw(spec);
     ASSERT_EQ(image.width(), 96);
-    EXPECT_EQ(image.pixel(48, 50).a8(), 255) << shape_name(shape);
-    EXPECT_EQ(image.pixel(48, 50).r8(), 200) << shape_name(shape);
-    EXPECT_EQ(image.pixel(1, 1).a8(), 0) << shape_name(shape);
-    EXPECT_EQ(image.pixel(94, 94).a8(), 0) << shape_name(shape);
+    EXPECT_EQ(to_byte(image.pixel(48, 50).a), 255) << shape_name(shape);
+    EXPECT_EQ(to_byte(image.pixel(48, 50).r), 200) << shape_name(shape);
+    EXPECT_EQ(to_byte(image.pixel(1, 1).a), 0) << shape_name(shape);
+    EXPECT_EQ(to_byte(image.pixel(94, 94).a), 0) << shape_name(shape);
   }
   PlaceholderSpec ring;
   ring.shape = PlaceholderShape::Ring;
-  EXPECT_EQ(PlaceholderArt::draw(ring).pixel(48, 48).a8(), 0);
+  EXPECT_EQ(to_byte(PlaceholderArt::draw(ring).pixel(48, 48).a), 0);
 }
 
 TEST(PlaceholderArt, SpecReadingNamesTheBadField) {
@@ -101,7 +101,7 @@ TEST(PlaceholderArt, SpecReadingNamesTheBadField) {
       nlohmann::ordered_json::parse(R"({"shape": "star", "fill": "#102030", "size": [40, 20], "label": "A"})"), error);
   ASSERT_TRUE(spec) << error;
   EXPECT_EQ(spec->shape, PlaceholderShape::Star);
-  EXPECT_EQ(spec->fill.hex(), "#102030");
+  EXPECT_EQ(color_hex(spec->fill), "#102030");
   EXPECT_EQ(spec->width, 40);
   EXPECT_EQ(spec->height, 20);
 }

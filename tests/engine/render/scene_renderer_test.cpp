@@ -120,7 +120,7 @@ TEST_F(SoftwareRender, SpriteMaskCutsByAlpha) {
   const TextureId half_texture = renderer->create_texture(half);
   DrawList list;
   SpriteDraw red = quad(white, 0, 0, 8);
-  red.tint = Color::rgba8(255, 0, 0);
+  red.tint = rgba8(255, 0, 0);
   list.add_sprite(red, 0, 0, 0);
   MaskDraw mask;
   mask.layers = {0};
@@ -129,7 +129,7 @@ TEST_F(SoftwareRender, SpriteMaskCutsByAlpha) {
   list.add_mask(mask);
   SceneRenderer scene(*renderer);
   scene.render(test_camera(), list);
-  EXPECT_EQ(at(35, 50), Color::rgba8(255, 0, 0));
+  EXPECT_EQ(at(35, 50), rgba8(255, 0, 0));
   EXPECT_EQ(at(65, 50), Color::black());
   EXPECT_EQ(at(5, 5), Color::black());
 }
@@ -154,9 +154,9 @@ TEST_F(SoftwareRender, CameraIntoRenderTextureThenBlurSpreadsLight) {
   ASSERT_TRUE(BlurPass::apply(*renderer, target, blurred, 2, 1));
   renderer->set_target(blurred.id());
   const Image soft = *renderer->read_pixels();
-  EXPECT_LT(soft.pixel(10, 10).r8(), 255);
-  EXPECT_GT(soft.pixel(12, 10).r8(), 0);
-  EXPECT_EQ(soft.pixel(15, 10).r8(), 0);
+  EXPECT_LT(to_byte(soft.pixel(10, 10).r), 255);
+  EXPECT_GT(to_byte(soft.pixel(12, 10).r), 0);
+  EXPECT_EQ(to_byte(soft.pixel(15, 10).r), 0);
   target.release();
   EXPECT_FALSE(target.allocated());
 }

@@ -21,7 +21,7 @@ TEST(SpriteCatalogue, PngBeatsSpecAndSpecsAreDrawnOncePerRun) {
   Tovu::Test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "sprites/icons");
   Image png(10, 12);
-  png.set_pixel(0, 0, Color::rgba8(1, 2, 3));
+  png.set_pixel(0, 0, rgba8(1, 2, 3));
   ASSERT_TRUE(png.save_png(dir.path() / "sprites/icons/coin.png"));
 
   SpriteCatalogue catalogue;
@@ -32,7 +32,7 @@ TEST(SpriteCatalogue, PngBeatsSpecAndSpecsAreDrawnOncePerRun) {
   ASSERT_NE(coin.image, nullptr);
   EXPECT_TRUE(coin.from_file);
   EXPECT_EQ(coin.image->width(), 10);
-  EXPECT_EQ(coin.image->pixel(0, 0), Color::rgba8(1, 2, 3));
+  EXPECT_EQ(coin.image->pixel(0, 0), rgba8(1, 2, 3));
 
   const SpriteInfo blue = catalogue.get("chips/Blue");
   EXPECT_FALSE(blue.from_file);
