@@ -48,8 +48,8 @@ TextureRef Graphics::sprite_texture(std::string_view name) {
 }
 
 TextureRef Graphics::text_texture(std::string_view text, int pixel_size, Color color, bool bold) {
-  const uint32_t rgba =
-      (uint32_t{to_byte(color.r)} << 24) | (uint32_t{to_byte(color.g)} << 16) | (uint32_t{to_byte(color.b)} << 8) | to_byte(color.a);
+  const uint32_t rgba = (uint32_t{to_byte(color.r)} << 24) | (uint32_t{to_byte(color.g)} << 16) |
+                        (uint32_t{to_byte(color.b)} << 8) | to_byte(color.a);
   auto key = std::make_tuple(std::string(text), pixel_size, rgba, bold);
   if (const auto it = text_textures_.find(key); it != text_textures_.end()) return it->second;
   const Image image = Fonts::shared().render(text, pixel_size, color, bold);

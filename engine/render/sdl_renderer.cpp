@@ -231,9 +231,9 @@ void SdlRenderer::draw_triangles(std::span<const Vertex> vertices, TextureId tex
   scratch_.resize(vertices.size() - vertices.size() % 3);
   for (size_t i = 0; i < scratch_.size(); ++i) {
     const Vertex& v = vertices[i];
-    scratch_[i] =
-        SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
-                   SDL_Color{to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}, SDL_FPoint{v.uv.x, v.uv.y}};
+    scratch_[i] = SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
+                             SDL_Color{to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)},
+                             SDL_FPoint{v.uv.x, v.uv.y}};
   }
   if (t) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
