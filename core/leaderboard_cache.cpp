@@ -4,6 +4,14 @@
 
 namespace Tovu {
 
+bool LeaderboardCache::Participant::is_player_self(const Participant& p, Data& data) {
+  return is_player_self(p, data.get_client_id());
+}
+
+bool LeaderboardCache::Participant::is_team_self(const Participant& p, const Data::EventParticipationData& epd) {
+  return epd.backend.team_id.has_value() && is_team_self(p, *epd.backend.team_id);
+}
+
 bool LeaderboardCache::Participant::is_player_self(const Participant& p, std::string_view client_id) {
   return p.id.has_value() && *p.id == client_id;
 }

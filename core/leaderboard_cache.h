@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data.h"
 #include "core/json_record.h"
 #include "core/value.h"
 
@@ -32,10 +33,14 @@ class LeaderboardCache {
     int32_t level_index = 0;
     int32_t endless_loop_level_index = 0;
 
-    // Whether the row is the player's own: its id equals the player's client id.
-    // Exact, case-sensitive comparison; a row without id is nobody's.
+    // Whether the row is the player's own: its id equals the player's client id
+    // (which Data::get_client_id makes when there is none yet). Ids compare exactly,
+    // case-sensitive; a row without id is nobody's.
+    static bool is_player_self(const Participant& p, Data& data);
     static bool is_player_self(const Participant& p, std::string_view client_id);
-    // Whether the row is the player's team: its id equals the participation's team id.
+    // Whether the row is the player's team: its id equals the participation's team id
+    // (a participation without team has none).
+    static bool is_team_self(const Participant& p, const Data::EventParticipationData& epd);
     static bool is_team_self(const Participant& p, std::string_view team_id);
     QB_JSON_RECORD(Participant, "Tovu.LeaderboardCache+Participant, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(name),
                    QB_JSON_FIELD(team_id), QB_JSON_FIELD(team_name), QB_JSON_FIELD(team_logo), QB_JSON_FIELD(rank),

@@ -16,7 +16,9 @@
 
 #include "core/call_registry.h"
 #include "core/main_config.h"
+#include "core/mhub_message.h"
 #include "core/random.h"
+#include "core/sound_id.h"
 #include "economy/game_currency.h"
 #include "economy/game_virtual_item.h"
 #include "shell/popup_id.h"
@@ -39,6 +41,9 @@ class Main final : public MainConfig {
   using PopupID = Tovu::PopupID;
   using GameCurrency = Tovu::GameCurrency;
   using GameVirtualItem = Tovu::GameVirtualItem;
+  using SoundID = Tovu::SoundID;
+  using MHubMessage = Tovu::MHubMessage;
+  using MHubMessageType = Tovu::MHubMessageType;
 
   // The live central object, or nullptr before it is created.
   static Main* instance;

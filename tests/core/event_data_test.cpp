@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/core/log.h"
+#include "shell/main.h"
 
 namespace Tovu {
 namespace {
@@ -69,6 +73,26 @@ TEST(EventData, ReadAllLeavesOutBrokenEntriesAndLogsThem) {
   EXPECT_TRUE(EventData::read_all(Value()).empty());
   EXPECT_TRUE(EventData::read_all(Value::parse(R"({"id": 1})")).empty());
   EXPECT_TRUE(log.contains("[events] Can not read events: expected an array, found object"));
+}
+
+// Events code reads one event both ways: the whole array through ca("events"), and a
+// single entry through the id filter of the configuration paths.
+TEST(EventData, FilterQueryGivesTheSameRecordAsIndexing) {
+  Main main(1, 2);
+  Value doc = Value::parse(R"({"events": [{"id": 1, "header": "Combo"}, {"id": 4, "header": "Loop"}]})");
+  doc["events"].push_back(Value::parse(FULL_EVENT));
+  main.remote_config_set_document(std::make_shared<const Value>(std::move(doc)));
+
+  const auto all = EventData::read_all(*main.ca("events"));
+  ASSERT_EQ(all.size(), 3u);
+  for (const auto& indexed : all) {
+    const auto entry = main.co("$.events[?(@.id == " + std::to_string(indexed.id) + ")]");
+    ASSERT_TRUE(entry) << indexed.id;
+    const auto filtered = Json::from_json<EventData>(*entry);
+    EXPECT_EQ(Json::to_json(filtered), Json::to_json(indexed)) << indexed.id;
+  }
+  EXPECT_EQ(Json::from_json<EventData>(*main.co("$.events[?(@.id == 2)]")).stages[0].pack["coin"], 100);
+  EXPECT_EQ(main.ci("$.events[?(@.id == 2)].stages[0].progression_target"), all[2].stages[0].progression_target);
 }
 
 }  // namespace

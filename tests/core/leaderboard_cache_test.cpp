@@ -72,5 +72,45 @@ TEST(LeaderboardCache, SelfTestsCompareIdsExactly) {
   }
 }
 
+class FreshInstall : public DataOwner {
+ public:
+  int32_t now_ut() override { return 1'000'000; }
+  bool client_id_marker_exists() override { return false; }
+  std::string device_identifier() override { return Data::NO_DEVICE_ID; }
+  std::string new_guid() override { return "5a1c9e0e-0000-4000-8000-00000000000" + std::to_string(guids++); }
+  void save_now() override { ++saves; }
+  int guids = 0;
+  int saves = 0;
+};
+
+TEST(LeaderboardCache, PlayerSelfUsesTheClientIdAndMakesOneOnAFreshInstall) {
+  FreshInstall owner;
+  Data data;
+  data.owner = &owner;
+  ASSERT_EQ(data.account.client_id.value_or(""), "");
+  Participant p;
+  p.id = "5a1c9e0e-0000-4000-8000-000000000000";
+  EXPECT_TRUE(Participant::is_player_self(p, data));
+  EXPECT_EQ(data.account.client_id, p.id);
+  EXPECT_GE(owner.saves, 1);
+  p.id = "someone-else";
+  EXPECT_FALSE(Participant::is_player_self(p, data));
+  EXPECT_EQ(owner.guids, 1) << "the id is made once";
+}
+
+TEST(LeaderboardCache, TeamSelfUsesTheParticipationsTeamId) {
+  Data::EventParticipationData epd;
+  Participant p;
+  p.id = "team-7";
+  EXPECT_FALSE(Participant::is_team_self(p, epd)) << "no team";
+  epd.backend.team_id = "team-7";
+  EXPECT_TRUE(Participant::is_team_self(p, epd));
+  epd.backend.team_id = "Team-7";
+  EXPECT_FALSE(Participant::is_team_self(p, epd));
+  p.id.reset();
+  epd.backend.team_id = "";
+  EXPECT_FALSE(Participant::is_team_self(p, epd));
+}
+
 }  // namespace
 }  // namespace Tovu
