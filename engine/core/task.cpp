@@ -130,6 +130,7 @@ TaskHandle Scheduler::start(Task task, TaskOwner owner, std::string name) {
   state->root = h;
   state->current = h;
   live_.push_back(state);
+  ++owner_entries_[owner];
   resume(state);
   if (depth_ == 0) compact();
   return TaskHandle(state);
@@ -187,9 +188,11 @@ void Scheduler::tick() {
   ++depth_;
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<detail::TaskState> s = live_[i];
-    if (s->done || s->wait == detail::WaitKind::End_Of_Frame) continue;
-    if (wait_over(*s)) resume(s);
+    // live_ keeps the state alive here (compaction waits for depth 0); the owning
+    // copy is taken only for a resume, which may stop and release the task.
+    detail::TaskState& s = *live_[i];
+    if (s.done || s.wait == detail::WaitKind::End_Of_Frame) continue;
+    if (wait_over(s)) resume(std::shared_ptr<detail::TaskState>(live_[i]));
   }
   --depth_;
   if (depth_ == 0) compact();
@@ -200,9 +203,9 @@ void Scheduler::tick_end_of_frame() {
   in_end_of_frame_ = true;
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<detail::TaskState> s = live_[i];
-    if (s->done || s->wait != detail::WaitKind::End_Of_Frame) continue;
-    if (wait_over(*s)) resume(s);
+    detail::TaskState& s = *live_[i];
+    if (s.done || s.wait != detail::WaitKind::End_Of_Frame) continue;
+    if (wait_over(s)) resume(std::shared_ptr<detail::TaskState>(live_[i]));
   }
   in_end_of_frame_ = false;
   --depth_;
@@ -217,6 +220,8 @@ void Scheduler::stop(const std::shared_ptr<detail::TaskState>& state) {
 }
 
 void Scheduler::stop_owner(TaskOwner owner) {
+  // Objects and components stop their tasks on every deactivation; most have none.
+  if (!owner_entries_.contains(owner)) return;
   ++depth_;
   for (size_t i = 0; i < live_.size(); ++i) {
     std::shared_ptr<detail::TaskState> s = live_[i];
@@ -240,13 +245,36 @@ size_t Scheduler::live_count() const {
   return static_cast<size_t>(std::count_if(live_.begin(), live_.end(), [](const auto& s) { return !s->done; }));
 }
 
+namespace {
+
+Task delayed(double seconds, bool unscaled, std::function<void()> fn) {
+  if (unscaled) {
+    co_await wait_unscaled_seconds(seconds);
+  } else {
+    co_await wait_seconds(seconds);
+  }
+  if (fn) fn();
+}
+
+}  // namespace
+
+TaskHandle Scheduler::delayed_call(double seconds, std::function<void()> fn, TaskOwner owner, bool unscaled,
+                                   std::string name) {
+  return start(delayed(seconds, unscaled, std::move(fn)), owner, std::move(name));
+}
+
 size_t Scheduler::owner_count(TaskOwner owner) const {
   return static_cast<size_t>(
       std::count_if(live_.begin(), live_.end(), [owner](const auto& s) { return !s->done && s->owner == owner; }));
 }
 
 void Scheduler::compact() {
-  std::erase_if(live_, [](const auto& s) { return s->done && !s->running; });
+  std::erase_if(live_, [this](const auto& s) {
+    if (!s->done || s->running) return false;
+    auto it = owner_entries_.find(s->owner);
+    if (it != owner_entries_.end() && --it->second == 0) owner_entries_.erase(it);
+    return true;
+  });
 }
 
 }  // namespace engine

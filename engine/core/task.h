@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,12 @@ class Scheduler {
   // Starts a task owned by owner and runs its first step before returning.
   TaskHandle start(Task task, TaskOwner owner, std::string name = {});
 
+  // Calls fn once seconds of game time (scaled) or of unscaled time have passed,
+  // at the earliest in the next frame. It is a task of owner: stopping the owner
+  // or the handle cancels the call.
+  TaskHandle delayed_call(double seconds, std::function<void()> fn, TaskOwner owner, bool unscaled = false,
+                          std::string name = {});
+
   // Resumes every task whose wait has ended (frame phase after update).
   void tick();
   // Resumes the tasks waiting for the end of the frame (after late update).
@@ -189,6 +196,7 @@ class Scheduler {
 
   const Time& time_;
   std::vector<std::shared_ptr<detail::TaskState>> live_;
+  std::unordered_map<TaskOwner, size_t> owner_entries_;  // entries of live_ per owner
   uint64_t next_id_ = 1;
   bool in_end_of_frame_ = false;
   int depth_ = 0;  // nesting of tick/start calls, compaction waits for 0

@@ -299,5 +299,69 @@ TEST_F(Scenes, AdditiveScenesLoadAndUnloadByName) {
   EXPECT_EQ(built, 2);
 }
 
+TEST_F(Scenes, ChangesMadeFromCallbacksAreSafe) {
+  // A component that, on its first update, destroys its own object at once and
+  // adds a component elsewhere; that one starts in the next frame.
+  struct SelfDestruct : Component {
+    ENGINE_COMPONENT(SelfDestruct)
+    GameObject* other = nullptr;
+    void update() override {
+      other->add_component<Probe>("late");
+      GameObject::destroy_now(&game_object());
+    }
+  };
+  GameObject* other = GameObject::create("Other");
+  GameObject* doomed = GameObject::create("Doomed");
+  doomed->add_component<SelfDestruct>()->other = other;
+  doomed->add_component<Probe>("doomed");
+  Ref<GameObject> ref(doomed);
+  take();
+  engine.step_frame(1.0 / 60);
+  EXPECT_FALSE(ref.alive());
+  EXPECT_EQ(take(), (Lines{"doomed.start", "late.awake", "late.enable", "doomed.disable", "doomed.destroy"}));
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(take(), (Lines{"late.start", "late.update", "late.late"}));
+}
+
+TEST_F(Scenes, DestroyRequestedDuringDestroyRunsInTheSamePhase) {
+  struct Chain : Component {
+    ENGINE_COMPONENT(Chain)
+    GameObject* next = nullptr;
+    void on_destroy() override { GameObject::destroy(next); }
+  };
+  GameObject* a = GameObject::create("A");
+  GameObject* b = GameObject::create("B");
+  a->add_component<Chain>()->next = b;
+  b->add_component<Probe>("b");
+  GameObject::destroy(a);
+  GameObject::destroy(a);  // twice is harmless
+  take();
+  engine.step_frame(1.0 / 60);
+  EXPECT_TRUE(engine.scenes().roots().empty());
+  EXPECT_EQ(take(), (Lines{"b.start", "b.update", "b.late", "b.disable", "b.destroy"}));
+  EXPECT_EQ(engine.scenes().pending_destroy_count(), 0u);
+}
+
+TEST_F(Scenes, ChildrenOfADestroyedObjectGoWithItAndStopTheirTasks) {
+  GameObject* parent = GameObject::create("P");
+  GameObject* child = GameObject::create("C", &parent->transform());
+  GameObject* inactive = GameObject::create("I", &parent->transform());
+  child->add_component<Probe>("c");
+  inactive->set_active(false);
+  inactive->add_component<Probe>("never awake");
+  auto forever = []() -> Task {
+    for (;;) co_await next_frame();
+  };
+  TaskHandle h = child->start_task(forever());
+  Ref<GameObject> rc(child), ri(inactive);
+  take();
+  GameObject::destroy_now(parent);
+  EXPECT_TRUE(h.done());
+  EXPECT_FALSE(rc.alive());
+  EXPECT_FALSE(ri.alive());
+  EXPECT_EQ(take(), (Lines{"c.disable", "c.destroy"}));  // no destroy without awake
+  EXPECT_EQ(engine.scheduler().live_count(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,87 @@ TEST_F(Tasks, ExceptionInATaskIsLoggedAndEndsIt) {
   engine.step_frame(DT);
   EXPECT_TRUE(h.done());
   EXPECT_TRUE(capture.contains("[task] error: task 'failing' failed: boom"));
+}
+
+TEST_F(Tasks, DelayedCallsRunOnTheirClockAndStopWithTheirOwner) {
+  std::vector<std::string> calls;
+  engine.time().set_time_scale(0.5);
+  scheduler.delayed_call(
+      1.0, [&] { calls.push_back("scaled@" + std::to_string(engine.time().frame_count())); }, &owner_a);
+  scheduler.delayed_call(
+      1.0, [&] { calls.push_back("real@" + std::to_string(engine.time().frame_count())); }, &owner_a, true);
+  scheduler.delayed_call(
+      0, [&] { calls.push_back("zero@" + std::to_string(engine.time().frame_count())); }, &owner_a);
+  TaskHandle cancelled = scheduler.delayed_call(
+      0.5, [&] { calls.push_back("cancelled"); }, &owner_b);
+  EXPECT_TRUE(calls.empty());  // even a zero delay waits for the next frame
+  engine.run_frames(10);
+  scheduler.stop_owner(&owner_b);
+  EXPECT_TRUE(cancelled.done());
+  engine.run_frames(140);
+  EXPECT_EQ(calls, (std::vector<std::string>{"zero@1", "real@60", "scaled@120"}));
+}
+
+TEST_F(Tasks, TimeScaleZeroStillPollsPredicatesAndFramesAndEndsUnscaledWaits) {
+  engine.time().set_time_scale(0);
+  std::vector<std::string> done;
+  int polls = 0;
+  auto task = [&]() -> Task {
+    co_await next_frame();
+    done.push_back("next frame");
+    co_await wait_until([&] { return ++polls == 3; });
+    done.push_back("predicate");
+    co_await end_of_frame();
+    done.push_back("end of frame");
+    co_await wait_unscaled_seconds(0.5);
+    done.push_back("unscaled");
+    co_await wait_seconds(0.001);
+    done.push_back("scaled");
+  };
+  scheduler.start(task(), &owner_a);
+  engine.run_frames(100);
+  EXPECT_EQ(done, (std::vector<std::string>{"next frame", "predicate", "end of frame", "unscaled"}));
+  EXPECT_EQ(engine.time().time(), 0);
+  engine.time().set_time_scale(1);
+  engine.step_frame(DT);
+  EXPECT_EQ(done.back(), "scaled");
+}
+
+TEST_F(Tasks, StartingFromInsideATaskRunsTheFirstStepAtOnceAndJoinsTheNextFrame) {
+  auto inner = [&]() -> Task {
+    log.push_back("inner first");
+    co_await next_frame();
+    log.push_back("inner second");
+  };
+  auto outer = [&]() -> Task {
+    co_await next_frame();
+    log.push_back("outer before");
+    scheduler.start(inner(), &owner_b);
+    log.push_back("outer after");
+  };
+  scheduler.start(outer(), &owner_a);
+  engine.step_frame(DT);
+  EXPECT_EQ(log, (std::vector<std::string>{"outer before", "inner first", "outer after"}));
+  engine.step_frame(DT);
+  EXPECT_EQ(log.back(), "inner second");
+}
+
+TEST_F(Tasks, StoppingAnOwnerFromItsOwnTaskIsSafe) {
+  auto task = [&]() -> Task {
+    co_await next_frame();
+    scheduler.stop_owner(&owner_a);
+    log.push_back("after stop");
+    co_await next_frame();
+    log.push_back("never");
+  };
+  TaskHandle self = scheduler.start(task(), &owner_a);
+  TaskHandle sibling = scheduler.start(counter("s", 5), &owner_a);
+  engine.run_frames(3);
+  EXPECT_TRUE(self.done());
+  EXPECT_TRUE(sibling.done());
+  EXPECT_EQ(scheduler.owner_count(&owner_a), 0u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "after stop"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "never"), 0);
 }
 
 }  // namespace
