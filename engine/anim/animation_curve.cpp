@@ -53,8 +53,8 @@ float AnimationCurve::evaluate(float t) const {
   if (t <= keys_.front().time) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
   // First key strictly after t; the segment is [hi - 1, hi].
-  const auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                   [](float time, const Keyframe& key) { return time < key.time; });
+  const auto hi =
+      std::upper_bound(keys_.begin(), keys_.end(), t, [](float time, const Keyframe& key) { return time < key.time; });
   const Keyframe& a = *(hi - 1);
   const Keyframe& b = *hi;
   const float dt = b.time - a.time;
@@ -113,7 +113,8 @@ nlohmann::ordered_json AnimationCurve::to_json() const {
   };
   auto out = nlohmann::ordered_json::array();
   for (const auto& k : keys_) {
-    out.push_back({{"time", k.time}, {"value", k.value}, {"in", tangent(k.in_tangent)}, {"out", tangent(k.out_tangent)}});
+    out.push_back(
+        {{"time", k.time}, {"value", k.value}, {"in", tangent(k.in_tangent)}, {"out", tangent(k.out_tangent)}});
   }
   return out;
 }

@@ -220,7 +220,8 @@ std::optional<Clip> Clip::from_json(const Json& json, std::string* error) {
         } else {
           std::array<float, 4> v;
           if (!read_numeric(track.property, value, v)) return fail(where + ": a value has the wrong form");
-          for (int c = 0; c < channels; ++c) points[static_cast<size_t>(c)].emplace_back(time, v[static_cast<size_t>(c)]);
+          for (int c = 0; c < channels; ++c)
+            points[static_cast<size_t>(c)].emplace_back(time, v[static_cast<size_t>(c)]);
         }
       }
       auto by_time = [](const auto& a, const auto& b) { return a.first < b.first; };

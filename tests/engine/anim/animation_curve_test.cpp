@@ -47,7 +47,8 @@ TEST(AnimationCurve, SmoothKeysPassThroughEveryPoint) {
 }
 
 TEST(AnimationCurve, JsonRoundTripAndBadInput) {
-  const auto json = nlohmann::ordered_json::parse(R"([{"time": 0, "value": 0, "out": 2}, {"time": 1, "value": 1, "in": "inf"}])");
+  const auto json =
+      nlohmann::ordered_json::parse(R"([{"time": 0, "value": 0, "out": 2}, {"time": 1, "value": 1, "in": "inf"}])");
   std::string error;
   const auto curve = AnimationCurve::from_json(json, &error);
   ASSERT_TRUE(curve) << error;
