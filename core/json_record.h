@@ -365,7 +365,20 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
   static Value write(E v) { return static_cast<int64_t>(static_cast<U>(v)); }
-  static void read(const Value& j, E& out) { out = static_cast<E>(detail::read_integer<U>(j, "an enumeration value")); }
+  // Hand-written data may name an enumerator instead (enumerations declared with
+  // QB_ENUM or QB_MEMBER_ENUM); names are exact and case-sensitive.
+  static void read(const Value& j, E& out) {
+    if constexpr (requires { qb_enum_entries(E{}); }) {
+      if (j.is_string()) {
+        const auto& name = j.get_ref<const std::string&>();
+        const auto value = enum_parse<E>(name);
+        if (!value) throw ReadError("unknown enumeration name \"" + name + "\"");
+        out = *value;
+        return;
+      }
+    }
+    out = static_cast<E>(detail::read_integer<U>(j, "an enumeration value"));
+  }
   static std::string type_name() { return "Enum"; }
 };
 

@@ -142,6 +142,25 @@ TEST(Tutorial, LevelTutorialLoadsByIdAndOddIdsAreRefused) {
   EXPECT_TRUE(log.contains("[tutorial] Can not read Tutorials/No_Such_Tutorial: no such resource"));
 }
 
+TEST(Tutorial, EnumerationsMayBeGivenByNumberOrByName) {
+  const auto step = Json::from_json<Step>(Value::parse(R"({"id": "S", "type": "WaitConditionInputEnabled",
+      "trigger": {"type": "Popup_Opened", "id": "Shop"},
+      "locking": {"hvgd": {"initial_state": "AllVisible", "visible": ["Panel_Coins", 22],
+                           "anchor_overrides": [{"hud_id": "Button_Play", "anchor_loc": "Bottom"}]}}})"));
+  EXPECT_EQ(step.type, Step::Type::WaitConditionInputEnabled);
+  EXPECT_EQ(step.trigger.type, MHubMessageType::Popup_Opened);
+  EXPECT_EQ(step.locking.hvgd.initial_state, HudVisibleGroupData::InitialState::AllVisible);
+  EXPECT_EQ(step.locking.hvgd.visible, (std::vector<HudId>{HudId::Panel_Coins, HudId::Panel_Gems}));
+  EXPECT_EQ(step.locking.hvgd.anchor_overrides[0].anchor_loc, HudAnchorLocation::Bottom);
+
+  try {
+    Json::from_json<Step>(Value::parse(R"({"type": "step"})"));
+    FAIL() << "a name that is not declared must not read";
+  } catch (const Json::ReadError& e) {
+    EXPECT_STREQ(e.what(), "type: unknown enumeration name \"step\"");
+  }
+}
+
 TEST(Tutorial, HudIdsNameTheFiftyEightItemsAndTheManager) {
   const auto ids = enum_entries<HudId>();
   ASSERT_EQ(ids.size(), 59u);
