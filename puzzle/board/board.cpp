@@ -55,6 +55,8 @@ Board::Board() {
 }
 
 void Board::reset() {
+  // Emptied first: spares gcc 12 a false "may be used uninitialized" on the assignment.
+  pld.tutorial_id.reset();
   pld = PuzzleLevelData();
   clear();
   cells_loaded = cells;

@@ -110,6 +110,18 @@ bool read_field(const Value& v, T& out) {
     }
     return true;
   } else if constexpr (std::is_same_v<T, ChipDefinition::Color>) {
+    // By name as written, or by value.
+    if (v.is_number_integer()) {
+      int32_t value = 0;
+      if (!read_integer(v, value)) return false;
+      for (const auto& entry : enum_entries<ChipDefinition::Color>()) {
+        if (static_cast<int32_t>(entry.value) == value) {
+          out = entry.value;
+          return true;
+        }
+      }
+      return false;
+    }
     if (!v.is_string()) return false;
     const auto c = enum_parse<ChipDefinition::Color>(v.get<std::string>());
     if (!c) return false;

@@ -329,7 +329,7 @@ class Reading {
         const auto [w, h] = serializers_.get_size(*def, cd.custom);
         const std::string what = std::string(overlay ? "overlay " : "chip ") + std::to_string(cd.cid) + " at (" +
                                  std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
-        if (w < 1 || h < 1 || cell.x + w > Board::MAX_SIZE || cell.y + h > Board::MAX_SIZE) {
+        if (w < 1 || h < 1 || w > Board::MAX_SIZE - cell.x || h > Board::MAX_SIZE - cell.y) {
           fail(what + " of size " + std::to_string(w) + "x" + std::to_string(h) + " does not fit on the board");
         }
         for (int32_t dy = 0; dy < h; ++dy) {

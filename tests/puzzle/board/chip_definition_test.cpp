@@ -57,6 +57,10 @@ TEST(ChipDefinition, ReadsAndWritesEveryFieldByName) {
   EXPECT_TRUE(back->allow_multiple_damage_from_cids.has_value());  // empty list is not "none"
   EXPECT_EQ(back->color, ChipDefinition::Color::Pink);
   EXPECT_EQ(d.to_value()["color"], "Pink");
+  std::string by_value_error;
+  const auto by_value = ChipDefinition::from_value(Value::parse(R"({"id": 4, "color": 4})"), by_value_error);
+  ASSERT_TRUE(by_value) << by_value_error;
+  EXPECT_EQ(by_value->color, ChipDefinition::Color::Pink);
 }
 
 TEST(ChipDefinition, RefusesBadDefinitionFiles) {
@@ -70,6 +74,7 @@ TEST(ChipDefinition, RefusesBadDefinitionFiles) {
       {R"({"id": 40000})", "bad value of \"id\""},
       {R"({"id": 3, "colour": "Blue"})", "unknown key \"colour\""},
       {R"({"id": 3, "color": "Teal"})", "bad value of \"color\""},
+      {R"({"id": 3, "color": 8})", "bad value of \"color\""},
       {R"({"id": 3, "size": 0})", "\"size\" must be 1..11"},
       {R"({"id": 3, "life": 200})", "bad value of \"life\""},
       {R"({"id": 3, "should_fall": 1})", "bad value of \"should_fall\""},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -360,6 +361,30 @@ TEST_F(LevelFileReaderTest, RefusesTextThatIsNoLevelBeforeParsingDeeply) {
   Value doc = base_level();
   doc["tutorial_id"] = std::string(100, '[');
   EXPECT_TRUE(load_doc(doc));
+}
+
+// A kind whose size rule answers nonsense must not push a footprint off the board.
+class HugeSerializer final : public ChipDefinition::IChipCustomDataSerializer {
+ public:
+  bool is_default() const override { return false; }
+  IChipCustomDataSerializer& init(ChipDefinition::ChipCustomData&) override { return *this; }
+  std::optional<std::string> deserialize(ChipDefinition::ChipCustomData&, const Value&) override {
+    return std::nullopt;
+  }
+  void serialize(const ChipDefinition::ChipCustomData&, Value&) override {}
+  ChipDefinition::Size get_size(const ChipDefinition&, const ChipDefinition::ChipCustomData&) override {
+    return {std::numeric_limits<int32_t>::max(), 1};
+  }
+};
+
+TEST_F(LevelFileReaderTest, FootprintOfAnySizeIsCheckedWithoutOverflow) {
+  serializers.add<HugeSerializer>(20);
+  Value doc = base_level();
+  doc["cells"][1]["cid1"] = {{"id", 20}};
+  engine::LogCapture log;
+  EXPECT_EQ(load_doc(doc).error,
+            "Error: Can not load level chip 20 at (1, 0) of size 2147483647x1 does not fit on the board");
+  expect_reset_board();
 }
 
 }  // namespace
