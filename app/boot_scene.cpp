@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 
 namespace Tovu::App {
 
@@ -31,7 +32,9 @@ void build_boot_scene(engine::Engine& engine) {
   engine::Scene& boot = engine.scenes().boot_scene();
   engine::GameObject* preloader = engine::GameObject::create("Preloader", boot);
   preloader->add_component<BootHeartbeat>();
-  engine::GameObject::create("Camera", boot)->set_tag("MainCamera");
+  engine::GameObject* camera = engine::GameObject::create("Camera", boot);
+  camera->set_tag("MainCamera");
+  camera->add_component<engine::Camera>()->background = engine::rgba8(0x1d, 0x2b, 0x3a);
   engine::GameObject::create("LaunchPicture", boot);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The boot scene the executable starts in: the Preloader object, a camera and the
-// launch picture. Until the start-up flow arrives the Preloader only keeps a
+// The boot scene the executable starts in: the Preloader object, a camera (the
+// launch colour until screens draw) and the launch picture. Until the start-up flow arrives the Preloader only keeps a
 // heartbeat task (one log line per minute of real time) so a run has live objects
 // and tasks.
 

@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "app/boot_scene.h"
+#include "core/core_components.h"
 #include "engine/app/headless_runner.h"
 #include "engine/app/windowed_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_components.h"
 #include "engine/render/sdl_renderer.h"
 #include "shell/main.h"
 
@@ -19,8 +22,6 @@ namespace {
 volatile std::sig_atomic_t quit_requested = 0;
 
 void on_signal(int) { quit_requested = 1; }
-
-constexpr engine::Color LAUNCH_COLOUR = engine::rgba8(0x1d, 0x2b, 0x3a);
 
 }  // namespace
 
@@ -39,6 +40,8 @@ int run_game(const GameOptions& options) {
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
 
+  engine::register_render_components(engine.components(), nullptr);
+  register_core_components(engine.components());
   build_boot_scene(engine);
   Main main;
   main.init_once();
@@ -60,17 +63,15 @@ int run_game(const GameOptions& options) {
       std::fprintf(stderr, "quenbarrow: cannot open a window (see the log above); run with --headless\n");
       return EXIT_USAGE;
     }
-    // Until the scene is drawn the window shows the launch colour, presented in
-    // step with the display.
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::create_for_window(runner.window(), true);
-    if (renderer) {
-      engine.add_frame_hook(engine::FramePhase::Render, renderer.get(), [&renderer] {
-        renderer->begin_frame(LAUNCH_COLOUR);
-        renderer->end_frame();
-      });
+    // The scene's cameras draw in the render phase, presented in step with the display.
+    std::unique_ptr<engine::Graphics> graphics;
+    if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), true)) {
+      graphics = std::make_unique<engine::Graphics>(std::move(renderer));
+      graphics->load(engine.files());
+      graphics->attach(engine);
     }
     result = runner.run(engine, callbacks);
-    engine.remove_frame_hooks(renderer.get());
+    if (graphics) graphics->detach();
   }
   engine::Log::info("[main] exit after " + std::to_string(result.frames) + " frames");
   return EXIT_OK;

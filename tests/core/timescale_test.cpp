@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/core_components.h"
 #include "core/custom_yield_wait_for.h"
 #include "core/value.h"
 #include "engine/core/engine.h"
@@ -50,6 +51,17 @@ TEST(Timescale, ZeroFreezesGameTimeButNotTimers) {
   EXPECT_TRUE(timer_done);
   EXPECT_FALSE(scaled_done);
   EXPECT_EQ(engine.time().tween_time_scale(), 0);
+}
+
+TEST(Timescale, IsCreatedByNameWithItsSettings) {
+  engine::Engine engine;
+  register_core_components(engine.components());
+  auto* g = engine::GameObject::create("Slow");
+  auto* t = dynamic_cast<Timescale*>(g->add_component_by_name("Timescale"));
+  ASSERT_NE(t, nullptr);
+  t->apply_settings(Value::parse(R"({"Time_Scale": 0.25})"));
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(engine.time().time_scale(), 0.25);
 }
 
 }  // namespace
