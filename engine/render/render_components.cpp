@@ -90,6 +90,10 @@ void declare_render_schemas(TemplateSchema& schema) {
                   {},
                   {},
                   {}});
+  // The animation layer's components, so templates holding them are checked too.
+  schema.declare(
+      {"ClipPlayer", {{"clips", K::Clip_List}, {"clip", K::Text}, {"play_automatically", K::Bool}}, {}, {}, {}});
+  schema.declare({"Look", {{"color", K::Color}, {"sprite", K::Sprite}}, {}, {}, {}});
 }
 
 void register_render_components(ComponentRegistry& registry, TemplateSchema* schema) {
