@@ -1,0 +1,369 @@
+#include "core/datastore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "core/save_cipher.h"
+#include "core/util_time.h"
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/platform/device_info.h"
+
+namespace Tovu {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace {
+
+struct AbsentText {};
+
+std::string errno_text(std::string_view what, const fs::path& path) {
+  return std::string(what) + " " + path.filename().string() + ": " + std::strerror(errno);
+}
+
+// Writes content to a temporary file beside target, syncs it, renames it over target
+// and syncs the folder: a crash at any point leaves either the old or the new file.
+bool write_atomically(const fs::path& target, std::string_view content, std::string& error) {
+  const fs::path temp = target.string() + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = errno_text("cannot create", temp);
+    return false;
+  }
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno_text("cannot write", temp);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    error = errno_text("cannot sync", temp);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = errno_text("cannot close", temp);
+    return false;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno_text("cannot rename over", target);
+    return false;
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return true;
+}
+
+// Until the configuration getters are in place: a dotted path into the shipped
+// configuration document.
+std::optional<Value> shipped_config_lookup(std::string_view path) {
+  static const std::optional<Value> doc = []() -> std::optional<Value> {
+    auto* engine = engine::Engine::current_or_null();
+    if (!engine) return std::nullopt;
+    const auto text = engine->files().read_resource_text("_GameData/config");
+    if (!text) return std::nullopt;
+    Value v = Value::parse(*text, nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    return v;
+  }();
+  if (!doc) return std::nullopt;
+  const Value* node = &*doc;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t dot = path.find('.', start);
+    const std::string key(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (!node->is_object()) return std::nullopt;
+    const auto it = node->find(key);
+    if (it == node->end()) return std::nullopt;
+    node = &*it;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return *node;
+}
+
+}  // namespace
+
+DatastoreEnv DatastoreEnv::from_engine() {
+  DatastoreEnv env;
+  auto* engine = engine::Engine::current_or_null();
+  env.persistent_dir = engine ? engine->files().persistent_dir() : engine::Files::default_persistent_dir();
+  std::error_code ec;
+  env.temporary_cache_dir = fs::temp_directory_path(ec) / "quenbarrow";
+  env.config_int = [](std::string_view path) -> int32_t {
+    const auto v = shipped_config_lookup(path);
+    if (!v || !v->is_number_integer()) throw std::runtime_error("configuration has no integer at " + std::string(path));
+    return v->get<int32_t>();
+  };
+  env.config_object = [](std::string_view path) -> Value {
+    const auto v = shipped_config_lookup(path);
+    return v && v->is_object() ? *v : Value();
+  };
+  env.read_resource = [](std::string_view path) -> std::optional<std::string> {
+    auto* engine = engine::Engine::current_or_null();
+    return engine ? engine->files().read_resource_text(path) : std::nullopt;
+  };
+  env.now_ut = [] { return Util::time_unix(); };
+  env.build_number = [] { return static_cast<int32_t>(engine::DeviceInfo::current().build_number()); };
+  env.app_version = [] { return engine::DeviceInfo::current().app_version(); };
+  env.device_identifier = [] { return engine::DeviceInfo::current().unique_device_identifier(); };
+  env.new_guid = [] { return engine::new_guid(); };
+  return env;
+}
+
+Datastore::Datastore(DatastoreEnv env) : env_(std::move(env)) {}
+
+void Datastore::adopt(std::shared_ptr<Data> d) {
+  data = std::move(d);
+  if (data) data->owner = this;
+}
+
+std::string Datastore::Encrypt(std::string_view data) { return SaveCipher::encrypt(data); }
+std::string Datastore::Decrypt(std::string_view data) { return SaveCipher::decrypt(data); }
+
+std::string Datastore::serialize() const {
+  Log::info("[datastore] serialize");
+  return Json::dump(Json::to_json(*data));
+}
+
+void Datastore::load() {
+  Log::info("[datastore] load");
+  in_start_up_load_ = !start_up_load_done_;
+  start_up_load_done_ = true;
+  writes_suspended_ = false;
+
+  std::optional<std::string> text;
+  fs::path source;
+  if (auto raw = engine::Files::read_file_text(file(ENCRYPTED_FILENAME))) {
+    source = file(ENCRYPTED_FILENAME);
+    try {
+      text = Decrypt(*raw);
+    } catch (const std::exception&) {
+      // A plain JSON text stored under the encrypted name still loads.
+      text = std::move(raw);
+    }
+  }
+  if (!text) {
+    if (auto raw = engine::Files::read_file_text(file(filename))) {
+      source = file(filename);
+      text = std::move(raw);
+    }
+  }
+
+  LoadResult result = load_from_json_str(text, true);
+  if (!result.ok && text && !back_up(source)) {
+    // Never replace a save of which no copy exists.
+    writes_suspended_ = true;
+    Log::error("[datastore] error: the unreadable save " + source.filename().string() +
+               " could not be backed up; running on fresh data without writing the file");
+  }
+  adopt(std::move(result.data));
+  in_start_up_load_ = false;
+  if (result.needs_save) save_internal();
+}
+
+bool Datastore::back_up(const fs::path& source) {
+  std::error_code ec;
+  fs::path target = file(BACKUP_FILENAME);
+  if (fs::exists(target, ec)) {
+    target.clear();
+    for (int i = 1; i <= MAX_NUMBERED_BACKUPS; ++i) {
+      fs::path numbered = file(std::string(BACKUP_FILENAME) + "." + std::to_string(i));
+      if (!fs::exists(numbered, ec)) {
+        target = std::move(numbered);
+        break;
+      }
+    }
+    if (target.empty()) {
+      Log::error("[datastore] error: every backup name is taken; the unreadable save is kept as it is");
+      return false;
+    }
+  }
+  const auto bytes = engine::Files::read_file_bytes(source);
+  std::string error;
+  if (!bytes ||
+      !write_atomically(target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)) {
+    Log::error("[datastore] error: backup of " + source.filename().string() +
+               " failed: " + (bytes ? error : "cannot read it"));
+    return false;
+  }
+  Log::warning("[datastore] the unreadable save was copied to " + target.filename().string());
+  return true;
+}
+
+Datastore::LoadResult Datastore::load_from_json_str(const std::optional<std::string>& json_str, bool allow_migration) {
+  Log::info("[datastore] load_from_str");
+  try {
+    if (!json_str || json_str->empty()) throw AbsentText{};
+    const Value parsed = Value::parse(*json_str);
+    if (allow_migration && parsed.is_object()) {
+      const auto account = parsed.find("account");
+      if (account != parsed.end() && account->is_object() && account->contains("user_id")) {
+        return {true, migrate(parsed), true};
+      }
+    }
+    auto d = std::make_shared<Data>(Json::from_json<Data>(parsed));
+    d->owner = this;
+    const bool changed = init_if_necessary_then_upgrade(*d, {.strict_config = true});
+    return {true, std::move(d), changed};
+  } catch (const AbsentText&) {
+    // A first start: nothing to report.
+  } catch (const std::exception& e) {
+    Log::error(std::string("[datastore] error: ") + e.what());
+  }
+  auto d = std::make_shared<Data>();
+  d->owner = this;
+  init_if_necessary_then_upgrade(*d, {.strict_config = false});
+  return {false, std::move(d), true};
+}
+
+bool Datastore::save_internal() {
+  Log::info("[datastore] save_internal");
+  if (!data || writes_suspended_) return false;
+  try {
+    const std::string text = Encrypt(serialize());
+    std::error_code ec;
+    fs::create_directories(env_.persistent_dir, ec);
+    std::string error;
+    if (!write_atomically(file(ENCRYPTED_FILENAME), text, error)) throw std::runtime_error(error);
+    // The legacy file goes only once the new save is in place.
+    fs::remove(file(filename), ec);
+    is_dirty = false;
+    write_failure_reported_ = false;
+    return true;
+  } catch (const std::exception& e) {
+    if (!write_failure_reported_) {
+      Log::error(std::string("[datastore] error: save failed: ") + e.what());
+      write_failure_reported_ = true;
+    }
+    return false;
+  }
+}
+
+void Datastore::save(bool forced) {
+  is_dirty = true;
+  if (forced) save_internal();
+}
+
+void Datastore::one_sec_passed_handler() {
+  if (!is_dirty) return;
+  const AutosaveState s = env_.autosave_state ? env_.autosave_state() : AutosaveState{};
+  // The puzzle screen's loading overlay during a reward sequence: wait for a quieter second.
+  if (s.active_screen_id == ScreenID::Puzzle && s.turn_state != AutosaveState::TURN_STATE_COMPLETED &&
+      s.reward_sequence_in_progress && s.loading_overlay_shown) {
+    return;
+  }
+  save_internal();
+}
+
+void Datastore::reset() {
+  Log::info("[datastore] reset");
+  std::error_code ec;
+  fs::remove(file(filename), ec);
+  fs::remove(file(ENCRYPTED_FILENAME), ec);
+  // After an account deletion no old save with identifiers may remain.
+  fs::remove(file(BACKUP_FILENAME), ec);
+  for (int i = 1; i <= MAX_NUMBERED_BACKUPS; ++i)
+    fs::remove(file(std::string(BACKUP_FILENAME) + "." + std::to_string(i)), ec);
+  std::string error;
+  fs::create_directories(env_.persistent_dir, ec);
+  if (!write_atomically(file(MARKER_FILENAME), "", error)) Log::error("[datastore] error: " + error);
+  load();
+}
+
+Datastore::BackendData Datastore::get_data_for_backend() {
+  Log::info("[datastore] get_data_for_backend");
+  // The server never receives the device-local identifiers, and the real data version
+  // travels beside the text; both are put back whatever happens.
+  struct Restore {
+    Data& d;
+    std::optional<Data::ClientOnlyData> client_only_data;
+    int32_t data_version;
+    ~Restore() {
+      d.client_only_data = std::move(client_only_data);
+      d.data_version = data_version;
+    }
+  } restore{*data, std::move(data->client_only_data), data->data_version};
+  data->client_only_data.reset();
+  data->data_version = 0;
+  std::string json = serialize();
+  return {restore.data_version, data->version, std::move(json)};
+}
+
+bool Datastore::got_updated_data_from_backend(int32_t serverdata_version, std::shared_ptr<Data> serverdata) {
+  Log::info("[datastore] got_updated_data_from_backend serverdata_version: " + std::to_string(serverdata_version));
+  if (serverdata == data) {
+    if (data && data->data_version != serverdata_version) {
+      data->data_version = serverdata_version;
+      save_internal();
+    }
+    return false;
+  }
+  if (!serverdata) return false;
+  // The device-local identifiers stay those of this device.
+  serverdata->client_only_data = data ? data->client_only_data : std::optional<Data::ClientOnlyData>();
+  adopt(std::move(serverdata));
+  data->data_version = serverdata_version;
+  init_if_necessary_then_upgrade(*data, {.strict_config = false});
+  save_internal();
+  return true;
+}
+
+std::optional<std::string> Datastore::read_save_text(const fs::path& dir, std::string& error) {
+  const fs::path path = dir / ENCRYPTED_FILENAME;
+  const auto raw = engine::Files::read_file_text(path);
+  if (!raw) {
+    error = "no save file at " + path.string();
+    return std::nullopt;
+  }
+  std::string text;
+  try {
+    text = Decrypt(*raw);
+  } catch (const std::exception& e) {
+    if (!Value::accept(*raw)) {
+      error = "the save file " + path.string() + " cannot be read: " + e.what();
+      return std::nullopt;
+    }
+    text = *raw;
+  }
+  if (!Value::accept(text)) {
+    error = "the save file " + path.string() + " does not hold JSON text";
+    return std::nullopt;
+  }
+  return text;
+}
+
+int32_t Datastore::now_ut() { return env_.now_ut ? env_.now_ut() : Util::time_unix(); }
+
+bool Datastore::client_id_marker_exists() {
+  std::error_code ec;
+  return fs::exists(file(MARKER_FILENAME), ec);
+}
+
+std::string Datastore::device_identifier() {
+  return env_.device_identifier ? env_.device_identifier() : std::string(Data::NO_DEVICE_ID);
+}
+
+std::string Datastore::new_guid() { return env_.new_guid ? env_.new_guid() : engine::new_guid(); }
+
+void Datastore::save_now() {
+  is_dirty = true;
+  save_internal();
+}
+
+}  // namespace Tovu

@@ -1,0 +1,226 @@
+#include "core/save_cipher.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#ifndef QB_SAVE_PASSPHRASE
+#error "QB_SAVE_PASSPHRASE must be given by the build"
+#endif
+#ifndef QB_SAVE_SALT
+#error "QB_SAVE_SALT must be given by the build"
+#endif
+
+namespace Tovu {
+
+namespace {
+
+constexpr int PBKDF2_ITERATIONS = 1000;
+
+struct KeyMaterial {
+  std::array<unsigned char, 32> key{};
+  std::array<unsigned char, 16> iv{};
+};
+
+// Derived once: every save of every player uses the same key and IV.
+const KeyMaterial& key_material() {
+  static const KeyMaterial material = [] {
+    KeyMaterial m;
+    static constexpr std::string_view pass = QB_SAVE_PASSPHRASE;
+    static constexpr std::string_view salt = QB_SAVE_SALT;
+    std::array<unsigned char, 48> out{};
+    if (PKCS5_PBKDF2_HMAC_SHA1(pass.data(), static_cast<int>(pass.size()),
+                               reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                               PBKDF2_ITERATIONS, static_cast<int>(out.size()), out.data()) != 1) {
+      throw SaveCipher::Error("key derivation failed");
+    }
+    std::copy(out.begin(), out.begin() + 32, m.key.begin());
+    std::copy(out.begin() + 32, out.end(), m.iv.begin());
+    return m;
+  }();
+  return material;
+}
+
+struct CtxFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+std::string run_cipher(std::string_view input, bool encrypt) {
+  const KeyMaterial& m = key_material();
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx ||
+      EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, m.key.data(), m.iv.data(), encrypt ? 1 : 0) != 1) {
+    throw SaveCipher::Error("cipher set-up failed");
+  }
+  std::string out(input.size() + 16, '\0');
+  int len = 0;
+  if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
+                       reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) != 1) {
+    throw SaveCipher::Error("cipher failed");
+  }
+  int tail = 0;
+  if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len, &tail) != 1) {
+    throw SaveCipher::Error(encrypt ? "cipher failed" : "bad padding");
+  }
+  out.resize(static_cast<size_t>(len + tail));
+  return out;
+}
+
+constexpr char B64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int b64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::string SaveCipher::base64_encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t n =
+        (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
+    out += B64[n >> 18];
+    out += B64[(n >> 12) & 63];
+    out += B64[(n >> 6) & 63];
+    out += B64[n & 63];
+  }
+  const size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
+    if (rest == 2) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    out += B64[n >> 18];
+    out += B64[(n >> 12) & 63];
+    out += rest == 2 ? B64[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string SaveCipher::base64_decode(std::string_view text) {
+  if (text.size() % 4 != 0) throw Error("not Base64 (length)");
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    int v[4];
+    int pad = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = text[i + static_cast<size_t>(k)];
+      if (c == '=' && last && k >= 2) {
+        v[k] = 0;
+        ++pad;
+        continue;
+      }
+      if (pad > 0) throw Error("not Base64 (padding)");
+      v[k] = b64_value(c);
+      if (v[k] < 0) throw Error("not Base64 (character)");
+    }
+    const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
+    out += char(n >> 16);
+    if (pad < 2) out += char((n >> 8) & 0xff);
+    if (pad < 1) out += char(n & 0xff);
+  }
+  return out;
+}
+
+std::string SaveCipher::utf8_to_utf16le(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  auto put = [&](uint32_t unit) {
+    out += char(unit & 0xff);
+    out += char(unit >> 8);
+  };
+  for (size_t i = 0; i < s.size();) {
+    const auto b = uint8_t(s[i]);
+    uint32_t cp = 0;
+    size_t len = 0;
+    if (b < 0x80) {
+      cp = b;
+      len = 1;
+    } else if ((b & 0xe0) == 0xc0) {
+      cp = b & 0x1f;
+      len = 2;
+    } else if ((b & 0xf0) == 0xe0) {
+      cp = b & 0x0f;
+      len = 3;
+    } else if ((b & 0xf8) == 0xf0) {
+      cp = b & 0x07;
+      len = 4;
+    } else {
+      throw Error("text is not UTF-8");
+    }
+    if (i + len > s.size()) throw Error("text is not UTF-8");
+    for (size_t k = 1; k < len; ++k) {
+      const auto c = uint8_t(s[i + k]);
+      if ((c & 0xc0) != 0x80) throw Error("text is not UTF-8");
+      cp = (cp << 6) | (c & 0x3f);
+    }
+    static constexpr uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < min_for_len[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) throw Error("text is not UTF-8");
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xd800 + (cp >> 10));
+      put(0xdc00 + (cp & 0x3ff));
+    } else {
+      put(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string SaveCipher::utf16le_to_utf8(std::string_view s) {
+  if (s.size() % 2 != 0) throw Error("plain text is not UTF-16 (odd length)");
+  std::string out;
+  out.reserve(s.size() / 2);
+  auto unit_at = [&](size_t i) { return uint32_t(uint8_t(s[i])) | (uint32_t(uint8_t(s[i + 1])) << 8); };
+  for (size_t i = 0; i < s.size(); i += 2) {
+    uint32_t cp = unit_at(i);
+    if (cp >= 0xd800 && cp <= 0xdbff) {
+      if (i + 4 > s.size()) throw Error("plain text is not UTF-16 (lone surrogate)");
+      const uint32_t low = unit_at(i + 2);
+      if (low < 0xdc00 || low > 0xdfff) throw Error("plain text is not UTF-16 (lone surrogate)");
+      cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+      i += 2;
+    } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+      throw Error("plain text is not UTF-16 (lone surrogate)");
+    }
+    if (cp < 0x80) {
+      out += char(cp);
+    } else if (cp < 0x800) {
+      out += char(0xc0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+      out += char(0xe0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3f));
+      out += char(0x80 | (cp & 0x3f));
+    } else {
+      out += char(0xf0 | (cp >> 18));
+      out += char(0x80 | ((cp >> 12) & 0x3f));
+      out += char(0x80 | ((cp >> 6) & 0x3f));
+      out += char(0x80 | (cp & 0x3f));
+    }
+  }
+  return out;
+}
+
+std::string SaveCipher::encrypt(std::string_view json) {
+  return base64_encode(run_cipher(utf8_to_utf16le(json), true));
+}
+
+std::string SaveCipher::decrypt(std::string_view file_text) {
+  const std::string cipher = base64_decode(file_text);
+  if (cipher.empty() || cipher.size() % 16 != 0) throw Error("cipher text is not whole blocks");
+  return utf16le_to_utf8(run_cipher(cipher, false));
+}
+
+}  // namespace Tovu
