@@ -47,7 +47,10 @@ Animation& Animation::of(Engine& engine) {
   registry().push_back({&engine, animation});
   engine.add_frame_hook(FramePhase::Update, raw, [raw, keep = std::move(animation)] {
     const Time& time = raw->engine_.time();
-    raw->tweens_.update(time.delta_time(), time.unscaled_delta_time());
+    // The tween time scale (set by the game's Timescale) speeds or holds every tween,
+    // real-time ones included.
+    const double k = time.tween_time_scale();
+    raw->tweens_.update(time.delta_time() * k, time.unscaled_delta_time() * k);
   });
   engine.add_frame_hook(FramePhase::Tasks, raw, [raw] { raw->step_players(raw->engine_.time().delta_time()); });
   return *raw;

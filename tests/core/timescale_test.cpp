@@ -5,6 +5,7 @@
 #include "core/core_components.h"
 #include "core/custom_yield_wait_for.h"
 #include "core/value.h"
+#include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -45,11 +46,16 @@ TEST(Timescale, ZeroFreezesGameTimeButNotTimers) {
     co_await engine::wait_for(timer);
     timer_done = true;
   };
+  float tweened = 0, real_tweened = 0;
+  engine::tweens::value(0, 1, 0.5, [&](float v) { tweened = v; });
+  engine::tweens::value(0, 1, 0.5, [&](float v) { real_tweened = v; })->set_unscaled();
   g->start_task(scaled());
   g->start_task(timed());
   engine.run_frames(8, 0.25);
   EXPECT_TRUE(timer_done);
   EXPECT_FALSE(scaled_done);
+  EXPECT_EQ(tweened, 0);
+  EXPECT_EQ(real_tweened, 0);
   EXPECT_EQ(engine.time().tween_time_scale(), 0);
 }
 
