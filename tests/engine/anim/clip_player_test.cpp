@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim_components.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_event_table.h"
@@ -335,6 +336,21 @@ TEST_F(ClipPlayers, CopiesKeepTheClipsButPlayNothing) {
   p->remove_clip("Sweep");
   EXPECT_FALSE(p->has("Sweep"));
   EXPECT_FALSE(p->is_playing());
+}
+
+TEST_F(ClipPlayers, TemplatesCreateAPlayerByNameWithItsClipsFromTheLibrary) {
+  register_anim_components(engine.components());
+  Animation::of(engine).clips().add(make_clip(SWEEP));
+  GameObject* view = GameObject::create("FromTemplate");
+  GameObject::create("Marker", &view->transform());
+  Component* c = view->add_component_by_name("ClipPlayer");
+  ASSERT_NE(c, nullptr);
+  c->apply_settings(nlohmann::ordered_json::parse(R"({"clips": ["Sweep"], "clip": "Sweep"})"));
+  auto* p = static_cast<ClipPlayer*>(c);
+  EXPECT_TRUE(p->has("Sweep"));
+  EXPECT_TRUE(p->play());
+  frames(3);
+  EXPECT_EQ(view->find_child("Marker")->transform().local_position().x, 2.5f);
 }
 
 }  // namespace

@@ -170,6 +170,42 @@ TEST_F(Tweens, SequenceStepsFinishInOrderWhenOneFramePassesThemAll) {
   EXPECT_EQ(log, (std::vector<std::string>{"a", "cb", "b", "a", "cb", "b", "seq"}));
 }
 
+TEST_F(Tweens, SequenceYoyoPlaysItsStepsBackAndNestedSequencesKeepTheirPlace) {
+  float a = 0, b = 0;
+  auto inner = tweens::sequence();
+  inner->append(tweens::value(0, 1, 0.25, [&](float x) { b = x; })->set_ease(Ease::Linear));
+  auto outer = tweens::sequence();
+  outer->append(tweens::value(0, 1, 0.25, [&](float x) { a = x; })->set_ease(Ease::Linear))
+      .append_interval(0.25)
+      .append(inner)
+      .set_loops(2, LoopType::Yoyo);
+  outer->on_complete(note("done"));
+  EXPECT_DOUBLE_EQ(outer->duration(), 0.75);
+  std::vector<std::pair<float, float>> seen;
+  for (int i = 0; i < 12; ++i) {
+    frames(1);
+    seen.emplace_back(a, b);
+  }
+  const std::vector<std::pair<float, float>> expected = {
+      {0.5f, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0.5f}, {1, 1},  // forwards
+      {1, 0.5f}, {1, 0}, {1, 0}, {1, 0}, {0.5f, 0}, {0, 0},  // backwards
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(log, std::vector<std::string>{"done"});
+}
+
+TEST_F(Tweens, CompletingAnEndlessTweenEndsItsCurrentLoop) {
+  float v = 0;
+  auto t = tweens::value(0, 4, 1.0, [&](float x) { v = x; });
+  t->set_loops(-1).set_ease(Ease::Linear).set_id("spin").on_complete(note("complete"));
+  frames(10);  // 1.25 s: in the second loop
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(tweens::complete("spin"), 1);
+  EXPECT_EQ(v, 4);
+  EXPECT_EQ(log, std::vector<std::string>{"complete"});
+  EXPECT_FALSE(t->is_active());
+}
+
 TEST_F(Tweens, KillByIdWithAndWithoutCompletingAndCompleteById) {
   float a = 0, b = 0, c = 0;
   tweens::value(0, 1, 1.0, [&](float x) { a = x; })->set_id("SCREEN_PUZZLE").on_complete(note("a"));
