@@ -85,7 +85,10 @@ float Tween::eased(int loop, double time_in_loop) const {
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
   if (loop_type_ == LoopType::Yoyo && loop % 2 == 1) t = 1 - t;
   const auto tf = static_cast<float>(t);
-  return curve_ ? curve_->evaluate(tf) : ease_value(ease_, 0, 1, tf);
+  if (!curve_) return ease_value(ease_, 0, 1, tf);
+  // The curve's own time span (up to its last key) stands for the whole loop.
+  const float span = curve_->end_time();
+  return curve_->evaluate(span > 0 ? tf * span : tf);
 }
 
 void Tween::rewind_silently() {

@@ -49,7 +49,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& set_ease(Ease ease);
   // An exact easing name; an unknown name keeps the current easing and is logged.
   Tween& set_ease(std::string_view name);
-  // A curve over t in 0..1 that maps to the fraction of the way (0 start, 1 end).
+  // A curve that maps the time to the fraction of the way (0 start, 1 end); its
+  // keys' time span, from 0 to its last key, stands for the whole loop.
   Tween& set_ease(AnimationCurve curve);
   // The end value counts from the start value (end = start + given end).
   Tween& set_relative(bool relative = true);

@@ -99,9 +99,15 @@ TEST_F(Tweens, EasingByNameOrCurve) {
   tweens::value(0, 10, 1.0, [&](float x) {
     curved = x;
   })->set_ease(AnimationCurve::from_points_linear({{0, 0}, {0.5f, 1}, {1, 1}}));
+  // A curve drawn over 0..2 s stretches to the tween's 1 s.
+  float stretched = 0;
+  tweens::value(0, 1, 1.0, [&](float x) {
+    stretched = x;
+  })->set_ease(AnimationCurve::from_points_linear({{0, 0}, {2, 1}}));
   frames(2);
   EXPECT_FLOAT_EQ(named, 0.0625f);
   EXPECT_FLOAT_EQ(curved, 5);
+  EXPECT_FLOAT_EQ(stretched, 0.25f);
   LogCapture capture;
   tweens::value(0, 1, 1.0, [](float) {})->set_ease("easeinquad");
   EXPECT_TRUE(capture.contains("[tween] unknown easing \"easeinquad\""));
