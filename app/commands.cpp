@@ -1,9 +1,39 @@
+#include <cstdio>
+
 #include "app/cli.h"
+#include "core/datastore.h"
+#include "engine/core/files.h"
 
 namespace Tovu::App {
 
+namespace {
+
+// "save show": the decrypted JSON text of the save file, exactly, for support.
+int save_show(std::span<const std::string> args) {
+  CommonOptions common;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    if (reader.take_common(common)) continue;
+    throw UsageError{"save show: unknown argument '" + reader.take() + "'"};
+  }
+  const std::filesystem::path dir =
+      common.data_dir ? std::filesystem::path(*common.data_dir) : engine::Files::default_persistent_dir();
+  std::string error;
+  const auto text = Datastore::read_save_text(dir, error);
+  if (!text) {
+    std::fprintf(stderr, "quenbarrow: %s\n", error.c_str());
+    return EXIT_USAGE;
+  }
+  std::fwrite(text->data(), 1, text->size(), stdout);
+  return EXIT_OK;
+}
+
+}  // namespace
+
 const std::vector<Command>& commands() {
-  static const std::vector<Command> list = {};
+  static const std::vector<Command> list = {
+      {{"save", "show"}, "save show [--data-dir DIR]  print the save file's decrypted JSON text", save_show},
+  };
   return list;
 }
 
