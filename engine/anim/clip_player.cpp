@@ -400,35 +400,26 @@ void ClipPlayer::step(double dt) {
   if (!attached() || !is_active_and_enabled()) return;
   ++stepping_;
   fires_.clear();
-  bool any_ended = false;
+  ended_.clear();
   for (const auto& s : states_) {
     if (!s->enabled_ || s->removed_) continue;
     const size_t first_fire = fires_.size();
-    const bool ended = advance(*s, dt);
-    if (ended) {
-      // Marked for stopping once posed at the end.
-      fires_.push_back({s.get(), nullptr, UINT64_MAX, 0});
-      any_ended = true;
-    }
+    if (advance(*s, dt)) ended_.push_back(s.get());
     for (size_t i = first_fire; i < fires_.size(); ++i) fires_[i].clip = s->clip_;
   }
+  // Once clips that ended show their last frame, then stop.
   pose_states();
-  if (any_ended) {
-    for (const Fire& f : fires_) {
-      if (f.generation == UINT64_MAX) {
-        f.state->enabled_ = false;
-        f.state->time_ = 0;
-      }
-    }
+  for (ClipState* st : ended_) {
+    st->enabled_ = false;
+    st->time_ = 0;
   }
-  for (Fire& f : fires_) f.generation = f.generation == UINT64_MAX ? UINT64_MAX : f.state->generation_;
+  for (Fire& f : fires_) f.generation = f.state->generation_;
 
   // Handlers may play, stop or remove clips, or destroy this player: work from a
-  // local list and stop at the first sign that the state or the player changed.
+  // local list and skip the events of a state that code has moved since.
   std::vector<Fire> fires = std::move(fires_);
   const Ref<ClipPlayer> self(this);
   for (const Fire& f : fires) {
-    if (f.generation == UINT64_MAX) continue;
     if (!self) return;
     if (f.state->removed_ || f.state->generation_ != f.generation) continue;
     dispatch(*f.clip, f.clip->events()[f.event]);

@@ -127,6 +127,7 @@ class ClipPlayer : public Component {
   int stepping_ = 0;
   bool stop_after_step_ = false;
   std::vector<Fire> fires_;             // scratch of step()
+  std::vector<ClipState*> ended_;       // scratch of step()
   std::vector<ClipState*> pose_order_;  // scratch of pose_states()
 };
 

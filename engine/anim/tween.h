@@ -109,6 +109,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     completed_ = false;
   }
   LoopType loop_type() const { return loop_type_; }
+  bool relative() const { return relative_; }
 
  private:
   friend class Sequence;
@@ -143,9 +144,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool killed_ = false;
   bool in_goto_ = false;
   Sequence* parent_ = nullptr;
-
- protected:
-  bool relative() const { return relative_; }
 };
 
 using TweenPtr = std::shared_ptr<Tween>;

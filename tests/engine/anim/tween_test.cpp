@@ -317,5 +317,25 @@ TEST_F(Tweens, RotationAndColourTweens) {
   EXPECT_FLOAT_EQ(look.color().a, 0.5f);
 }
 
+TEST(Animation, EachEngineGetsItsOwnLayerThatGoesWithIt) {
+  float first = 0;
+  {
+    Engine engine;
+    tweens::value(0, 1, 1.0, [&](float x) { first = x; })->set_ease(Ease::Linear);
+    engine.run_frames(2, DT);
+    EXPECT_EQ(Animation::find(engine)->tweens().active_count(), 1u);
+  }
+  EXPECT_EQ(first, 0.25f);
+  // A later engine (perhaps at the same address) starts with an empty layer.
+  Engine engine;
+  EXPECT_EQ(Animation::find(engine), nullptr);
+  float second = 0;
+  tweens::value(0, 1, 1.0, [&](float x) { second = x; })->set_ease(Ease::Linear);
+  engine.run_frames(1, DT);
+  EXPECT_EQ(second, 0.125f);
+  EXPECT_EQ(first, 0.25f);
+  EXPECT_EQ(Animation::current().tweens().active_count(), 1u);
+}
+
 }  // namespace
 }  // namespace engine
