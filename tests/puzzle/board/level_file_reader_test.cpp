@@ -133,7 +133,9 @@ TEST_F(LevelFileReaderTest, EachFormatVersionReadsItsOwnFields) {
     }
     return doc;
   };
-  for (int v = 1; v <= 12; ++v) {
+  // Each older version follows a newer one, so what it does not read must have
+  // been reset, not kept from the level before.
+  for (int v : {12, 1, 11, 2, 10, 3, 9, 4, 8, 5, 7, 6}) {
     SCOPED_TRACE(v);
     const auto result = load_doc(doc_for(v));
     ASSERT_TRUE(result.ok()) << result.error;
