@@ -68,6 +68,7 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::siblings() const {
 std::unique_ptr<GameObject> GameObject::detach() {
   auto& list = siblings();
   auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  if (it == list.end()) return nullptr;  // already taken out (a destroyed tree awaiting release)
   std::unique_ptr<GameObject> self = std::move(*it);
   list.erase(it);
   parent_ = nullptr;
@@ -269,6 +270,7 @@ void GameObject::destroy_tree_now(GameObject* object) {
   preorder(object, tree);
   for (GameObject* g : tree) g->destroying_ = true;
   Engine& engine = object->engine();
+  ++engine.scenes().destroy_depth_;
   for (GameObject* g : tree) {
     if (g->active_in_hierarchy_) {
       g->active_in_hierarchy_ = false;
@@ -289,7 +291,14 @@ void GameObject::destroy_tree_now(GameObject* object) {
     }
     engine.remove_frame_hooks(g->task_owner());
   }
-  std::unique_ptr<GameObject> holder = object->detach();
+  SceneManager& scenes = engine.scenes();
+  if (std::unique_ptr<GameObject> holder = object->detach()) scenes.graveyard_.push_back(std::move(holder));
+  if (--scenes.destroy_depth_ == 0) {
+    // Freeing may run component destructors, which must not see a half-cleared list.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    dead.swap(scenes.graveyard_);
+    dead.clear();
+  }
 }
 
 void GameObject::destroy_component_now(Component* c) {

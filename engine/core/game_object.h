@@ -162,7 +162,7 @@ class GameObject final : public Object {
 
   // Puts a detached object under parent or into scene's roots.
   static GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene);
-  // Takes the object out of its parent or scene.
+  // Takes the object out of its parent or scene; null when it is in neither.
   std::unique_ptr<GameObject> detach();
   std::vector<std::unique_ptr<GameObject>>& siblings() const;
   void set_scene_recursive(Scene* scene);

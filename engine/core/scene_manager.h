@@ -108,6 +108,8 @@ class SceneManager {
     std::shared_ptr<SceneOperation::State> state;
   };
 
+  friend class GameObject;
+
   void snapshot(std::vector<Ref<Component>>& out) const;
   void drop_scene(Scene* scene);
 
@@ -121,6 +123,10 @@ class SceneManager {
   std::vector<Ref<GameObject>> pending_objects_;
   std::vector<Ref<Component>> pending_components_;
   std::vector<Ref<Component>> frame_list_;  // reused by the update phases
+  // Destroyed trees are freed when the outermost destroy_now returns, so a
+  // callback that destroys an ancestor cannot free the tree being destroyed.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  int destroy_depth_ = 0;
 };
 
 }  // namespace engine

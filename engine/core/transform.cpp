@@ -62,6 +62,7 @@ bool Transform::is_child_of(const Transform& other) const {
 }
 
 bool Transform::set_parent(Transform* new_parent, bool world_position_stays) {
+  if (owner_.destroying_) return false;
   if (new_parent == parent()) return true;
   if (new_parent && new_parent->is_child_of(*this)) {
     Log::error("[scene] error: cannot put '" + owner_.name() + "' under '" + new_parent->owner_.name() +
@@ -72,7 +73,9 @@ bool Transform::set_parent(Transform* new_parent, bool world_position_stays) {
   const Quat world_rot = rotation();
   const Vec3 world_scale = lossy_scale();
   Scene* scene = new_parent ? new_parent->owner_.scene_ : owner_.scene_;
-  GameObject::attach(owner_.detach(), new_parent ? &new_parent->owner_ : nullptr, scene);
+  std::unique_ptr<GameObject> self = owner_.detach();
+  if (!self) return false;
+  GameObject::attach(std::move(self), new_parent ? &new_parent->owner_ : nullptr, scene);
   if (world_position_stays) {
     set_position(world_pos);
     set_rotation(world_rot);

@@ -363,5 +363,28 @@ TEST_F(Scenes, ChildrenOfADestroyedObjectGoWithItAndStopTheirTasks) {
   EXPECT_EQ(engine.scheduler().live_count(), 0u);
 }
 
+TEST_F(Scenes, DestroyingAnAncestorFromOnDestroyIsSafe) {
+  struct KillParent : Component {
+    ENGINE_COMPONENT(KillParent)
+    void on_destroy() override {
+      if (GameObject* p = game_object().parent()) GameObject::destroy_now(p);
+    }
+  };
+  GameObject* grand = GameObject::create("G");
+  GameObject* parent = GameObject::create("P", &grand->transform());
+  GameObject* child = GameObject::create("C", &parent->transform());
+  child->add_component<KillParent>();
+  parent->add_component<Probe>("p");
+  GameObject* sibling = GameObject::create("S", &parent->transform());
+  sibling->add_component<Probe>("s");
+  Ref<GameObject> rc(child), rp(parent);
+  take();
+  GameObject::destroy_now(child);
+  EXPECT_FALSE(rc.alive());
+  EXPECT_FALSE(rp.alive());
+  EXPECT_EQ(grand->child_count(), 0u);
+  EXPECT_EQ(take(), (Lines{"p.disable", "s.disable", "p.destroy", "s.destroy"}));
+}
+
 }  // namespace
 }  // namespace engine
