@@ -44,12 +44,15 @@ GameOptions parse_game_options(std::span<const std::string> args) {
     const std::string& arg = reader.take();
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--screenshot") {
+      options.screenshot = reader.value_of("--screenshot");
     } else if (arg == "--frames") {
       options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
     } else {
       throw UsageError{"unknown option '" + arg + "' (see --help)"};
     }
   }
+  if (options.screenshot && !options.headless) throw UsageError{"option --screenshot needs --headless"};
   return options;
 }
 
@@ -67,6 +70,7 @@ std::string help_text() {
       "  --version          show the version and exit\n"
       "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
       "  --frames N         run N frames, then exit\n"
+      "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
       "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow\n"
       "  --resources DIR    the shipped data folder; default data/ beside the executable\n";
   if (!commands().empty()) {

@@ -24,6 +24,8 @@ struct GameOptions {
   CommonOptions common;
   bool headless = false;
   std::optional<long> frames;
+  // Headless only: draw through the software renderer and write the last frame here.
+  std::optional<std::string> screenshot;
 };
 
 // Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/cli.h"
+#include "app/validate_command.h"
 #include "core/datastore.h"
 #include "engine/core/files.h"
 
@@ -33,6 +34,7 @@ int save_show(std::span<const std::string> args) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {{"save", "show"}, "save show [--data-dir DIR]  print the save file's decrypted JSON text", save_show},
+      {{"validate"}, "validate [PATH...]          check templates, clips and the sprite catalogue", run_validate},
   };
   return list;
 }

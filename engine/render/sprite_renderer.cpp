@@ -1,5 +1,6 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/anim/look.h"
 #include "engine/core/game_object.h"
 #include "engine/render/graphics.h"
 #include "engine/render/settings_json.h"
@@ -22,10 +23,14 @@ void SpriteRenderer::apply_settings(const nlohmann::ordered_json& settings) {
 }
 
 void SpriteRenderer::submit(Graphics& graphics) {
-  if (sprite.empty() || color.a <= 0) return;
+  // Clips and tweens animate the object's Look; it tints and may swap the sprite.
+  const Look* look = get_component<Look>();
+  const std::string& shown = look && !look->sprite().empty() ? look->sprite() : sprite;
+  const Color tint = look ? color * look->color() : color;
+  if (shown.empty() || tint.a <= 0) return;
   const Material& m = graphics.materials().get(material);
   const std::string* main = m.texture("main");
-  const TextureRef texture = graphics.sprite_texture(main ? *main : sprite);
+  const TextureRef texture = graphics.sprite_texture(main ? *main : shown);
   if (!texture) return;
   const Transform& t = transform();
   const Vec3 scale = t.lossy_scale();
@@ -37,7 +42,7 @@ void SpriteRenderer::submit(Graphics& graphics) {
   draw.size = Vec2{base.x * scale.x, base.y * scale.y};
   draw.rotation = t.euler_angles().z;
   draw.flip = Flip{flip_x, flip_y};
-  draw.tint = color * m.color;
+  draw.tint = tint * m.color;
   draw.blend = m.blend;
   graphics.draw_list().add_sprite(draw, layer_index(graphics), order_in_layer, world_z());
 }

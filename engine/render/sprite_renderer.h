@@ -2,8 +2,9 @@
 // Draws one sprite of the catalogue at its object's transform: colour tint, flips,
 // sorting layer, order in layer, material. The sprite's world size is its pixel
 // size over the catalogue's pixels per unit, times the object's scale, unless a
-// size is given. Clip tracks change sprite, colour and alpha through set_sprite
-// and color.
+// size is given. Clip tracks and tweens change sprite, colour and alpha through
+// the object's Look, which tints this colour and, when it names one, replaces the
+// sprite.
 
 #include <optional>
 #include <string>

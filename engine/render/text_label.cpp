@@ -1,5 +1,6 @@
 #include "engine/render/text_label.h"
 
+#include "engine/anim/look.h"
 #include "engine/core/game_object.h"
 #include "engine/render/graphics.h"
 #include "engine/render/settings_json.h"
@@ -28,7 +29,8 @@ void TextLabel::submit(Graphics& graphics) {
   draw.size =
       Vec2{texture.width / texture.pixels_per_unit * scale.x, texture.height / texture.pixels_per_unit * scale.y};
   draw.rotation = t.euler_angles().z;
-  draw.tint = color;
+  const Look* look = get_component<Look>();
+  draw.tint = look ? color * look->color() : color;
   graphics.draw_list().add_sprite(draw, layer_index(graphics), order_in_layer, world_z());
 }
 

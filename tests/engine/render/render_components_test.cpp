@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/look.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -74,6 +75,19 @@ TEST_F(RenderScene, SpriteSizeFollowsPixelsPerUnitScaleAndFlip) {
   // 96 px at 96 px per unit is one unit; scaled (2, 1); 10 px per unit on screen.
   EXPECT_EQ(drawn[0].quad.dst, (RectF{50, 35, 20, 10}));
   EXPECT_TRUE(drawn[0].quad.flip.x);
+}
+
+TEST_F(RenderScene, LookTintsAndSwapsTheSprite) {
+  SpriteRenderer* s = sprite("chip", "chips/Blue", "Chips", 0);
+  s->color = Color{1, 0.5f, 1, 1};
+  Look& look = Look::of(s->game_object());
+  look.set_alpha(0.5f);
+  look.set_sprite("chips/Red");
+  engine.step_frame(1.0 / 60);
+  const auto& drawn = static_cast<NullRenderer&>(graphics.renderer()).drawn();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].quad.texture, graphics.sprite_texture("chips/Red").id);
+  EXPECT_EQ(drawn[0].quad.tint, (Color{1, 0.5f, 1, 0.5f}));
 }
 
 TEST_F(RenderScene, EmitterStopAndClearReachChildren) {

@@ -1,0 +1,20 @@
+#include "app/component_types.h"
+
+#include "core/core_components.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/look.h"
+#include "engine/core/component_registry.h"
+#include "engine/render/render_components.h"
+
+namespace Tovu::App {
+
+void register_component_types(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
+  engine::register_render_components(registry, schema);
+  registry.add<engine::ClipPlayer>();
+  registry.add<engine::Animator>();
+  registry.add<engine::Look>();
+  register_core_components(registry);
+}
+
+}  // namespace Tovu::App

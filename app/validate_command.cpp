@@ -1,0 +1,59 @@
+#include "app/validate_command.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/component_types.h"
+#include "engine/anim/clip.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/data_validator.h"
+#include "engine/render/material.h"
+#include "engine/render/sorting_layers.h"
+#include "engine/render/sprite_catalogue.h"
+#include "engine/render/template_schema.h"
+#include "shell/main.h"
+
+namespace Tovu::App {
+
+int run_validate(std::span<const std::string> args) {
+  CommonOptions common;
+  std::vector<std::filesystem::path> paths;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    if (reader.take_common(common)) continue;
+    const std::string& arg = reader.take();
+    if (arg.starts_with("-")) throw UsageError{"validate: unknown option '" + arg + "'"};
+    paths.emplace_back(arg);
+  }
+  engine::Engine engine;
+  if (common.resources) engine.files().set_resources_dir(*common.resources);
+  if (paths.empty()) paths.push_back(engine.files().resources_dir());
+
+  // Loading the catalogue, layers and materials reports their own problems to the
+  // log; the validator reports them again with file and path, so the log is quiet.
+  engine::Log::set_min_level(engine::LogLevel::Assertion);
+  engine::TemplateSchema schema;
+  register_component_types(engine.components(), &schema);
+  Main main;
+  engine::SpriteCatalogue sprites;
+  sprites.load(engine.files());
+  engine::SortingLayers layers;
+  layers.load(engine.files());
+  engine::MaterialLibrary materials;
+  materials.load(engine.files());
+  engine::ClipLibrary clips(engine.files());
+
+  engine::DataValidator validator({&engine.components(), &schema, &sprites, &layers, &materials, &clips,
+                                   [&main](std::string_view name) { return main.call_registry().contains(name); }});
+  for (const auto& path : paths) validator.check_path(path);
+  engine::Log::set_min_level(engine::LogLevel::Info);
+
+  for (const auto& issue : validator.issues()) std::printf("%s\n", issue.text().c_str());
+  std::fprintf(stderr, "validate: %zu files checked, %zu problems\n", validator.files_checked(),
+               validator.issues().size());
+  return validator.issues().empty() ? EXIT_OK : EXIT_USAGE;
+}
+
+}  // namespace Tovu::App
