@@ -2,6 +2,7 @@
 
 #include "app/cli.h"
 #include "app/validate_command.h"
+#include "app/level_run.h"
 #include "core/datastore.h"
 #include "engine/core/files.h"
 
@@ -35,6 +36,10 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {{"save", "show"}, "save show [--data-dir DIR]  print the save file's decrypted JSON text", save_show},
       {{"validate"}, "validate [PATH...]          check templates, clips and the sprite catalogue", run_validate},
+      {{"level", "run"},
+       "level run FILE [--seed N] [--tap X,Y]... [--max-frames N] [--json]  play a level file headless and print "
+       "the settled board after the first settle and after each tap",
+       run_level_command},
   };
   return list;
 }

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "analytics/main_analytics.h"
 #include "core/call_registry.h"
 #include "core/main_config.h"
 #include "core/mhub_message.h"
@@ -21,12 +22,35 @@
 #include "core/sound_id.h"
 #include "economy/game_currency.h"
 #include "economy/game_virtual_item.h"
+#include "events/main_events.h"
+#include "puzzle/board/main_screen_puzzle_board.h"
+#include "puzzle/board/main_screen_puzzle_damage.h"
+#include "puzzle/board/main_screen_puzzle_fall.h"
+#include "puzzle/board/main_screen_puzzle_headless.h"
+#include "puzzle/board/main_screen_puzzle_tap.h"
+#include "puzzle/board/main_screen_puzzle_turn.h"
+#include "puzzle/screen/main_screen_puzzle_targets.h"
+#include "shell/main_input.h"
+#include "shell/main_mhub.h"
+#include "shell/main_sound.h"
 #include "shell/popup_id.h"
 #include "shell/screen_id.h"
 
 namespace Tovu {
 
-class Main final : public MainConfig {
+class Main final : public MainConfig,
+                   public MainMHub,
+                   public MainInput,
+                   public MainSound,
+                   public MainScreenPuzzleTurn,
+                   public MainScreenPuzzleBoard,
+                   public MainScreenPuzzleTap,
+                   public MainScreenPuzzleDamage,
+                   public MainScreenPuzzleFall,
+                   public MainScreenPuzzleHeadless,
+                   public MainScreenPuzzleTargets,
+                   public MainEvents,
+                   public MainAnalytics {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();

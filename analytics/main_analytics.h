@@ -1,0 +1,39 @@
+#pragma once
+// MainAnalytics: the analytics hooks that the board rules call. Until the analytics
+// subsystem is built they keep what they are given (per-play counters, the move
+// recording of a level) so that callers can be checked and later code finds the
+// values where it expects them.
+//
+// Called by the turn rules: turn completion, removal, taps, created power-ups.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Tovu {
+
+class MainAnalytics {
+ public:
+  static constexpr std::size_t MAX_RECORDING_BYTES = 4096;
+
+  struct AnalyticsVarsNonSerializable {
+    // Rockets, bombs and discos made in this play.
+    std::array<int32_t, 3> num_powerup_gen{};
+    int32_t num_shuffles = 0;
+    int32_t num_boards_settled = 0;
+    int32_t num_chips_removed = 0;
+    std::vector<int32_t> empty_moves_reports;
+    std::vector<uint8_t> recording;
+  };
+  AnalyticsVarsNonSerializable av_ns;
+
+  void analytics_puzzle_init_per_play_stats();
+  void analytics_message_puzzle_board_settled();
+  void analytics_message_puzzle_chip_removed(int16_t cid, int32_t uid, bool is_disco_generated);
+  void analytics_message_puzzle_empty_moves(int32_t count);
+  void analytics_message_puzzle_powerup_generated(int16_t cid, bool by_disco_combo, bool by_remaining_moves);
+  void analytics_puzzle_recording_move_tap(int32_t cell_index);
+};
+
+}  // namespace Tovu

@@ -1,0 +1,113 @@
+#include "puzzle/board/main_screen_puzzle_headless.h"
+
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "shell/main.h"
+
+namespace Tovu {
+
+Main& MainScreenPuzzleHeadless::main() { return static_cast<Main&>(*this); }
+const Main& MainScreenPuzzleHeadless::main() const { return static_cast<const Main&>(*this); }
+
+std::optional<std::string> MainScreenPuzzleHeadless::screen_puzzle_headless_begin() {
+  if (hv_ns.begun) return std::nullopt;
+  if (auto error = main().screen_puzzle_init_once()) return error;
+  Main* m = &main();
+  hv_ns.frame_hook = engine::Engine::current().add_frame_hook(engine::FramePhase::Update, m,
+                                                              [m] { m->screen_puzzle_update(); });
+  hv_ns.begun = true;
+  return std::nullopt;
+}
+
+LevelLoadResult MainScreenPuzzleHeadless::screen_puzzle_headless_load_level(std::string_view level_text,
+                                                                           int32_t seed) {
+  auto& spv = main().spv_ns;
+  main().rnd_puzzle = Random(seed);
+  LevelLoadResult result = Board::load_level_from_string(level_text, spv.board, spv.cdefs, spv.serializers);
+  if (!result) return result;
+  main().screen_puzzle_reset_level(false, false);
+  return result;
+}
+
+void MainScreenPuzzleHeadless::screen_puzzle_headless_frame() {
+  engine::Engine::current().step_frame(FRAME_STEP);
+  ++hv_ns.frames;
+}
+
+bool MainScreenPuzzleHeadless::screen_puzzle_headless_is_waiting() const {
+  const auto& spv = main().spv_ns;
+  const auto s = spv.turn_state;
+  const bool tap_state =
+      s == ScreenPuzzleTurnState::Waiting_User_Tap || s == ScreenPuzzleTurnState::Waiting_Inbooster_Chip_Selection;
+  return tap_state && !spv.pending_tap && !spv.turn_started && !spv.turn_ended;
+}
+
+bool MainScreenPuzzleHeadless::screen_puzzle_headless_run_until_waiting(int64_t max_frames) {
+  while (hv_ns.frames < max_frames) {
+    if (screen_puzzle_headless_is_waiting()) return true;
+    screen_puzzle_headless_frame();
+  }
+  return screen_puzzle_headless_is_waiting();
+}
+
+bool MainScreenPuzzleHeadless::screen_puzzle_headless_tap(int32_t x, int32_t y, int64_t max_frames) {
+  if (hv_ns.frames >= max_frames) return false;
+  main().screen_puzzle_queue_tap(x, y);
+  screen_puzzle_headless_frame();
+  return screen_puzzle_headless_run_until_waiting(max_frames);
+}
+
+Value MainScreenPuzzleHeadless::screen_puzzle_headless_snapshot() const {
+  const auto& spv = main().spv_ns;
+  const auto& board = spv.board;
+  Value out = Value::object();
+  out["state"] = std::string(enum_name(spv.turn_state));
+  out["moves_left"] = spv.remaining_moves;
+  Value targets = Value::array();
+  const int32_t count = std::min<int32_t>(board.pld.num_targets, Board::MAX_TARGETS);
+  for (int32_t i = 0; i < count; ++i) {
+    targets.push_back({{"cid", spv.remaining_targets[i].cid}, {"amount", spv.remaining_targets[i].amount}});
+  }
+  out["targets"] = std::move(targets);
+  Value cells = Value::array();
+  Value overlays = Value::array();
+  for (const auto& cell : board.cells) {
+    cells.push_back(cell.cd.cid);
+    overlays.push_back(cell.ocd.cid);
+  }
+  out["cells"] = std::move(cells);
+  out["overlays"] = std::move(overlays);
+  out["frames"] = hv_ns.frames;
+  return out;
+}
+
+std::string MainScreenPuzzleHeadless::screen_puzzle_headless_grid() const {
+  const auto& spv = main().spv_ns;
+  const auto& board = spv.board;
+  std::string out = "state " + std::string(enum_name(spv.turn_state)) + ", moves left " +
+                    std::to_string(spv.remaining_moves) + ", frames " + std::to_string(hv_ns.frames) + "\n";
+  const int32_t count = std::min<int32_t>(board.pld.num_targets, Board::MAX_TARGETS);
+  for (int32_t i = 0; i < count; ++i) {
+    out += "target " + std::to_string(spv.remaining_targets[i].cid) + ": " +
+           std::to_string(spv.remaining_targets[i].amount) + "\n";
+  }
+  for (int32_t y = 0; y < Board::MAX_SIZE; ++y) {
+    for (int32_t x = 0; x < Board::MAX_SIZE; ++x) {
+      const auto& cell = board.cells[x + Board::MAX_SIZE * y];
+      char buf[16];
+      if (!cell.is_enabled) {
+        std::snprintf(buf, sizeof buf, "%4s", ".");
+      } else if (cell.ocd.cid != 0) {
+        std::snprintf(buf, sizeof buf, "%3d*", cell.cd.cid);
+      } else {
+        std::snprintf(buf, sizeof buf, "%4d", cell.cd.cid);
+      }
+      out += buf;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace Tovu

@@ -1,0 +1,410 @@
+#include "puzzle/board/main_screen_puzzle_turn.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "puzzle/elements/accessor_chip.h"
+#include "shell/main.h"
+
+namespace Tovu {
+
+using TS = ScreenPuzzleTurnState;
+
+Main& MainScreenPuzzleTurn::main() { return static_cast<Main&>(*this); }
+
+float MainScreenPuzzleTurn::screen_puzzle_now() const {
+  auto* engine = engine::Engine::current_or_null();
+  return engine ? static_cast<float>(engine->time().time()) : 0.0f;
+}
+
+void MainScreenPuzzleTurn::init_group(ScheduledActionGroup& group, bool with_buffers) {
+  group.actions.assign(ScheduledActionGroup::SIZE, PuzzleTask{});
+  for (int32_t i = 0; i < ScheduledActionGroup::SIZE; ++i) {
+    PuzzleTask& task = group.actions[i];
+    task.index = static_cast<int16_t>(i);
+    if (with_buffers) {
+      task.combo_powerups.assign(PuzzleTask::MAX_COMBO_POWERUPS, nullptr);
+      task.coords.assign(PuzzleTask::MAX_COORDS, ElementProcessingRocketHelperRecord{});
+    }
+  }
+  group.insert_index = 0;
+  group.num_actions = 0;
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_init_turn_once(const std::vector<ElementKindEntry>& kinds) {
+  auto& spv = spv_ns;
+  spv.selected_inbooster = -1;
+  spv.frame_index = 1;
+  spv.match_index = 1;
+  spv.coroutines.clear();
+  init_group(spv.tasks_element_processing, true);
+  init_group(spv.tasks_fall, false);
+  init_group(spv.tasks_fly, false);
+  init_group(spv.tasks_animplay, false);
+  spv.num_tasks = 0;
+  spv.empty_task = PuzzleTask{};
+  spv.empty_task.deleted = true;
+  spv.empty_task.index = -1;
+  spv.spawn_cell = Board::Cell{};
+  spv.spawn_cell.is_enabled = true;
+  spv.invalid_target = {-1, -1};
+  spv.column_spawn_counter.fill(0);
+  spv.pre_level_boost_chip_uids.fill(0);
+  spv.pt_for_shuffle.cid = 3;
+  screen_puzzle_build_element_processors(kinds);
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_build_element_processors(const std::vector<ElementKindEntry>& kinds) {
+  auto& spv = spv_ns;
+  spv.puzzle_element_processors.clear();
+  spv.puzzle_element_processors_order.clear();
+  spv.sorted_puzzle_element_proccessors.clear();
+  for (const auto& kind : kinds) {
+    const bool known = spv.puzzle_element_processors.contains(kind.cid);
+    spv.puzzle_element_processors[kind.cid] = kind.processor;
+    if (!known) spv.puzzle_element_processors_order.push_back(kind.cid);
+    spv.sorted_puzzle_element_proccessors.push_back(kind.cid);
+  }
+  // Stable, so kinds with equal keys keep their registration order and runs repeat.
+  std::stable_sort(spv.sorted_puzzle_element_proccessors.begin(), spv.sorted_puzzle_element_proccessors.end(),
+                   [&](int16_t a, int16_t b) {
+                     return spv.puzzle_element_processors[a].get_post_stabilize_order() <
+                            spv.puzzle_element_processors[b].get_post_stabilize_order();
+                   });
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_update_coroutine() {
+  screen_puzzle_process_tasks_animplay();
+  if (spv_ns.turn_state == TS::Shuffle) screen_puzzle_turn_operation_shuffle(false);
+  if (spv_ns.turn_state == TS::Inbooster_Anim_Playing || spv_ns.turn_state == TS::Element_Processing) {
+    screen_puzzle_turn_operation_element_processing();
+  }
+  if (spv_ns.turn_state == TS::Fly) main().screen_puzzle_turn_operation_fly();
+  if (spv_ns.turn_state == TS::Fall) main().screen_puzzle_turn_operation_fall();
+  if (spv_ns.turn_state == TS::Cascade) screen_puzzle_turn_operation_cascade();
+  if (spv_ns.turn_state == TS::Post_Stabilize_Processing) screen_puzzle_turn_operation_post_stabilize_processing();
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_set_turn_state(ScreenPuzzleTurnState ts, bool no_shuffle_check) {
+  auto& spv = spv_ns;
+  if (ts == TS::Waiting_User_Tap && spv.puzzle_complete_result_state == ScreenPuzzleCompleteResultState::Not_Complete &&
+      !no_shuffle_check && !screen_puzzle_are_there_possible_moves()) {
+    ts = TS::Shuffle;
+  }
+  if (spv.turn_state != TS::Shuffle || spv.pt_for_shuffle.cid == 3) spv.turn_state = ts;
+  main().screen_puzzle_set_inbooster_tint(false);
+  if (ts == TS::Waiting_Inbooster_Chip_Selection) main().screen_puzzle_set_inbooster_tint(true);
+  if (ts == TS::Shuffle && spv.pt_for_shuffle.cid == 3) spv.pt_for_shuffle.cid = 0;
+  main().screen_puzzle_ui_refresh_inboosters(spv.turn_state == TS::Waiting_User_Tap ||
+                                             spv.turn_state == TS::Waiting_Inbooster_Chip_Selection);
+}
+
+bool MainScreenPuzzleTurn::screen_puzzle_is_ready_for_move_or_completion() const {
+  const TS s = spv_ns.turn_state;
+  return s == TS::Waiting_User_Tap || s == TS::Waiting_Inbooster_Chip_Selection ||
+         s == TS::Completing_Level_Success || s == TS::Completing_Level_Fail;
+}
+
+PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_task(ScheduledActionGroup& group) {
+  PuzzleTask* slot = nullptr;
+  const auto length = static_cast<int32_t>(group.actions.size());
+  if (group.insert_index < length) {
+    slot = &group.actions[group.insert_index];
+    ++group.insert_index;
+  } else {
+    for (auto& task : group.actions) {
+      if (task.deleted) {
+        slot = &task;
+        break;
+      }
+    }
+    if (!slot) return spv_ns.empty_task;
+  }
+  // A taken slot starts clean: nothing of the previous user (placeholders, delay) survives.
+  slot->clear_for_reuse();
+  slot->deleted = false;
+  screen_puzzle_reset_puzzle_task(*slot);
+  ++group.num_actions;
+  ++spv_ns.num_tasks;
+  return *slot;
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_remove_task(PuzzleTask& task, ScheduledActionGroup& group) {
+  if (task.index < 0 || task.deleted) return;
+  task.deleted = true;
+  --group.num_actions;
+  --spv_ns.num_tasks;
+  if (task.index == group.insert_index - 1) {
+    while (group.insert_index > 0 && group.actions[group.insert_index - 1].deleted) --group.insert_index;
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_reset_puzzle_task(PuzzleTask& task) { task.bomb_size = 0; }
+
+PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_pt_element_processing() {
+  return screen_puzzle_add_task(spv_ns.tasks_element_processing);
+}
+PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_pt_fall() { return screen_puzzle_add_task(spv_ns.tasks_fall); }
+PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_pt_fly() { return screen_puzzle_add_task(spv_ns.tasks_fly); }
+PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_pt_animplay() {
+  return screen_puzzle_add_task(spv_ns.tasks_animplay);
+}
+void MainScreenPuzzleTurn::screen_puzzle_remove_pt_element_processing(PuzzleTask& task) {
+  screen_puzzle_remove_task(task, spv_ns.tasks_element_processing);
+}
+void MainScreenPuzzleTurn::screen_puzzle_remove_pt_fall(PuzzleTask& task) {
+  screen_puzzle_remove_task(task, spv_ns.tasks_fall);
+}
+void MainScreenPuzzleTurn::screen_puzzle_remove_pt_fly(PuzzleTask& task) {
+  screen_puzzle_remove_task(task, spv_ns.tasks_fly);
+}
+void MainScreenPuzzleTurn::screen_puzzle_remove_pt_animplay(PuzzleTask& task) {
+  screen_puzzle_remove_task(task, spv_ns.tasks_animplay);
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_clear_task_groups() {
+  for (ScheduledActionGroup* g :
+       {&spv_ns.tasks_element_processing, &spv_ns.tasks_fall, &spv_ns.tasks_fly, &spv_ns.tasks_animplay}) {
+    g->insert_index = 0;
+    g->num_actions = 0;
+    // The slots keep their contents but count as free for the search past the end.
+    for (auto& task : g->actions) task.deleted = true;
+  }
+  spv_ns.num_tasks = 0;
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
+  auto& group = spv_ns.tasks_animplay;
+  const float now = screen_puzzle_now();
+  for (int32_t i = 0; i < group.insert_index; ++i) {
+    PuzzleTask& task = group.actions[i];
+    if (task.deleted || task.time > now) continue;
+    task.progressTime += now - task.timeAtLastFrame;
+    task.timeAtLastFrame = now;
+    const float length = task.anim && task.ast ? task.anim->length(task.ast) : 0.0f;
+    if (task.anim && task.ast) task.anim->sample(task.ast, length > 0 ? task.progressTime / length : 1.0f);
+    if (task.progressTime >= length) {
+      if (task.anim) task.anim->stop();
+      if (task.acc) main().screen_puzzle_return_chip_to_pool_of(task.pool_cid, task.acc);
+      screen_puzzle_remove_pt_animplay(task);
+    }
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_start_anim(PuzzleTask& pt, const char* anim_name) {
+  pt.anim = pt.acc ? &pt.acc->anim : nullptr;
+  if (pt.anim) pt.anim->play(anim_name);
+  pt.ast = anim_name;
+  pt.progressTime = 0;
+  pt.timeAtLastFrame = screen_puzzle_now();
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_progress_anim(PuzzleTask& pt) {
+  const float now = screen_puzzle_now();
+  const float dt = std::max(0.0001f, now - pt.timeAtLastFrame);
+  pt.timeAtLastFrame = now;
+  pt.progressTime += dt;
+  if (pt.anim && pt.ast) {
+    const float length = pt.anim->length(pt.ast);
+    pt.anim->sample(pt.ast, length > 0 ? pt.progressTime / length : 1.0f);
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_turn_started() {
+  main().input_disable_all();
+  auto& spv = spv_ns;
+  spv.turn_started = true;
+  spv.turn_ended = false;
+  spv.is_powerup_created_this_turn = false;
+  spv.is_target_collected_this_turn = false;
+  spv.move_made_in_turn = false;
+  spv.is_interacted_with_element_this_turn = false;
+  ++spv.turn_index;
+  screen_puzzle_call_on_turn_started();
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_turn_completed() {
+  main().input_enable_all();
+  main().mhub_send({Main::MHubMessageType::Puzzle, "State_Updated", "Turn_Complete"});
+  main().analytics_message_puzzle_board_settled();
+  auto& spv = spv_ns;
+  if (spv.is_interacted_with_element_this_turn || spv.is_powerup_created_this_turn ||
+      spv.is_target_collected_this_turn) {
+    if (spv.num_consecutive_empty_moves > 3) main().analytics_message_puzzle_empty_moves(spv.num_consecutive_empty_moves);
+    spv.num_consecutive_empty_moves = 0;
+  } else {
+    ++spv.num_consecutive_empty_moves;
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_call_pre_board_populate() {
+  if (spv_ns.editor_mode) return;
+  for (int16_t cid : spv_ns.puzzle_element_processors_order) {
+    if (auto& hook = spv_ns.puzzle_element_processors[cid].pre_board_populate) hook();
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_call_on_added_to_board(const Board::Cell& cell, const Board::ChipData& cd) {
+  if (spv_ns.editor_mode) return;
+  const auto it = spv_ns.puzzle_element_processors.find(cd.cid);
+  if (it != spv_ns.puzzle_element_processors.end() && it->second.on_added_to_board) {
+    it->second.on_added_to_board(cell, cd);
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_call_on_turn_started() {
+  if (spv_ns.editor_mode) return;
+  for (int16_t cid : spv_ns.puzzle_element_processors_order) {
+    if (auto& hook = spv_ns.puzzle_element_processors[cid].on_turn_started) hook();
+  }
+}
+
+bool MainScreenPuzzleTurn::screen_puzzle_call_on_chip_being_removed(const Board::Cell& cell, Accessor_Chip* acc,
+                                                                    const ChipDefinition& cdef, bool dont_collect,
+                                                                    bool dont_play_collect_anim) {
+  if (spv_ns.editor_mode) return false;
+  bool consumed = false;
+  for (int16_t cid : spv_ns.puzzle_element_processors_order) {
+    if (auto& hook = spv_ns.puzzle_element_processors[cid].on_chip_being_removed) {
+      consumed = hook(cell, acc, cdef, dont_collect, dont_play_collect_anim) || consumed;
+    }
+  }
+  return consumed;
+}
+
+int16_t MainScreenPuzzleTurn::puzzle_element_processor_get_designated_target_cid(int16_t cid) {
+  for (int16_t kind : spv_ns.puzzle_element_processors_order) {
+    if (auto& hook = spv_ns.puzzle_element_processors[kind].is_a_valid_target) {
+      if (const int16_t answer = hook(cid)) return answer;
+    }
+  }
+  return 0;
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_turn_operation_element_processing() {
+  auto& group = spv_ns.tasks_element_processing;
+  const float now = screen_puzzle_now();
+  for (int32_t i = 0; i < group.insert_index; ++i) {
+    PuzzleTask& task = group.actions[i];
+    if (task.deleted || task.time > now) continue;
+    if (task.cid == PuzzleTask::POWERUP_CREATION_CID) {
+      if (task.num_combo_powerups >= 1) {
+        for (int32_t k = 0; k < task.num_combo_powerups; ++k) {
+          Accessor_Chip* view = task.combo_powerups[k];
+          if (view && view->go_chip_common_mergeidle) view->go_chip_common_mergeidle->set_active(true);
+        }
+        main().screen_puzzle_merge_chips_into_powerup(task);
+        task.num_combo_powerups = 0;
+      }
+      continue;
+    }
+    if (task.acc) {
+      task.acc->process_destroyed(task);
+    } else {
+      // Nothing can ever end a task without a view; drop it rather than stall the turn.
+      engine::Log::error("[puzzle] element-processing task without a view dropped, cid " + std::to_string(task.cid));
+      screen_puzzle_remove_pt_element_processing(task);
+    }
+  }
+  if (group.num_actions == 0 && spv_ns.turn_state == TS::Element_Processing) {
+    screen_puzzle_set_turn_state(TS::Fly, false);
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_turn_operation_cascade() {
+  auto& spv = spv_ns;
+  auto& board = spv.board;
+  // Disco-combo activation delays (first, second, third, subsequent chips), seconds.
+  static constexpr std::array<float, 4> DELAYS = {0.1f, 0.1f, 0.1f, 0.1f};
+  auto cell_of = [&](const CascadingBlast& b) {
+    const Board::Cell& cell = board.find_chip_by_uid(b.uid);
+    return &cell == &board.empty_cell ? -12 : cell.x + Board::MAX_SIZE * cell.y;
+  };
+  std::sort(spv.cascading_blasts.begin(), spv.cascading_blasts.begin() + spv.num_cascading_blasts,
+            [&](const CascadingBlast& a, const CascadingBlast& b) { return cell_of(a) < cell_of(b); });
+  if (spv.num_cascading_blasts > 0 && spv.num_processed_cascading_blasts < spv.num_cascading_blasts) {
+    float d = DELAYS[0];
+    int32_t budget = 999;
+    for (int32_t p = 0; p < spv.num_cascading_blasts && budget > 0; ++p) {
+      CascadingBlast& blast = spv.cascading_blasts[p];
+      if (blast.processed) continue;
+      Board::Cell& cell = board.find_chip_by_uid(blast.uid);
+      if (&cell == &board.empty_cell) {
+        blast.processed = true;
+        ++spv.num_processed_cascading_blasts;
+        continue;
+      }
+      if (cell.cd.cid == 0 || cell.cd.is_busy) continue;
+      blast.processed = true;
+      ++spv.num_processed_cascading_blasts;
+      main().damage_chip(cell, blast.damager_cid, blast.uid, false, false, false, false, false, -1);
+      auto& ep = spv.tasks_element_processing;
+      if (ep.num_actions >= 1) ep.actions[ep.num_actions - 1].time = screen_puzzle_now() + d;
+      --budget;
+      if (p + 1 < spv.num_cascading_blasts) d += DELAYS[std::min(p + 1, 3)];
+    }
+  }
+  const bool busy = spv.num_busy_prev != 0 || board.num_busy != 0 || spv.tasks_fall.num_actions > 0 ||
+                    spv.tasks_fly.num_actions > 0 || spv.tasks_element_processing.num_actions > 0;
+  if (busy) {
+    screen_puzzle_set_turn_state(TS::Element_Processing, false);
+  } else if (spv.final_test_before_stabilize) {
+    spv.final_test_before_stabilize = false;
+    screen_puzzle_set_turn_state(TS::Post_Stabilize_Processing, false);
+  } else {
+    spv.final_test_before_stabilize = true;
+    screen_puzzle_set_turn_state(TS::Element_Processing, false);
+  }
+  spv.num_busy_prev = board.num_busy;
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_turn_operation_post_stabilize_processing() {
+  auto& spv = spv_ns;
+  const auto count = static_cast<int16_t>(spv.sorted_puzzle_element_proccessors.size());
+  if (!spv.editor_mode) {
+    while (spv.post_stabilize_index < count) {
+      auto& processor = spv.puzzle_element_processors[spv.sorted_puzzle_element_proccessors[spv.post_stabilize_index]];
+      processor.on_post_stabilize();
+      if (!processor.post_stabilize_is_complete()) break;
+      ++spv.post_stabilize_index;
+    }
+  }
+  const bool tutorial_holds = false;  // a tutorial step waits for pieces still in flight
+  const bool finished = spv.editor_mode || spv.post_stabilize_index == count;
+  if (spv.board.num_busy == 0 && finished && !(tutorial_holds && spv.board.num_busy_for_level_complete != 0)) {
+    spv.post_stabilize_index = 0;
+    screen_puzzle_set_turn_state(TS::Waiting_User_Tap, false);
+    spv.turn_ended = true;
+  }
+}
+
+bool MainScreenPuzzleTurn::screen_puzzle_turn_operation_shuffle(bool check_only) {
+  if (check_only) return false;
+  // Rearranging the board comes with the shuffle; until then a board without a move
+  // is given up the way a shuffle that finds no playable board is.
+  engine::Log::warning("[puzzle] no move left and no shuffle available; waiting for a tap");
+  spv_ns.pt_for_shuffle.cid = 3;
+  screen_puzzle_set_turn_state(TS::Waiting_User_Tap, true);
+  return false;
+}
+
+bool MainScreenPuzzleTurn::screen_puzzle_are_there_possible_moves() {
+  auto& spv = spv_ns;
+  ++spv.frame_index;
+  std::array<int16_t, ScreenPuzzleVarsNonSerializable::MAX_GROUP_CELLS> group{};
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    Board::Cell& cell = spv.board.get_cell_at_index(i);
+    if (!cell.is_enabled || !Board::is_basic_chip(cell.cd.cid)) continue;
+    if (cell.ocd.cid > 0) {
+      const ChipDefinition* overlay = spv.cdefs.find(cell.ocd.cid);
+      if (overlay && overlay->prevents_underlay_match_damage) continue;
+    }
+    int32_t n = 0;
+    main().screen_puzzle_flood_select_chips(cell, cell, cell.cd, group, n, &Main::flood_to_same_coloured);
+    if (n > 1) return true;
+  }
+  return false;
+}
+
+}  // namespace Tovu

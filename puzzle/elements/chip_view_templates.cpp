@@ -1,0 +1,81 @@
+#include "puzzle/elements/chip_view_templates.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/element_kinds.h"
+
+namespace Tovu {
+
+ChipViewTemplates::~ChipViewTemplates() {
+  if (engine::GameObject* root = root_.get()) engine::GameObject::destroy_now(root);
+}
+
+std::optional<std::string> ChipViewTemplates::load(engine::Engine& engine) {
+  const auto text = engine.files().read_resource_text(RESOURCE);
+  if (!text) return std::string("chip view templates not found: ") + RESOURCE;
+  Value list = Value::parse(*text, nullptr, false);
+  if (list.is_discarded()) return std::string("chip view templates are not valid JSON: ") + RESOURCE;
+  return build(engine, list);
+}
+
+std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, const Value& list) {
+  if (!list.is_object() || !list.contains("templates") || !list["templates"].is_object()) {
+    return std::string("chip view templates need a \"templates\" object");
+  }
+  register_chip_view_components(engine.components());
+  engine::ClipLibrary clips(engine.files());
+  if (!root_) {
+    root_ = engine::GameObject::create("ChipViewTemplates");
+    root_->set_active(false);
+  }
+  for (const auto& [name, spec] : list["templates"].items()) {
+    if (!spec.is_object() || !spec.contains("component") || !spec["component"].is_string()) {
+      return "chip view template " + name + " needs a \"component\" name";
+    }
+    auto component = engine.components().create(spec["component"].get<std::string>());
+    auto* view = dynamic_cast<Accessor_Chip*>(component.get());
+    if (!view) return "chip view template " + name + " names no chip view component";
+    engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
+    object->add_component(std::move(component));
+    if (spec.contains("clips")) {
+      if (!spec["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
+      for (const auto& clip_name : spec["clips"]) {
+        if (!clip_name.is_string()) return "chip view template " + name + ": clip names are texts";
+        if (auto clip = clips.get(clip_name.get<std::string>())) view->anim.add_clip(clip);
+      }
+    }
+    if (spec.contains("dust_colors")) {
+      const auto& colours = spec["dust_colors"];
+      if (!colours.is_array() || colours.size() != view->fx_dust_start_colors.size()) {
+        return "chip view template " + name + ": \"dust_colors\" must hold 6 colours";
+      }
+      for (size_t i = 0; i < colours.size(); ++i) {
+        const auto& c = colours[i];
+        if (!c.is_array() || c.size() < 3 || c.size() > 4) {
+          return "chip view template " + name + ": a dust colour is [r, g, b] or [r, g, b, a]";
+        }
+        for (const auto& channel : c) {
+          if (!channel.is_number()) return "chip view template " + name + ": colour channels are numbers";
+        }
+        view->fx_dust_start_colors[i] = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
+                                         c.size() == 4 ? c[3].get<float>() : 1.0f};
+      }
+    }
+    if (spec.value("merge_idle", false)) {
+      engine::GameObject* idle = engine::GameObject::create("MergeIdle", &object->transform());
+      idle->set_active(false);
+      view->go_chip_common_mergeidle = idle;
+    }
+    templates_[name] = object;
+  }
+  return std::nullopt;
+}
+
+engine::GameObject* ChipViewTemplates::find(std::string_view name) const {
+  const auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace Tovu

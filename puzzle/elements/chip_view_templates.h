@@ -1,0 +1,47 @@
+#pragma once
+// ChipViewTemplates: the template objects of the chip views, built from the shipped
+// list "chip_views/templates" (format in data/chip_views/README.md): per template
+// name the view component's type, its clips (read through the clip library) and its
+// dust colours. The templates hang inactive under one root object; the chip view
+// pools copy them.
+//
+// Built once by the puzzle screen's one-time set-up.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace Tovu {
+
+class ChipViewTemplates {
+ public:
+  static constexpr const char* RESOURCE = "chip_views/templates";
+
+  ChipViewTemplates() = default;
+  ~ChipViewTemplates();
+  ChipViewTemplates(const ChipViewTemplates&) = delete;
+  ChipViewTemplates& operator=(const ChipViewTemplates&) = delete;
+
+  // Reads the shipped list; the cause when it is missing or malformed.
+  std::optional<std::string> load(engine::Engine& engine);
+  // Builds templates from a list given as a value (tests, tools).
+  std::optional<std::string> build(engine::Engine& engine, const Value& list);
+
+  engine::GameObject* find(std::string_view name) const;
+  size_t size() const { return templates_.size(); }
+
+ private:
+  engine::Ref<engine::GameObject> root_;
+  std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> templates_;
+};
+
+}  // namespace Tovu

@@ -1,0 +1,29 @@
+#include "puzzle/elements/element_kinds.h"
+
+#include "engine/core/component_registry.h"
+#include "puzzle/elements/accessor_chip_basic.h"
+#include "puzzle/elements/accessor_chip_powerup.h"
+
+namespace Tovu {
+
+std::vector<ElementKindEntry> element_kinds() {
+  // No element class with a static chip id is built yet; each joins here.
+  return {};
+}
+
+namespace {
+
+template <class T>
+void add_once(engine::ComponentRegistry& registry) {
+  if (!registry.contains(T::static_type_name())) registry.add<T>();
+}
+
+}  // namespace
+
+void register_chip_view_components(engine::ComponentRegistry& registry) {
+  add_once<Accessor_Chip>(registry);
+  add_once<Accessor_ChipBasic>(registry);
+  add_once<Accessor_ChipPowerup>(registry);
+}
+
+}  // namespace Tovu
