@@ -44,7 +44,8 @@ LevelRunOptions parse(std::span<const std::string> args) {
     if (reader.take_common(options.common)) continue;
     const std::string& arg = reader.take();
     if (arg == "--seed") {
-      options.seed = static_cast<int32_t>(ArgReader::to_long("--seed", reader.value_of("--seed"), INT32_MIN, INT32_MAX));
+      options.seed =
+          static_cast<int32_t>(ArgReader::to_long("--seed", reader.value_of("--seed"), INT32_MIN, INT32_MAX));
     } else if (arg == "--tap") {
       options.taps.push_back(parse_tap(reader.value_of("--tap")));
     } else if (arg == "--max-frames") {

@@ -30,9 +30,9 @@ class ObjectPool {
   ObjectPool(engine::GameObject& template_object, int32_t size, bool create_all)
       : template_object_(&template_object), create_all_(create_all) {
     engine::GameObject* holders = shared_holder();
-    pool_holder_ = engine::GameObject::create(
-        template_object.name() + " Type: " + type_name() + " Size: " + std::to_string(size),
-        holders ? &holders->transform() : nullptr);
+    pool_holder_ =
+        engine::GameObject::create(template_object.name() + " Type: " + type_name() + " Size: " + std::to_string(size),
+                                   holders ? &holders->transform() : nullptr);
     pool_.reserve(static_cast<size_t>(std::max(size, 0)));
     if (create_all) {
       for (int32_t i = 0; i < size; ++i) {

@@ -361,10 +361,10 @@ void MainScreenPuzzleBoard::compute_scale_and_position() {
     f = 0.7f;
     position = {-0.7f * 6 * p, 0.7f * (5 * p - 295), 0};
   } else {
-    position = {-f * p * (static_cast<float>(board.min.x) + static_cast<float>(board.size.x) / 2 + 0.5f),
-                f * p * (static_cast<float>(board.min.y) + static_cast<float>(board.size.y) / 2 + 0.5f) -
-                    0.5f * (m + k) + e,
-                0};
+    position = {
+        -f * p * (static_cast<float>(board.min.x) + static_cast<float>(board.size.x) / 2 + 0.5f),
+        f * p * (static_cast<float>(board.min.y) + static_cast<float>(board.size.y) / 2 + 0.5f) - 0.5f * (m + k) + e,
+        0};
   }
   spv.board_scale_up_factor = f;
   for (auto* ref : {&spv.go_board_holder, &spv.go_chips_holder}) {
@@ -396,8 +396,7 @@ void MainScreenPuzzleBoard::build_views_and_frame_kinds() {
       const bool above = enabled(x, y - 1), below = enabled(x, y + 1);
       board.set_pt_at(2 * x, 2 * y, kind(left, above, PT::Outer_TopLeft, PT::Outer_Left, PT::Outer_Top));
       board.set_pt_at(2 * x + 1, 2 * y, kind(right, above, PT::Outer_TopRight, PT::Outer_Right, PT::Outer_Top));
-      board.set_pt_at(2 * x, 2 * y + 1,
-                      kind(left, below, PT::Outer_BottomLeft, PT::Outer_Left, PT::Outer_Bottom));
+      board.set_pt_at(2 * x, 2 * y + 1, kind(left, below, PT::Outer_BottomLeft, PT::Outer_Left, PT::Outer_Bottom));
       board.set_pt_at(2 * x + 1, 2 * y + 1,
                       kind(right, below, PT::Outer_BottomRight, PT::Outer_Right, PT::Outer_Bottom));
     }
@@ -507,8 +506,8 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
 void MainScreenPuzzleBoard::screen_puzzle_delayed_call(float seconds, std::function<void()> fn) {
   auto& coroutines = main().spv_ns.coroutines;
   std::erase_if(coroutines, [](const engine::TaskHandle& h) { return h.done(); });
-  coroutines.push_back(engine::Engine::current().scheduler().start(delayed_call_task(seconds, std::move(fn)),
-                                                                   &main(), BOARD_TWEEN_ID));
+  coroutines.push_back(
+      engine::Engine::current().scheduler().start(delayed_call_task(seconds, std::move(fn)), &main(), BOARD_TWEEN_ID));
 }
 
 void MainScreenPuzzleBoard::screen_puzzle_kill_board_calls() {
@@ -521,8 +520,8 @@ void MainScreenPuzzleBoard::screen_puzzle_kill_board_calls() {
 
 namespace {
 
-// The board's tuning values as the configuration document ships them; read here
-// until the configuration getters are in place.
+// The board's tuning values as the configuration document ships them, for a document
+// that lacks them (tests and tools that run without one).
 const std::map<std::string, float, std::less<>>& board_numbers() {
   static const std::map<std::string, float, std::less<>> numbers = {
       {"board.fall_and_spawn.fall_start_speed_px_per_secs", 636.0f},
@@ -554,16 +553,25 @@ float MainScreenPuzzleBoard::screen_puzzle_cf(std::string_view path) {
   if (const auto it = overrides.find(std::string(path)); it != overrides.end() && it->second.is_number()) {
     return it->second.get<float>();
   }
-  const auto& numbers = board_numbers();
-  if (const auto it = numbers.find(path); it != numbers.end()) return it->second;
-  engine::Log::error("[puzzle] missing configuration number " + std::string(path));
-  return 0;
+  try {
+    return main().cf(path);
+  } catch (const ConfigError& e) {
+    const auto& numbers = board_numbers();
+    if (const auto it = numbers.find(path); it != numbers.end()) return it->second;
+    engine::Log::error("[puzzle] configuration number " + std::string(path) + ": " + e.what());
+    return 0;
+  }
 }
 
 std::string MainScreenPuzzleBoard::screen_puzzle_cs(std::string_view path) {
   auto& overrides = main().spv_ns.config_overrides;
   if (const auto it = overrides.find(std::string(path)); it != overrides.end() && it->second.is_string()) {
     return it->second.get<std::string>();
+  }
+  try {
+    if (auto text = main().cs(path)) return *text;
+  } catch (const ConfigError& e) {
+    engine::Log::error("[puzzle] configuration text " + std::string(path) + ": " + e.what());
   }
   if (path == "board.fall_and_spawn.fall_speed_curve") return "EaseInQuad";
   if (path == "board.lantern.fall_and_spawn.fall_speed_curve") return "EaseInOutQuad";

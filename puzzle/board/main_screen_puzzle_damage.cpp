@@ -54,9 +54,9 @@ void MainScreenPuzzleDamage::damage_chip(Board::Cell& cell, int16_t damager_cid,
     m.events_puzzle_collect_tween(Main::EventID::E2_Neon, &one, 1);
   }
   if (cell.cd.life > 0 || cell.cd.life == -1) return;
-  if (overlay && std::find(overlay->underlay_cids_can_damage_overlay.begin(),
-                           overlay->underlay_cids_can_damage_overlay.end(),
-                           own_cid) != overlay->underlay_cids_can_damage_overlay.end()) {
+  if (overlay &&
+      std::find(overlay->underlay_cids_can_damage_overlay.begin(), overlay->underlay_cids_can_damage_overlay.end(),
+                own_cid) != overlay->underlay_cids_can_damage_overlay.end()) {
     damage_overlay(cell, own_cid, own_uid, overlay->destroy_overlay_next_frame);
   }
   const bool booster = damager_cid == Board::inbooster_1 || damager_cid == Board::inbooster_2;
@@ -159,7 +159,7 @@ void MainScreenPuzzleDamage::screen_puzzle_remove_chip(Board::Cell& cell, Board:
   if (cd.cid == 0) return;
   const int16_t cid = cd.cid;
   m.analytics_message_puzzle_chip_removed(cid, cd.uid, screen_puzzle_is_disco_generated(cd.uid));
-  m.mhub_send({Main::MHubMessageType::Puzzle, "Blast", std::to_string(cid)});
+  m.mhub_send({Main::MHubMessageType::Puzzle, "Blast", std::to_string(cid), Value()});
   if (&cd == &cell.cd && !m.is_1x1(cd)) m.screen_puzzle_big_cid_post_update(cell, false);
   cd.uid = 0;
   cd.cid = 0;
@@ -169,8 +169,8 @@ void MainScreenPuzzleDamage::screen_puzzle_remove_chip(Board::Cell& cell, Board:
   auto& target = m.screen_puzzle_get_target_for_cid(def->target_id, target_index);
   const int32_t cell_index = Board::get_cell_index(cell);
   Accessor_Chip* view = cd.acc;
-  const bool consumed = m.screen_puzzle_call_on_chip_being_removed(cell, view, *def, dont_collect,
-                                                                   dont_play_collect_anim);
+  const bool consumed =
+      m.screen_puzzle_call_on_chip_being_removed(cell, view, *def, dont_collect, dont_play_collect_anim);
   if (!view) {
     if (target_index != -1 && !dont_collect) {
       spv.is_target_collected_this_turn = true;

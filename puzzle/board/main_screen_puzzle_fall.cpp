@@ -86,8 +86,8 @@ int32_t MainScreenPuzzleFall::screen_puzzle_check_if_cells_are_eligible_for_chip
   return 1;
 }
 
-Result MainScreenPuzzleFall::screen_puzzle_try_to_fall_chip(Board::Cell& cell, PuzzleTask& task,
-                                                            float fall_start_delay, bool test_only) {
+Result MainScreenPuzzleFall::screen_puzzle_try_to_fall_chip(Board::Cell& cell, PuzzleTask& task, float fall_start_delay,
+                                                            bool test_only) {
   Main& m = main();
   auto& spv = m.spv_ns;
   auto& board = spv.board;
@@ -105,8 +105,8 @@ Result MainScreenPuzzleFall::screen_puzzle_try_to_fall_chip(Board::Cell& cell, P
     int32_t ty = y + 1;
     if (ty > board.max.y + 1) break;
     int32_t tx = x;
-    const int32_t r = screen_puzzle_check_if_cells_are_eligible_for_chip_placement(cell.cd.cid, cell.ocd.cid, x, y,
-                                                                                  tx, ty, size);
+    const int32_t r =
+        screen_puzzle_check_if_cells_are_eligible_for_chip_placement(cell.cd.cid, cell.ocd.cid, x, y, tx, ty, size);
     if (r == 0) break;
     x = tx;
     y = ty;
@@ -137,8 +137,8 @@ Result MainScreenPuzzleFall::screen_puzzle_try_to_fly_chip(Board::Cell& cell, Pu
     int32_t ty = y - 1;
     if (ty < board.min.y - 1) break;
     int32_t tx = x;
-    const int32_t r = screen_puzzle_check_if_cells_are_eligible_for_chip_placement(cell.cd.cid, cell.ocd.cid, x, y,
-                                                                                  tx, ty, size);
+    const int32_t r =
+        screen_puzzle_check_if_cells_are_eligible_for_chip_placement(cell.cd.cid, cell.ocd.cid, x, y, tx, ty, size);
     if (r == 0) break;
     // Flying views move straight up their column: a portal never redirects a flight.
     if (tx != x) break;
@@ -407,10 +407,9 @@ void MainScreenPuzzleFall::screen_puzzle_turn_operation_fall() {
     const ChipDefinition* dst_overlay = dst.ocd.cid > 0 ? spv.cdefs.find(dst.ocd.cid) : nullptr;
     Board::Cell& next_cell = cell_at_index_safe(task.fall_next_cell_index);
     const bool next_is_dst = task.fall_next_cell_index == task.cell_index;
-    const bool overlay_follows =
-        dst_overlay && dst_overlay->should_fall && dst.ocd.acc &&
-        ((task.fall_next_cell_index >= 0 && !next_is_dst && next_cell.ocd.cid == 0) ||
-         (next_is_dst && next_cell.ocd.cid != 0));
+    const bool overlay_follows = dst_overlay && dst_overlay->should_fall && dst.ocd.acc &&
+                                 ((task.fall_next_cell_index >= 0 && !next_is_dst && next_cell.ocd.cid == 0) ||
+                                  (next_is_dst && next_cell.ocd.cid != 0));
     const engine::Vec3 p = tr.local_position();
     float y = p.y - move_speed(false, task.progressTime) * dt;
     const Board::Int2 next = cell_coord_of_index(task.fall_next_cell_index);

@@ -33,8 +33,8 @@ class MainScreenPuzzleFall {
 
   // 1 free, 0 blocked, -1 not part of the board; tx, ty may move through a portal.
   int32_t screen_puzzle_check_if_cells_are_eligible_for_chip_placement(int16_t own_cid, int16_t own_overlay_cid,
-                                                                      int32_t own_x, int32_t own_y, int32_t& tx,
-                                                                      int32_t& ty, Board::Int2 size);
+                                                                       int32_t own_x, int32_t own_y, int32_t& tx,
+                                                                       int32_t& ty, Board::Int2 size);
   ScreenPuzzleTryToFallChipResult screen_puzzle_try_to_fall_chip(Board::Cell& cell, PuzzleTask& task,
                                                                  float fall_start_delay, bool test_only);
   ScreenPuzzleTryToFallChipResult screen_puzzle_try_to_fly_chip(Board::Cell& cell, PuzzleTask& task,

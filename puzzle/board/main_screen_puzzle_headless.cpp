@@ -12,16 +12,25 @@ const Main& MainScreenPuzzleHeadless::main() const { return static_cast<const Ma
 
 std::optional<std::string> MainScreenPuzzleHeadless::screen_puzzle_headless_begin() {
   if (hv_ns.begun) return std::nullopt;
+  if (!main().rcv_ns.config) {
+    // The shipped document only: a tool's run must not depend on a fetched copy.
+    engine::Engine& engine = engine::Engine::current();
+    if (const auto file = engine.files().find_shipped_resource(MainConfig::SHIPPED_DEFAULT_PATH)) {
+      if (const auto text = engine::Files::read_file_text(*file)) {
+        Value doc = Value::parse(*text, nullptr, false);
+        if (doc.is_object()) main().remote_config_set_document(std::make_shared<const Value>(std::move(doc)));
+      }
+    }
+  }
   if (auto error = main().screen_puzzle_init_once()) return error;
   Main* m = &main();
-  hv_ns.frame_hook = engine::Engine::current().add_frame_hook(engine::FramePhase::Update, m,
-                                                              [m] { m->screen_puzzle_update(); });
+  hv_ns.frame_hook =
+      engine::Engine::current().add_frame_hook(engine::FramePhase::Update, m, [m] { m->screen_puzzle_update(); });
   hv_ns.begun = true;
   return std::nullopt;
 }
 
-LevelLoadResult MainScreenPuzzleHeadless::screen_puzzle_headless_load_level(std::string_view level_text,
-                                                                           int32_t seed) {
+LevelLoadResult MainScreenPuzzleHeadless::screen_puzzle_headless_load_level(std::string_view level_text, int32_t seed) {
   auto& spv = main().spv_ns;
   main().rnd_puzzle = Random(seed);
   LevelLoadResult result = Board::load_level_from_string(level_text, spv.board, spv.cdefs, spv.serializers);

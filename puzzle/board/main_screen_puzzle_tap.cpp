@@ -225,8 +225,8 @@ void MainScreenPuzzleTap::screen_puzzle_process_cell_groups() {
         }
       } else {
         int32_t g = 0;
-        screen_puzzle_flood_select_chips(
-            cell, cell, cell.cd, group, g, &MainScreenPuzzleTap::screen_puzzle_flood_to_powerups_for_cell_processing);
+        screen_puzzle_flood_select_chips(cell, cell, cell.cd, group, g,
+                                         &MainScreenPuzzleTap::screen_puzzle_flood_to_powerups_for_cell_processing);
         auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc);
         if (!view) continue;
         engine::Vec3 p = m.screen_puzzle_calculate_chip_pos(x, y, false);

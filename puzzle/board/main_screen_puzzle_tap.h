@@ -22,7 +22,7 @@ class Main;
 class MainScreenPuzzleTap {
  public:
   using SelectorPredicate = bool (MainScreenPuzzleTap::*)(Board::Cell& cur_cell, const Board::Cell& initial_cell,
-                                                         const Board::ChipData& initial_cell_cd);
+                                                          const Board::ChipData& initial_cell_cd);
 
   void on_chip_tapped(Board::Cell& cell);
   void on_chip_tapped(int32_t cell_index);

@@ -102,8 +102,8 @@ void MainScreenPuzzleTurn::screen_puzzle_set_turn_state(ScreenPuzzleTurnState ts
 
 bool MainScreenPuzzleTurn::screen_puzzle_is_ready_for_move_or_completion() const {
   const TS s = spv_ns.turn_state;
-  return s == TS::Waiting_User_Tap || s == TS::Waiting_Inbooster_Chip_Selection ||
-         s == TS::Completing_Level_Success || s == TS::Completing_Level_Fail;
+  return s == TS::Waiting_User_Tap || s == TS::Waiting_Inbooster_Chip_Selection || s == TS::Completing_Level_Success ||
+         s == TS::Completing_Level_Fail;
 }
 
 PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_task(ScheduledActionGroup& group) {
@@ -226,12 +226,13 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_started() {
 
 void MainScreenPuzzleTurn::screen_puzzle_turn_completed() {
   main().input_enable_all();
-  main().mhub_send({Main::MHubMessageType::Puzzle, "State_Updated", "Turn_Complete"});
+  main().mhub_send({Main::MHubMessageType::Puzzle, "State_Updated", "Turn_Complete", Value()});
   main().analytics_message_puzzle_board_settled();
   auto& spv = spv_ns;
   if (spv.is_interacted_with_element_this_turn || spv.is_powerup_created_this_turn ||
       spv.is_target_collected_this_turn) {
-    if (spv.num_consecutive_empty_moves > 3) main().analytics_message_puzzle_empty_moves(spv.num_consecutive_empty_moves);
+    if (spv.num_consecutive_empty_moves > 3)
+      main().analytics_message_puzzle_empty_moves(spv.num_consecutive_empty_moves);
     spv.num_consecutive_empty_moves = 0;
   } else {
     ++spv.num_consecutive_empty_moves;

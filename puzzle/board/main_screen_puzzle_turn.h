@@ -72,9 +72,8 @@ class MainScreenPuzzleTurn {
   void screen_puzzle_call_on_added_to_board(const Board::Cell& cell, const Board::ChipData& cd);
   void screen_puzzle_call_on_turn_started();
   // true when a collector kind took the removed chip's view.
-  bool screen_puzzle_call_on_chip_being_removed(const Board::Cell& cell, Accessor_Chip* acc,
-                                                const ChipDefinition& cdef, bool dont_collect,
-                                                bool dont_play_collect_anim);
+  bool screen_puzzle_call_on_chip_being_removed(const Board::Cell& cell, Accessor_Chip* acc, const ChipDefinition& cdef,
+                                                bool dont_collect, bool dont_play_collect_anim);
   int16_t puzzle_element_processor_get_designated_target_cid(int16_t cid);
 
   // Stages.

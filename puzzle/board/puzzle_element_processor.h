@@ -35,11 +35,10 @@ PuzzleElementProcessor make_puzzle_element_processor() {
     p.on_added_to_board = &T::on_added_to_board;
   if constexpr (requires { T::on_turn_started(); }) p.on_turn_started = &T::on_turn_started;
   if constexpr (requires { T::on_post_stabilize(); }) p.on_post_stabilize = &T::on_post_stabilize;
-  if constexpr (requires { T::get_post_stabilize_order(); })
-    p.get_post_stabilize_order = &T::get_post_stabilize_order;
+  if constexpr (requires { T::get_post_stabilize_order(); }) p.get_post_stabilize_order = &T::get_post_stabilize_order;
   if constexpr (requires { T::post_stabilize_is_complete(); })
     p.post_stabilize_is_complete = &T::post_stabilize_is_complete;
-  if constexpr (requires(Board::Cell c, Accessor_Chip* a, const ChipDefinition& d) {
+  if constexpr (requires(Board::Cell c, Accessor_Chip * a, const ChipDefinition& d) {
                   T::on_chip_being_removed(c, a, d, false, false);
                 })
     p.on_chip_being_removed = &T::on_chip_being_removed;

@@ -7,7 +7,7 @@ namespace Tovu {
 Main& MainScreenPuzzleTargets::main() { return static_cast<Main&>(*this); }
 
 MainScreenPuzzleTargets::Target& MainScreenPuzzleTargets::screen_puzzle_get_target_for_cid(int16_t cid,
-                                                                                            int32_t& index) {
+                                                                                           int32_t& index) {
   auto& spv = main().spv_ns;
   const int32_t count = std::min<int32_t>(spv.board.pld.num_targets, Board::MAX_TARGETS);
   for (int32_t i = 0; i < count; ++i) {

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Checks `quenbarrow level run` on the fixture levels: $1 the executable, $2 the fixture folder.
+set -u
+bin=$1
+levels=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The first settle: one JSON line with every field, in order.
+"$bin" level run "$levels/turn_random_9x9.json" --json >"$out/settle" || fail "settle exited $?"
+[ "$(wc -l <"$out/settle")" -eq 1 ] || fail "settle printed $(wc -l <"$out/settle") lines"
+grep -q '^{"step":0,"tap":null,"state":"Waiting_User_Tap","moves_left":20,"targets":\[{"cid":2,"remaining":10},{"cid":6,"remaining":8}\],"cells":\[' "$out/settle" ||
+  fail "settle line: $(cut -c1-200 "$out/settle")"
+grep -q '"overlays":\[0,0,0,' "$out/settle" || fail "no overlays"
+grep -q '"frames":[0-9]*}$' "$out/settle" || fail "no frames"
+
+# Two taps: three settled boards, the same each time.
+"$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"
+"$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/b" || fail "taps exited $?"
+[ "$(wc -l <"$out/a")" -eq 3 ] || fail "taps printed $(wc -l <"$out/a") lines"
+cmp -s "$out/a" "$out/b" || fail "two runs differ"
+sed -n 2p "$out/a" | grep -q '^{"step":1,"tap":\[2,3\],"state":"Waiting_User_Tap","moves_left":19,' || fail "first tap line"
+sed -n 3p "$out/a" | grep -q '^{"step":2,"tap":\[4,4\],' || fail "second tap line"
+
+# Another seed, another board.
+"$bin" level run "$levels/turn_random_9x9.json" --seed 8 --json >"$out/c" || fail "seed 8 exited $?"
+cmp -s "$out/settle" "$out/c" && fail "seed 8 gives the board of seed 1"
+
+# A broken level: exit 2, the reader's cause with the file on stderr, nothing on stdout.
+"$bin" level run "$levels/turn_broken.json" --json >"$out/broken_out" 2>"$out/broken_err"
+code=$?
+[ "$code" -eq 2 ] || fail "broken level exited $code"
+grep -q "^Error: Can not load level .*turn_broken.json: " "$out/broken_err" || fail "broken: $(cat "$out/broken_err")"
+[ -s "$out/broken_out" ] && fail "broken level printed a board"
+"$bin" level run "$levels/no_such_level.json" >/dev/null 2>"$out/missing_err"
+[ $? -eq 2 ] || fail "missing file did not exit 2"
+grep -q "^Error: Can not load level .*no_such_level.json" "$out/missing_err" || fail "missing: $(cat "$out/missing_err")"
+
+# Without --json a readable grid.
+"$bin" level run "$levels/turn_random_9x9.json" >"$out/grid" || fail "grid exited $?"
+grep -q "^settled: state Waiting_User_Tap, moves left 20" "$out/grid" || fail "grid: $(head -1 "$out/grid")"
+
+# Bad taps are usage errors.
+"$bin" level run "$levels/turn_random_9x9.json" --tap 11,0 >/dev/null 2>&1
+[ $? -eq 2 ] || fail "tap 11,0 accepted"
+echo ok
