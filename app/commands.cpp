@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "app/cli.h"
-#include "app/validate_command.h"
 #include "app/level_run.h"
+#include "app/validate_command.h"
 #include "core/datastore.h"
 #include "engine/core/files.h"
 
