@@ -64,6 +64,15 @@ TextureRef Graphics::text_texture(std::string_view text, int pixel_size, Color c
   return ref;
 }
 
+uint64_t Graphics::add_overlay(std::function<void(Renderer&)> pass) {
+  overlays_.emplace_back(next_overlay_, std::move(pass));
+  return next_overlay_++;
+}
+
+void Graphics::remove_overlay(uint64_t id) {
+  std::erase_if(overlays_, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Graphics::render_frame(Color clear_color) {
   renderer_->begin_frame(clear_color);
   // Cameras into render textures first, so the output cameras can show them.
@@ -72,6 +81,9 @@ void Graphics::render_frame(Color clear_color) {
     return a.depth < b.depth;
   });
   for (const CameraView& camera : cameras_) scene_renderer_->render(camera, draw_list_);
+  renderer_->set_target(std::nullopt);
+  const auto overlays = overlays_;
+  for (const auto& [id, pass] : overlays) pass(*renderer_);
   renderer_->end_frame();
   cameras_.clear();
   draw_list_.clear();

@@ -5,6 +5,7 @@
 // runner creates it and calls render_frame once per frame; render components find
 // it through Graphics::current() and add to the frame's draw list.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,8 +61,13 @@ class Graphics {
 
   // Cameras of this frame, drawn by depth (lower first), then in submission order.
   void submit_camera(const CameraView& camera) { cameras_.push_back(camera); }
-  // Draws the frame: every submitted camera over the draw list, then presents and
-  // empties both. Without a camera the frame is only cleared.
+  // Drawing straight into the output after the cameras, before presenting (the
+  // screen-space UI), every frame in the order added, until removed.
+  uint64_t add_overlay(std::function<void(Renderer&)> pass);
+  void remove_overlay(uint64_t id);
+
+  // Draws the frame: every submitted camera over the draw list, the overlays, then
+  // presents and empties the list. Without a camera the scene part is only cleared.
   void render_frame(Color clear_color = Color::black());
 
   // Gathers the render components of the engine's loaded scenes (scene order, each
@@ -85,6 +91,8 @@ class Graphics {
   std::map<std::tuple<std::string, int, uint32_t, bool>, TextureRef> text_textures_;
   Engine* attached_ = nullptr;
   uint64_t hook_ = 0;
+  std::vector<std::pair<uint64_t, std::function<void(Renderer&)>>> overlays_;
+  uint64_t next_overlay_ = 1;
 };
 
 }  // namespace engine
