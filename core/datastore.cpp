@@ -69,34 +69,6 @@ bool write_atomically(const fs::path& target, std::string_view content, std::str
   return true;
 }
 
-// Until the configuration getters are in place: a dotted path into the shipped
-// configuration document.
-std::optional<Value> shipped_config_lookup(std::string_view path) {
-  static const std::optional<Value> doc = []() -> std::optional<Value> {
-    auto* engine = engine::Engine::current_or_null();
-    if (!engine) return std::nullopt;
-    const auto text = engine->files().read_resource_text("_GameData/config");
-    if (!text) return std::nullopt;
-    Value v = Value::parse(*text, nullptr, false);
-    if (v.is_discarded()) return std::nullopt;
-    return v;
-  }();
-  if (!doc) return std::nullopt;
-  const Value* node = &*doc;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t dot = path.find('.', start);
-    const std::string key(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-    if (!node->is_object()) return std::nullopt;
-    const auto it = node->find(key);
-    if (it == node->end()) return std::nullopt;
-    node = &*it;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return *node;
-}
-
 }  // namespace
 
 DatastoreEnv DatastoreEnv::from_engine() {
@@ -105,15 +77,6 @@ DatastoreEnv DatastoreEnv::from_engine() {
   env.persistent_dir = engine ? engine->files().persistent_dir() : engine::Files::default_persistent_dir();
   std::error_code ec;
   env.temporary_cache_dir = fs::temp_directory_path(ec) / "quenbarrow";
-  env.config_int = [](std::string_view path) -> int32_t {
-    const auto v = shipped_config_lookup(path);
-    if (!v || !v->is_number_integer()) throw std::runtime_error("configuration has no integer at " + std::string(path));
-    return v->get<int32_t>();
-  };
-  env.config_object = [](std::string_view path) -> Value {
-    const auto v = shipped_config_lookup(path);
-    return v && v->is_object() ? *v : Value();
-  };
   env.read_resource = [](std::string_view path) -> std::optional<std::string> {
     auto* engine = engine::Engine::current_or_null();
     return engine ? engine->files().read_resource_text(path) : std::nullopt;

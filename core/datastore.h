@@ -40,8 +40,9 @@ struct AutosaveState {
 };
 
 // What the store needs from the rest of the game. from_engine() fills it from the
-// engine's folders, the platform's device info and the clock; the game replaces the
-// configuration and autosave readers as those subsystems start; tests give fakes.
+// engine's folders, the platform's device info and the clock; Main adds its
+// configuration getters, and the autosave reader once the screens exist; tests give
+// fakes. Without a configuration the starting amounts are logged and taken as 0.
 struct DatastoreEnv {
   std::filesystem::path persistent_dir;
   std::filesystem::path temporary_cache_dir;
@@ -72,6 +73,8 @@ class Datastore final : public DataOwner {
   // Numbered backups data.json.backup.1 .. .MAX_NUMBERED_BACKUPS beside the first one.
   static constexpr int MAX_NUMBERED_BACKUPS = 5;
 
+  // The engine's folders and the platform (DatastoreEnv::from_engine).
+  Datastore() : Datastore(DatastoreEnv::from_engine()) {}
   explicit Datastore(DatastoreEnv env);
 
   DatastoreEnv& env() { return env_; }

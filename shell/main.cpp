@@ -29,6 +29,15 @@ void Main::register_calls() {
 void Main::init_once() {
   // The start-up sequence: each family's *_init_once, in this order.
   remote_config_init_once_at_awake();
+  // The save loads right after the configuration, before any other set-up.
+  DatastoreEnv env = DatastoreEnv::from_engine();
+  env.config_int = [this](std::string_view path) { return ci(path); };
+  env.config_object = [this](std::string_view path) {
+    const auto object = co(path);
+    return object ? *object : Value();
+  };
+  ds.env() = std::move(env);
+  ds.load();
 }
 
 Random& Util::puzzle_random() {

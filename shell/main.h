@@ -16,6 +16,7 @@
 
 #include "analytics/main_analytics.h"
 #include "core/call_registry.h"
+#include "core/datastore.h"
 #include "core/main_config.h"
 #include "core/mhub_message.h"
 #include "core/random.h"
@@ -82,6 +83,9 @@ class Main final : public MainConfig,
   Random rnd_puzzle;
   // Everything else.
   Random rnd;
+
+  // The save-data store; its data is null until init_once loads it.
+  Datastore ds;
 
  private:
   void register_calls();

@@ -1,6 +1,9 @@
 // A save interrupted at any moment leaves a loadable file: a child process saves in a
 // loop and is killed at random moments; after every kill the file on disk must be
-// a whole save, never older than the one before.
+// a whole save, never older than the one before. The folder is in memory when the
+// system offers one (/dev/shm): a killed process loses nothing the kernel already
+// holds, so only the order of write and rename is under test, and no disk sync
+// slows the kills down.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +15,8 @@
 #include "core/random.h"
 #include "engine/core/log.h"
 #include "tests/support/temp_dir.h"
+
+#include <stdlib.h>
 
 namespace Tovu {
 namespace {
@@ -27,36 +32,60 @@ DatastoreEnv crash_env(const std::filesystem::path& dir) {
   return env;
 }
 
-[[noreturn]] void save_forever(const std::filesystem::path& dir, int ready_fd) {
+// Starts from the save last seen on disk and reports each completed save with one
+// byte on saved_fd.
+[[noreturn]] void save_forever(const std::filesystem::path& dir, const Data& start, int saved_fd) {
   Datastore store(crash_env(dir));
-  store.load();
-  const char ready = 1;
-  if (::write(ready_fd, &ready, 1) != 1) ::_exit(3);
+  store.data = std::make_shared<Data>(start);
+  store.data->owner = &store;
   for (;;) {
     store.data->inc_currency_amount(GameCurrency::Coin, 1, INT32_MAX);
-    store.data->tutorial_breadcrumbs.push_back("step");
     store.save(true);
+    const char saved = 1;
+    if (::write(saved_fd, &saved, 1) != 1) ::_exit(3);
   }
 }
 
-int32_t coins_on_disk(const std::filesystem::path& dir) {
+// A fresh folder in memory if the system has one, else in the temporary folder.
+class CrashDir {
+ public:
+  CrashDir() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+      std::string pattern = "/dev/shm/quenbarrow-crash-XXXXXX";
+      if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    if (path_.empty()) path_ = fallback_.path();
+  }
+  ~CrashDir() {
+    std::error_code ec;
+    if (path_ != fallback_.path()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  Tovu::Test::TempDir fallback_;
+  std::filesystem::path path_;
+};
+
+Data save_on_disk(const std::filesystem::path& dir) {
   std::string error;
   const auto text = Datastore::read_save_text(dir, error);
   if (!text) throw std::runtime_error(error);
-  const Data d = Json::from_json<Data>(Value::parse(*text));
+  Data d = Json::from_json<Data>(Value::parse(*text));
   if (d.version != Data::FORMAT_VERSION) throw std::runtime_error("wrong version");
-  return d.currencies.at(GameCurrency::Coin);
+  return d;
 }
 
 TEST(DatastoreCrash, EveryKillLeavesAWholeSave) {
   engine::LogCapture log;
-  Tovu::Test::TempDir dir;
+  CrashDir dir;
   {
     Datastore first(crash_env(dir.path()));
     first.load();
   }
   Random rnd(20261226);
-  int32_t last_coins = coins_on_disk(dir.path());
+  Data last = save_on_disk(dir.path());
   constexpr int KILLS = 200;
   for (int i = 0; i < KILLS; ++i) {
     int fds[2];
@@ -65,27 +94,26 @@ TEST(DatastoreCrash, EveryKillLeavesAWholeSave) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      save_forever(dir.path(), fds[1]);
+      save_forever(dir.path(), last, fds[1]);
     }
     ::close(fds[1]);
-    char ready = 0;
-    const bool started = ::read(fds[0], &ready, 1) == 1;
-    ::close(fds[0]);
-    // Somewhere inside one of the next few saves.
-    ::usleep(static_cast<useconds_t>(rnd.next(0, 3000)));
+    // After the child's first whole save, somewhere inside one of the next ones.
+    char saved = 0;
+    const bool started = ::read(fds[0], &saved, 1) == 1;
+    ::usleep(static_cast<useconds_t>(rnd.next(0, 2000)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    ::close(fds[0]);
     ASSERT_TRUE(started) << "kill " << i;
     ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << i;
 
-    int32_t coins = 0;
-    ASSERT_NO_THROW(coins = coins_on_disk(dir.path())) << "kill " << i;
-    ASSERT_GE(coins, last_coins) << "kill " << i;
-    last_coins = coins;
+    Data now;
+    ASSERT_NO_THROW(now = save_on_disk(dir.path())) << "kill " << i;
+    ASSERT_GT(now.currencies.at(GameCurrency::Coin), last.currencies.at(GameCurrency::Coin)) << "kill " << i;
+    last = std::move(now);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / Datastore::BACKUP_FILENAME));
-  EXPECT_GT(last_coins, 1);
 }
 
 }  // namespace
