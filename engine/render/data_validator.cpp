@@ -197,6 +197,14 @@ void DataValidator::check_clip(std::string_view text, const std::string& file, s
   if (!name.empty() && clip->name() != name) {
     add(file, "name", "the clip is named '" + clip->name() + "' but its file '" + std::string(name) + "'");
   }
+  if (!context_.sprites) return;
+  for (size_t t = 0; t < clip->tracks().size(); ++t) {
+    for (const auto& [time, sprite] : clip->tracks()[t].sprite_keys) {
+      if (!sprite.empty() && !context_.sprites->has(sprite)) {
+        add(file, "tracks[" + std::to_string(t) + "]", "missing sprite '" + sprite + "'");
+      }
+    }
+  }
 }
 
 void DataValidator::check_catalogue(std::string_view text, const std::string& file) {

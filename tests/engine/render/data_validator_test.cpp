@@ -111,19 +111,22 @@ TEST_F(Validation, FoldersAreCheckedByKindAndBrokenClipsAndCataloguesReported) {
   dir.write("clips/Tap.json", R"({"name": "Tap", "length": 1})");
   dir.write("clips/Wrong.json", R"({"name": "Other", "length": 1})");
   dir.write("clips/Broken.json", R"({"name": "Broken", "length": -1})");
+  dir.write("clips/Swap.json", R"({"name": "Swap", "length": 1, "tracks": [{"path": "", "property": "sprite",
+      "keys": [{"time": 0, "value": "chips/Blue"}, {"time": 1, "value": "chips/Teal"}]}]})");
   dir.write("sprites/catalogue.json", R"({"sprites": {"x": {"shape": "blob"}}})");
   dir.write("_GameData/config.json", R"({"not": "ours"})");
   DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}});
   validator.check_path(dir.path());
-  EXPECT_EQ(validator.files_checked(), 6u);
+  EXPECT_EQ(validator.files_checked(), 7u);
   std::vector<std::string> issues;
   for (const auto& issue : validator.issues())
     issues.push_back(issue.file.substr(dir.path().string().size() + 1) + ": " + issue.path + ": " + issue.message);
-  ASSERT_EQ(issues.size(), 4u) << ::testing::PrintToString(issues);
+  ASSERT_EQ(issues.size(), 5u) << ::testing::PrintToString(issues);
   EXPECT_EQ(issues[0].rfind("clips/Broken.json: $: broken clip: ", 0), 0u) << issues[0];
-  EXPECT_EQ(issues[1], "clips/Wrong.json: name: the clip is named 'Other' but its file 'Wrong'");
-  EXPECT_EQ(issues[2], "sprites/catalogue.json: sprites.x: unknown shape \"blob\"");
-  EXPECT_EQ(issues[3], "templates/sub/bad.json: Bad/A: two children have this name");
+  EXPECT_EQ(issues[1], "clips/Swap.json: tracks[0]: missing sprite 'chips/Teal'");
+  EXPECT_EQ(issues[2], "clips/Wrong.json: name: the clip is named 'Other' but its file 'Wrong'");
+  EXPECT_EQ(issues[3], "sprites/catalogue.json: sprites.x: unknown shape \"blob\"");
+  EXPECT_EQ(issues[4], "templates/sub/bad.json: Bad/A: two children have this name");
 }
 
 TEST(DataValidator, ShippedDataIsClean) {
