@@ -6,11 +6,13 @@
 #include "engine/anim/look.h"
 #include "engine/core/component_registry.h"
 #include "engine/render/render_components.h"
+#include "engine/ui/ui_components.h"
 
 namespace Tovu::App {
 
 void register_component_types(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
   engine::register_render_components(registry, schema);
+  engine::register_ui_components(registry, schema);
   registry.add<engine::ClipPlayer>();
   registry.add<engine::Animator>();
   registry.add<engine::Look>();
