@@ -203,7 +203,9 @@ template <int16_t CID, int16_t ORDER, int STEPS>
 struct FakeKind {
   static inline int steps_done = 0;
   static void pre_board_populate() { HookLog::calls.push_back("pre " + std::to_string(CID)); }
-  static void on_added_to_board(Board::Cell, Board::ChipData) { HookLog::calls.push_back("added " + std::to_string(CID)); }
+  static void on_added_to_board(Board::Cell, Board::ChipData) {
+    HookLog::calls.push_back("added " + std::to_string(CID));
+  }
   static void on_turn_started() {
     steps_done = 0;
     HookLog::calls.push_back("turn " + std::to_string(CID));
@@ -261,9 +263,9 @@ TEST(ElementProcessors, PostStabilizeRunsInSortedOrderAndWaitsForASlowKind) {
   w.main.screen_puzzle_turn_operation_post_stabilize_processing();
   w.main.screen_puzzle_turn_operation_post_stabilize_processing();
   w.main.screen_puzzle_turn_operation_post_stabilize_processing();
-  EXPECT_EQ(HookLog::calls, (std::vector<std::string>{"turn 30", "turn 31", "turn 32", "turn 33", "turn 34",
-                                                      "turn 35", "post 31", "post 31", "post 31", "post 33",
-                                                      "post 35", "post 32", "post 34", "post 30"}));
+  EXPECT_EQ(HookLog::calls,
+            (std::vector<std::string>{"turn 30", "turn 31", "turn 32", "turn 33", "turn 34", "turn 35", "post 31",
+                                      "post 31", "post 31", "post 33", "post 35", "post 32", "post 34", "post 30"}));
   EXPECT_EQ(spv.turn_state, TS::Waiting_User_Tap);
   EXPECT_TRUE(spv.turn_ended);
   EXPECT_EQ(spv.post_stabilize_index, 0);
@@ -279,8 +281,8 @@ TEST(ElementProcessors, NoHookIsCalledInTheEditor) {
   Board::Cell cell = w.cell(0, 0);
   cell.cd.cid = 30;
   w.main.screen_puzzle_call_on_added_to_board(cell, cell.cd);
-  EXPECT_FALSE(w.main.screen_puzzle_call_on_chip_being_removed(cell, nullptr, *w.main.spv_ns.cdefs.find(2), false,
-                                                               false));
+  EXPECT_FALSE(
+      w.main.screen_puzzle_call_on_chip_being_removed(cell, nullptr, *w.main.spv_ns.cdefs.find(2), false, false));
   EXPECT_TRUE(HookLog::calls.empty());
 
   w.main.spv_ns.editor_mode = false;

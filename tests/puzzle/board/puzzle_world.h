@@ -21,13 +21,13 @@
 namespace Tovu::Test {
 
 // Ids of the stand-in kinds (the element kinds of the game take other ids).
-constexpr int16_t BLOCKER_ID = 200;       // hit by adjacent matches, 3 lives, one hit per turn
-constexpr int16_t MULTI_HIT_ID = 201;     // hit by adjacent matches, 3 lives, one hit per match
-constexpr int16_t STILL_OVERLAY_ID = 202; // overlay that shields its chip from matches
-constexpr int16_t BIG_ID = 203;           // a 2 by 2 chip that falls
-constexpr int16_t COLLECT_ID = 204;       // a target collected at the bottom row
-constexpr int16_t LOCK_OVERLAY_ID = 205;  // overlay that makes its chip untappable, goes a frame later
-constexpr int16_t HEAVY_ID = 206;         // a chip that does not fall
+constexpr int16_t BLOCKER_ID = 200;        // hit by adjacent matches, 3 lives, one hit per turn
+constexpr int16_t MULTI_HIT_ID = 201;      // hit by adjacent matches, 3 lives, one hit per match
+constexpr int16_t STILL_OVERLAY_ID = 202;  // overlay that shields its chip from matches
+constexpr int16_t BIG_ID = 203;            // a 2 by 2 chip that falls
+constexpr int16_t COLLECT_ID = 204;        // a target collected at the bottom row
+constexpr int16_t LOCK_OVERLAY_ID = 205;   // overlay that makes its chip untappable, goes a frame later
+constexpr int16_t HEAVY_ID = 206;          // a chip that does not fall
 
 // An overlay view that goes a frame after its last hit, as the overlay kinds do.
 class TestOverlayView : public Accessor_Chip {
@@ -92,8 +92,7 @@ inline ChipDefinition test_kind(int16_t id) {
       d.life = 1;
       d.power_up_can_damage = true;
       break;
-    default:
-      break;
+    default: break;
   }
   return d;
 }
