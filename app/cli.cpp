@@ -46,6 +46,9 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.headless = true;
     } else if (arg == "--screenshot") {
       options.screenshot = reader.value_of("--screenshot");
+    } else if (arg == "--sample") {
+      options.sample = reader.value_of("--sample");
+      if (*options.sample != "ui-popup") throw UsageError{"unknown sample '" + *options.sample + "' (known: ui-popup)"};
     } else if (arg == "--frames") {
       options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
     } else {
@@ -71,6 +74,7 @@ std::string help_text() {
       "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
       "  --frames N         run N frames, then exit\n"
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
+      "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit)\n"
       "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow\n"
       "  --resources DIR    the shipped data folder; default data/ beside the executable\n";
   if (!commands().empty()) {

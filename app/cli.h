@@ -26,6 +26,8 @@ struct GameOptions {
   std::optional<long> frames;
   // Headless only: draw through the software renderer and write the last frame here.
   std::optional<std::string> screenshot;
+  // A sample of the engine shown over the launch picture ("ui-popup").
+  std::optional<std::string> sample;
 };
 
 // Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.

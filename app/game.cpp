@@ -16,6 +16,9 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/template_library.h"
+#include "engine/ui/sdl_input.h"
+#include "engine/ui/ui_sample.h"
+#include "engine/ui/ui_system.h"
 #include "shell/main.h"
 
 namespace Tovu::App {
@@ -64,6 +67,9 @@ int run_game(const GameOptions& options) {
   Main main;
   main.init_once();
   show_launch_picture(engine, main);
+  // Canvases lay out and draw, and input reaches them, through the UI service.
+  engine::UiSystem ui(engine);
+  if (options.sample == engine::UiSample::POPUP) engine::UiSample::build_popup();
 
   // Sound through SDL2_mixer with a window, the null backend headless (or without a device).
   const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());
@@ -112,6 +118,7 @@ int run_game(const GameOptions& options) {
       std::fprintf(stderr, "quenbarrow: cannot open a window (see the log above); run with --headless\n");
       return EXIT_USAGE;
     }
+    engine::SdlInput::connect(runner, ui);
     // The scene's cameras draw in the render phase, presented in step with the display.
     std::unique_ptr<engine::Graphics> graphics;
     if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), true)) {

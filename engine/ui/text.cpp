@@ -29,7 +29,8 @@ uint64_t g_next_listener = 1;
 bool same(const TextLayoutSettings& a, const TextLayoutSettings& b) {
   return a.box == b.box && a.font_size == b.font_size && a.rich == b.rich && a.wrap == b.wrap &&
          a.align_h == b.align_h && a.align_v == b.align_v && a.line_spacing == b.line_spacing &&
-         a.best_fit == b.best_fit && a.min_size == b.min_size && a.max_size == b.max_size && a.bold == b.bold;
+         a.best_fit == b.best_fit && a.min_size == b.min_size && a.max_size == b.max_size && a.bold == b.bold &&
+         a.color == b.color;
 }
 
 }  // namespace
@@ -110,13 +111,13 @@ TextLayoutSettings Text::settings() const {
   s.min_size = min_size;
   s.max_size = max_size;
   s.bold = bold;
+  s.color = color;
   return s;
 }
 
 const TextLayout& Text::layout() {
   const TextLayoutSettings s = settings();
   if (!layout_ || !same(s, laid_for_)) {
-    // Colours come from the graphic at paint time; the layout keeps white.
     layout_ = layout_text(text_, s, metrics());
     laid_for_ = s;
   }
@@ -170,7 +171,8 @@ void Text::paint(UiPainter& painter, float alpha) {
   const float rotation = t.euler_angles().z;
   for (const TextRun& run : l.runs) {
     if (max_visible_characters >= 0 && run.first_char >= max_visible_characters) break;
-    Color tint = run.style.color * color * tint_;
+    // Tags set the colour; untagged runs carry the text's own colour.
+    Color tint = run.style.color * tint_;
     tint.a *= alpha;
     if (tint.a <= 0) continue;
     SpriteDraw draw;
@@ -182,7 +184,7 @@ void Text::paint(UiPainter& painter, float alpha) {
       draw.texture = tex.id;
       draw.center = t.transform_point({local.x, local.y, 0}).xy();
       draw.size = {run.box.w * scale.x, run.box.h * scale.y};
-      Color sprite_tint = color * tint_;
+      Color sprite_tint = tint_;
       sprite_tint.a *= alpha;
       draw.tint = sprite_tint;
       painter.sprite(draw);
