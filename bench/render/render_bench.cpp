@@ -14,7 +14,7 @@ namespace {
 constexpr const char* CHIPS[] = {"chips/Blue",   "chips/Green", "chips/Pink",
                                  "chips/Purple", "chips/Red",   "chips/Yellow"};
 
-void frame_of_sprites(benchmark::State& state, std::unique_ptr<engine::Renderer> renderer) {
+void frame_of_sprites(benchmark::State& state, std::unique_ptr<engine::Renderer> renderer, bool rotated) {
   engine::Graphics graphics(std::move(renderer));
   engine::Files files;
   graphics.load(files);
@@ -29,7 +29,7 @@ void frame_of_sprites(benchmark::State& state, std::unique_ptr<engine::Renderer>
       sprite.texture = t.id;
       sprite.center = engine::Vec2{static_cast<float>(i % 25) * 0.5f - 6, static_cast<float>(i / 25) * 0.45f - 4.5f};
       sprite.size = engine::Vec2{0.6f, 0.6f};
-      sprite.rotation = static_cast<float>(i % 7) * 3;
+      sprite.rotation = rotated ? static_cast<float>(i % 7) * 3 : 0;
       graphics.draw_list().add_sprite(sprite, layer, i % 3, 0);
     }
     engine::CameraView camera;
@@ -39,18 +39,20 @@ void frame_of_sprites(benchmark::State& state, std::unique_ptr<engine::Renderer>
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_SoftwareRendererSprites(benchmark::State& state) {
+// Most sprites turned a little (as chips are while they fall and wobble), or none.
+void BM_SoftwareRendererSprites(benchmark::State& state, bool rotated) {
   auto renderer = engine::SdlRenderer::create_offscreen(720, 1280);
   if (!renderer) {
     state.SkipWithError("no software renderer");
     return;
   }
-  frame_of_sprites(state, std::move(renderer));
+  frame_of_sprites(state, std::move(renderer), rotated);
 }
-BENCHMARK(BM_SoftwareRendererSprites)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoftwareRendererSprites, rotated, true)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoftwareRendererSprites, upright, false)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_NullRendererSprites(benchmark::State& state) {
-  frame_of_sprites(state, std::make_unique<engine::NullRenderer>(720, 1280));
+  frame_of_sprites(state, std::make_unique<engine::NullRenderer>(720, 1280), true);
 }
 BENCHMARK(BM_NullRendererSprites)->Arg(500)->Unit(benchmark::kMicrosecond);
 
