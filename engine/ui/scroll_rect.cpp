@@ -107,7 +107,10 @@ std::optional<Vec2> ScrollRect::pointer_local(const PointerEventData& data) cons
 
 void ScrollRect::on_begin_drag(PointerEventData& data) {
   if (!content || !is_active_and_enabled()) return;
-  const auto local = pointer_local(data);
+  // From the press, so the content keeps under the finger across the threshold.
+  PointerEventData from = data;
+  from.position = data.press_position;
+  const auto local = pointer_local(from);
   if (!local) return;
   dragging_ = true;
   velocity_ = {};
