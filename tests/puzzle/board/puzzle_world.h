@@ -59,14 +59,14 @@ inline ChipDefinition test_kind(int16_t id) {
     case MULTI_HIT_ID:
       d.life = 3;
       d.adjacent_match_can_damage = true;
-      d.allow_multiple_damage_from_cids = std::vector<int16_t>{};
-      d.dont_take_multiple_damage_from_same_match = false;
+      d.allow_multiple_damage_from_cids = std::vector<int16_t>{2};
       break;
     case STILL_OVERLAY_ID:
       d.is_overlay = true;
       d.life = 1;
       d.prevents_underlay_match_damage = true;
       d.adjacent_match_can_damage = true;
+      d.power_up_can_damage = true;
       break;
     case BIG_ID:
       d.size = 2;
@@ -161,7 +161,7 @@ class PuzzleWorld {
     auto& spv = main.spv_ns;
     Value templates = Value::object();
     for (int16_t id : {BLOCKER_ID, MULTI_HIT_ID, STILL_OVERLAY_ID, BIG_ID, COLLECT_ID, LOCK_OVERLAY_ID, HEAVY_ID}) {
-      const bool overlay_view = id == LOCK_OVERLAY_ID;
+      const bool overlay_view = id == LOCK_OVERLAY_ID || id == STILL_OVERLAY_ID;
       templates["TestKind" + std::to_string(id)] = {
           {"component", overlay_view ? "TestOverlayView" : "Accessor_Chip"},
           {"clips", Value::array({"Tap", "Destroy", "Idle", "Reset", "Land"})}};
