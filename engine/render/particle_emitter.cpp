@@ -11,6 +11,7 @@ void ParticleEmitter::apply_settings(const nlohmann::ordered_json& json) {
   apply_sorting(json);
   const SettingsJson s(json);
   s.read("sprite", sprite);
+  s.read("material", material);
   s.read("play_on_awake", play_on_awake);
   if (const auto it = json.find("seed"); it != json.end() && it->is_number_unsigned()) seed = it->get<uint64_t>();
   s.read("duration", settings.duration);
@@ -80,7 +81,9 @@ void ParticleEmitter::update() {
 
 void ParticleEmitter::submit(Graphics& graphics) {
   if (simulation_.particles().empty()) return;
-  const TextureRef texture = graphics.sprite_texture(sprite);
+  const Material& m = graphics.materials().get(material);
+  const std::string* main = m.texture("main");
+  const TextureRef texture = graphics.sprite_texture(main ? *main : sprite);
   if (!texture) return;
   const Vec2 offset = settings.world_space ? Vec2{} : transform().position().xy();
   const int layer = layer_index(graphics);
@@ -90,7 +93,8 @@ void ParticleEmitter::submit(Graphics& graphics) {
     draw.texture = texture.id;
     draw.center = p.position + offset;
     draw.size = Vec2{p.size, p.size};
-    draw.tint = p.color;
+    draw.tint = p.color * m.color;
+    draw.blend = m.blend;
     graphics.draw_list().add_sprite(draw, layer, order_in_layer, z);
   }
 }

@@ -15,6 +15,8 @@ class ParticleEmitter final : public RenderComponent {
 
   ParticleSettings settings;
   std::string sprite = "effects/spark";
+  // Tints every particle and sets their blend ("Additive" for glows).
+  std::string material = "Default";
   uint64_t seed = 1;
   bool play_on_awake = true;
 

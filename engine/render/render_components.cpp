@@ -46,6 +46,7 @@ void declare_render_schemas(TemplateSchema& schema) {
                   {}});
   schema.declare({"ParticleEmitter",
                   with_sorting({{"sprite", K::Sprite},
+                                {"material", K::Material},
                                 {"seed", K::Integer},
                                 {"play_on_awake", K::Bool},
                                 {"duration", K::Number},

@@ -111,6 +111,23 @@ TEST_F(RenderScene, EmitterStopAndClearReachChildren) {
   EXPECT_FALSE(parent->is_alive());
 }
 
+TEST_F(RenderScene, MaterialsTintAndBlendByName) {
+  graphics.materials().set(Material{"Glow", Color{1, 1, 1, 0.5f}, BlendMode::Additive, {{"main", "effects/glow"}}});
+  SpriteRenderer* s = sprite("chip", "chips/Blue", "Chips", 0);
+  s->material = "Glow";
+  auto* e = GameObject::create("Fx")->add_component<ParticleEmitter>();
+  e->material = "Glow";
+  e->emit(1);
+  engine.step_frame(1.0 / 60);
+  const auto& drawn = static_cast<NullRenderer&>(graphics.renderer()).drawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const auto& d : drawn) {
+    EXPECT_EQ(d.quad.texture, graphics.sprite_texture("effects/glow").id);
+    EXPECT_EQ(d.quad.blend, BlendMode::Additive);
+    EXPECT_NEAR(d.quad.tint.a, 0.5f, 0.01f);  // a particle has aged one frame
+  }
+}
+
 TEST_F(RenderScene, EmittersWithOneSeedMatch) {
   auto make = [](const char* name) {
     auto* e = GameObject::create(name)->add_component<ParticleEmitter>();
