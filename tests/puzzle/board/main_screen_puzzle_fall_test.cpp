@@ -114,7 +114,8 @@ TEST(Spawn, ColumnListsWithAndWithoutLooping) {
 
 TEST(Spawn, ARandomListDrawsAnEntryEachTime) {
   PuzzleWorld w;
-  w.load({"_", "_", "_", "_"}, {{"spawn_weights", only_colour(7)}, {"column_spawn_settings", column_spawns(0, {2, 3}, true, false)}});
+  w.load({"_", "_", "_", "_"},
+         {{"spawn_weights", only_colour(7)}, {"column_spawn_settings", column_spawns(0, {2, 3}, true, false)}});
   ASSERT_TRUE(w.settle());
   for (int y = 0; y < 4; ++y) EXPECT_TRUE(w.cid(0, y) == 2 || w.cid(0, y) == 3) << y;
   EXPECT_EQ(w.main.spv_ns.column_spawn_counter[0], 0);
