@@ -18,6 +18,7 @@
 #include "core/call_registry.h"
 #include "core/datastore.h"
 #include "core/main_config.h"
+#include "core/main_vars.h"
 #include "core/mhub_message.h"
 #include "core/random.h"
 #include "core/sound_id.h"
@@ -40,6 +41,7 @@
 namespace Tovu {
 
 class Main final : public MainConfig,
+                   public MainVars,
                    public MainMHub,
                    public MainInput,
                    public MainSound,
