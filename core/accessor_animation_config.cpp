@@ -80,7 +80,8 @@ class Reader {
         auto parsed = enum_parse<Util::HapticFeedbackType>(v->get<std::string>());
         if (!parsed) throw ShapeError(std::string(key) + ": unknown haptic type");
         out = *parsed;
-      } else if (v->is_number_integer() && !enum_name(static_cast<Util::HapticFeedbackType>(v->get<int32_t>())).empty()) {
+      } else if (v->is_number_integer() &&
+                 !enum_name(static_cast<Util::HapticFeedbackType>(v->get<int32_t>())).empty()) {
         out = static_cast<Util::HapticFeedbackType>(v->get<int32_t>());
       } else {
         throw ShapeError(std::string(key) + ": unknown haptic type");

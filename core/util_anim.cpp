@@ -233,7 +233,8 @@ engine::Task resource_anim(engine::Vec3 start_pos, engine::Vec3 end_pos, double 
     }
   }
   if (!rad) throw AnimError("[util] no resource animation named " + std::string(resource_anim_name));
-  if (!instance || !instance->is_active_and_enabled()) throw AnimError("[util] a resource flight needs the Util object");
+  if (!instance || !instance->is_active_and_enabled())
+    throw AnimError("[util] a resource flight needs the Util object");
   engine::TaskHandle handle = instance->start_task(
       resource_anim_internal(start_pos, end_pos, amount, *rad, start_scale, end_scale, hide_go_on_complete),
       "resource_anim");
@@ -241,8 +242,8 @@ engine::Task resource_anim(engine::Vec3 start_pos, engine::Vec3 end_pos, double 
 }
 
 engine::Task resource_anim_internal(engine::Vec3 start_pos, engine::Vec3 end_pos, double amount,
-                                    Accessor_AnimationConfig::ResourceAnimData rad, float start_scale,
-                                    float end_scale, bool hide_go_on_complete) {
+                                    Accessor_AnimationConfig::ResourceAnimData rad, float start_scale, float end_scale,
+                                    bool hide_go_on_complete) {
   const ResourceFlightPlan plan = resource_anim_plan(rad, amount);
   if (start_scale == -1) start_scale = rad.start_scale;
   if (end_scale == -1) end_scale = rad.end_scale;

@@ -89,7 +89,7 @@ engine::Task resource_anim(engine::Vec3 start_pos, engine::Vec3 end_pos, double 
                            std::string_view resource_anim_name, float start_scale = -1, float end_scale = -1,
                            bool hide_go_on_complete = false);
 engine::Task resource_anim_internal(engine::Vec3 start_pos, engine::Vec3 end_pos, double amount,
-                                    Accessor_AnimationConfig::ResourceAnimData rad, float start_scale,
-                                    float end_scale, bool hide_go_on_complete);
+                                    Accessor_AnimationConfig::ResourceAnimData rad, float start_scale, float end_scale,
+                                    bool hide_go_on_complete);
 
 }  // namespace Tovu::Util

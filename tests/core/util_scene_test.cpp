@@ -37,9 +37,14 @@ TEST_F(UtilScene, PathFromARootIgnoresBlanksAroundItsFirstSlash) {
     GameObject* expected;
   };
   const Case cases[] = {
-      {"Canvas", canvas},          {"Canvas/Play", play},     {" Canvas / Play/Label ", label},
-      {"Canvas/Hidden", hidden},   {"Canvas/Nope", nullptr},  {"Play", nullptr},
-      {"", nullptr},               {"canvas/Play", nullptr},
+      {"Canvas", canvas},
+      {"Canvas/Play", play},
+      {" Canvas / Play/Label ", label},
+      {"Canvas/Hidden", hidden},
+      {"Canvas/Nope", nullptr},
+      {"Play", nullptr},
+      {"", nullptr},
+      {"canvas/Play", nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(Util::get_go_at_path(c.path), c.expected) << '"' << c.path << '"';
   EXPECT_TRUE(Util::instance->rgo_buffer.empty());
