@@ -80,9 +80,16 @@ class ObjectPool {
     if (engine::GameObject* holder = pool_holder_.get()) object.transform().set_parent(&holder->transform(), false);
   }
 
-  // Takes back every lent copy.
+  // Takes back every lent copy at once, keeping their world placement and the order
+  // of the list.
   void reset() {
-    while (next_ > 0) put_back(pool_[next_ - 1]);
+    engine::GameObject* holder = pool_holder_.get();
+    for (int32_t i = 0; i < next_; ++i) {
+      engine::GameObject& object = component_object(pool_[i]);
+      object.set_active(false);
+      if (holder) object.transform().set_parent(&holder->transform(), true);
+    }
+    next_ = 0;
   }
 
   // Destroys every copy; the pool can be used again afterwards.

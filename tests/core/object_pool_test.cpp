@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace Tovu {
 namespace {
@@ -76,6 +80,70 @@ TEST_F(PoolTest, ResetTakesEverythingBackAndClearDestroysIt) {
   EXPECT_EQ(pool.go_count(), 0);
   EXPECT_EQ(pool.pool_holder()->child_count(), 0u);
   EXPECT_NE(pool.get(nullptr), nullptr);
+}
+
+TEST_F(PoolTest, PrebuiltCopiesGoOutInListOrderBeforeANewOneIsMade) {
+  ObjectPool<Marker> pool(*original, 3, true);
+  const std::vector<Marker*> made = pool.pool();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pool.get(nullptr), made[i]) << i;
+  EXPECT_EQ(pool.go_count(), 3);
+  Marker* fourth = pool.get(nullptr);
+  EXPECT_EQ(pool.go_count(), 4);
+  EXPECT_EQ(pool.pool().back(), fourth);
+  EXPECT_EQ(std::count(made.begin(), made.end(), fourth), 0);
+  EXPECT_TRUE(fourth->game_object().active_self());
+}
+
+TEST_F(PoolTest, EmptyPoolMakesItsFirstCopyOnTheFirstGet) {
+  ObjectPool<Marker> pool(*original, 0, false);
+  EXPECT_EQ(pool.pool_holder()->child_count(), 0u);
+  EXPECT_NE(pool.get(nullptr), nullptr);
+  EXPECT_EQ(pool.go_count(), 1);
+  EXPECT_EQ(pool.pool().capacity(), 100u);
+}
+
+TEST_F(PoolTest, ReturnOrderDecidesTheLendingOrder) {
+  ObjectPool<Marker> pool(*original, 4, true);
+  Marker* a = pool.get(nullptr);
+  Marker* b = pool.get(nullptr);
+  Marker* c = pool.get(nullptr);
+  pool.put_back(b);
+  pool.put_back(a);
+  // In use: c only, at the front; a (returned last) is lent first, then b.
+  EXPECT_EQ(pool.next(), 1);
+  EXPECT_EQ(pool.pool()[0], c);
+  EXPECT_EQ(pool.get(nullptr), a);
+  EXPECT_EQ(pool.get(nullptr), b);
+  EXPECT_EQ(pool.go_count(), 4);
+}
+
+TEST_F(PoolTest, ASecondReturnOrAStrangerChangesNothing) {
+  engine::LogCapture log;
+  ObjectPool<Marker> pool(*original, 2, true);
+  Marker* a = pool.get(nullptr);
+  pool.get(nullptr);
+  pool.put_back(a);
+  const std::vector<Marker*> before = pool.pool();
+  pool.put_back(a);
+  pool.put_back(original->get_component<Marker>());
+  EXPECT_EQ(pool.next(), 1);
+  EXPECT_EQ(pool.pool(), before);
+  EXPECT_EQ(log.count("[pool] put_back of an object this pool has not lent"), 2u);
+}
+
+TEST_F(PoolTest, ResetKeepsTheListOrderAndWorldPlacement) {
+  parent->transform().set_position({100, 0, 0});
+  ObjectPool<Marker> pool(*original, 3, true);
+  for (int i = 0; i < 3; ++i) pool.get(&parent->transform());
+  const std::vector<Marker*> before = pool.pool();
+  pool.reset();
+  EXPECT_EQ(pool.pool(), before);
+  for (Marker* m : pool.pool()) {
+    EXPECT_FALSE(m->game_object().active_self());
+    EXPECT_EQ(m->game_object().parent(), pool.pool_holder());
+    EXPECT_EQ(m->transform().position(), (engine::Vec3{105, 6, 7}));
+  }
+  EXPECT_EQ(pool.get(nullptr), before[0]);
 }
 
 }  // namespace
