@@ -29,6 +29,7 @@
 #include "puzzle/board/main_screen_puzzle_damage.h"
 #include "puzzle/board/main_screen_puzzle_fall.h"
 #include "puzzle/board/main_screen_puzzle_headless.h"
+#include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/board/main_screen_puzzle_tap.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
@@ -49,6 +50,7 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleBoard,
                    public MainScreenPuzzleTap,
                    public MainScreenPuzzleDamage,
+                   public MainScreenPuzzlePowerup,
                    public MainScreenPuzzleFall,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,

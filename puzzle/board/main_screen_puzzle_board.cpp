@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/anim/animation.h"
+#include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -70,6 +72,7 @@ std::optional<std::string> MainScreenPuzzleBoard::screen_puzzle_init_util_once()
     if (!pool) pool = std::make_unique<ObjectPool<Accessor_Chip>>(*object, VIEW_POOL_SIZE, false);
     spv.chip_go_pools[def->id] = pool.get();
   }
+  main().screen_puzzle_init_powerup_pools_once();
   spv.remaining_targets = {};
   spv.board.clear();
   return std::nullopt;
@@ -514,6 +517,7 @@ void MainScreenPuzzleBoard::screen_puzzle_kill_board_calls() {
   auto& coroutines = main().spv_ns.coroutines;
   for (auto& handle : coroutines) handle.stop();
   coroutines.clear();
+  if (engine::Animation::find(engine::Engine::current())) engine::tweens::kill(BOARD_TWEEN_ID);
 }
 
 // ---- configuration ----

@@ -61,7 +61,7 @@ void MainScreenPuzzleDamage::damage_chip(Board::Cell& cell, int16_t damager_cid,
   }
   const bool booster = damager_cid == Board::inbooster_1 || damager_cid == Board::inbooster_2;
   int16_t r = 0;
-  if (Board::is_power_up(own_cid)) r = blast_powerup(cell, is_damager_player && !booster);
+  if (Board::is_power_up(own_cid)) r = m.blast_powerup(cell, is_damager_player && !booster);
   screen_puzzle_remove_chip(cell, cell.cd, dont_play_destroy_anim, dont_play_collect_anim, false);
   if (booster) return;
 
@@ -197,7 +197,5 @@ bool MainScreenPuzzleDamage::screen_puzzle_is_disco_generated(int32_t uid) const
   }
   return false;
 }
-
-int16_t MainScreenPuzzleDamage::blast_powerup(Board::Cell&, bool) { return -7; }
 
 }  // namespace Tovu

@@ -31,9 +31,6 @@ class MainScreenPuzzleDamage {
   void screen_puzzle_remove_chip(Board::Cell& cell, Board::ChipData& cd, bool dont_play_destroy_anim,
                                  bool dont_play_collect_anim, bool dont_collect);
   bool screen_puzzle_is_disco_generated(int32_t uid) const;
-  // A destroyed power-up's activation: the combo id it forms, or -7 for a lone
-  // power-up. Blast areas come with the power-up rules; until then it forms none.
-  int16_t blast_powerup(Board::Cell& cell, bool is_damager_player);
 
  private:
   Main& main();

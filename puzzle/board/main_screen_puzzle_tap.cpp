@@ -82,7 +82,7 @@ void MainScreenPuzzleTap::on_chip_tapped(Board::Cell& cell) {
 
   int16_t powerup = 0;
   if (n >= 9) {
-    powerup = static_cast<int16_t>(11 + colour - 2);
+    powerup = MainScreenPuzzlePowerup::powerup_for_group_size(n, static_cast<ChipDefinition::Color>(colour), false);
     m.main_sound_play_sfx(Main::SoundID::Puzzle_Powerup_Creation_Disco, -1, 0.01f);
   } else if (n >= 7) {
     powerup = Board::power_up_bomb_id;
@@ -239,39 +239,6 @@ void MainScreenPuzzleTap::screen_puzzle_process_cell_groups() {
       }
     }
   }
-}
-
-void MainScreenPuzzleTap::screen_puzzle_merge_chips_into_powerup(PuzzleTask& pt) {
-  Main& m = main();
-  auto& spv = m.spv_ns;
-  spv.initial_fall_delay_prefix = "powerupcreation.";
-  spv.board.set_cd_busy(pt.cell_index, false, false);
-  Board::Cell& cell = spv.board.get_cell_at_index(pt.cell_index);
-  cell.cd.cid = pt.bomb_size;
-  cell.cd.custom = {};
-  m.analytics_message_puzzle_powerup_generated(pt.bomb_size, false, false);
-  m.screen_puzzle_prepare_chip_for_cd(cell, cell.cd);
-  for (int32_t k = 0; k < pt.num_combo_powerups; ++k) {
-    if (Accessor_Chip* view = pt.combo_powerups[k]) m.screen_puzzle_return_chip_to_pool(view);
-    pt.combo_powerups[k] = nullptr;
-  }
-  auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc);
-  if (!view) {
-    m.screen_puzzle_remove_pt_element_processing(pt);
-    return;
-  }
-  view->pt_index = pt.index;
-  view->creation_anim_in_progress = true;
-  const char* clip = pt.bomb_size == Board::power_up_rocket_ids[1]   ? "V_Create"
-                     : pt.bomb_size == Board::power_up_rocket_ids[0] ? "H_Create"
-                                                                     : "Create";
-  view->anim.play(clip);
-  view->play_idle(false);
-  // The creation clip's end event, timed by the clip's length.
-  engine::Ref<Accessor_ChipPowerup> ref(view);
-  m.screen_puzzle_delayed_call(view->anim.length(clip), [ref] {
-    if (Accessor_ChipPowerup* v = ref.get()) v->creation_anim_ended();
-  });
 }
 
 }  // namespace Tovu

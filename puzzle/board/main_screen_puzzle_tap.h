@@ -50,10 +50,6 @@ class MainScreenPuzzleTap {
 
   void screen_puzzle_process_cell_groups();
 
-  // The merge of a tapped group into its power-up: the power-up's chip and view in
-  // the tapped cell, the group's views back to their pools.
-  void screen_puzzle_merge_chips_into_powerup(PuzzleTask& pt);
-
  private:
   Main& main();
   // The overlay of the cell lets group searches through.

@@ -79,6 +79,8 @@ class MainScreenPuzzleTurn {
   // Stages.
   void screen_puzzle_turn_operation_element_processing();
   void screen_puzzle_turn_operation_cascade();
+  // Board order of two pending blasts by their chips' current cells (a chip gone: row and column -1).
+  int32_t screen_puzzle_cascading_blast_compare(const CascadingBlast& a, const CascadingBlast& b);
   void screen_puzzle_turn_operation_post_stabilize_processing();
   bool screen_puzzle_turn_operation_shuffle(bool check_only);
   bool screen_puzzle_are_there_possible_moves();

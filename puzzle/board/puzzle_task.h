@@ -33,8 +33,9 @@ struct CascadingBlast {
 };
 
 struct PuzzleTask {
-  static constexpr int32_t MAX_COMBO_POWERUPS = 100;
-  static constexpr int32_t MAX_COORDS = 100;
+  // A whole-board blast lists every cell of an 11 by 11 board.
+  static constexpr int32_t MAX_COMBO_POWERUPS = 121;
+  static constexpr int32_t MAX_COORDS = 121;
   // Task ids of the stages (chip ids otherwise).
   static constexpr int16_t POWERUP_CREATION_CID = -500;
 

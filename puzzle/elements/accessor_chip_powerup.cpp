@@ -1,8 +1,23 @@
 #include "puzzle/elements/accessor_chip_powerup.h"
 
+#include "engine/core/game_object.h"
 #include "shell/main.h"
 
 namespace Tovu {
+
+void Accessor_ComboCommonIdle::hide() { game_object().set_active(false); }
+
+void Accessor_ChipPowerup::on_cloned(const engine::CloneMap& map) {
+  Accessor_Chip::on_cloned(map);
+  go_combo_common_idle = map.remap(go_combo_common_idle);
+}
+
+void Accessor_ChipPowerup::init() {
+  Accessor_Chip::init();
+  clip_events.cancel();
+  activated = false;
+  creation_anim_state = 0;
+}
 
 void Accessor_ChipPowerup::reset() {
   Accessor_Chip::reset();
@@ -11,16 +26,92 @@ void Accessor_ChipPowerup::reset() {
   pt_index = -1;
 }
 
-void Accessor_ChipPowerup::creation_anim_ended() {
-  creation_anim_in_progress = false;
-  if (pt_index < 0) return;
-  Main& m = *Main::instance;
-  auto& actions = m.spv_ns.tasks_element_processing.actions;
-  if (pt_index < static_cast<int32_t>(actions.size()) && !actions[pt_index].deleted &&
-      actions[pt_index].cid == PuzzleTask::POWERUP_CREATION_CID) {
-    m.screen_puzzle_remove_pt_element_processing(actions[pt_index]);
+void Accessor_ChipPowerup::damaged_internal(Board::Cell& cell, Board::ChipData& cd, int16_t damager_cid,
+                                            int32_t damager_uid, int32_t match_id) {
+  Accessor_Chip::damaged_internal(cell, cd, damager_cid, damager_uid, match_id);
+  if (go_combo_common_idle && go_combo_common_idle->active_self()) {
+    anim.play("Combo_Common_Idle_Hide");
+    go_combo_common_idle->set_active(false);
   }
-  pt_index = -1;
+}
+
+void Accessor_ChipPowerup::play_creation(const char* clip) {
+  const bool known = clip_events.play(*this, clip);
+  if (!known || clip_events.clip()->events().empty()) {
+    // Nothing would end the creation: its steps run now, so the task cannot stall.
+    creation_anim_powerup_shown();
+    allow_move();
+    creation_anim_ended();
+  }
+}
+
+void Accessor_ChipPowerup::creation_anim_powerup_shown() {
+  if (creation_anim_state >= 1) return;
+  creation_anim_state = 1;
+  Main& m = *Main::instance;
+  auto& spv = m.spv_ns;
+  ++spv.board.num_busy;
+  if (pt_index < 0 || pt_index >= static_cast<int32_t>(spv.tasks_element_processing.actions.size())) return;
+  PuzzleTask& task = spv.tasks_element_processing.actions[pt_index];
+  if (task.deleted || task.cid != PuzzleTask::POWERUP_CREATION_CID) return;
+  Board::Cell& cell = spv.board.get_cell_at_index(task.cell_index);
+  if (cell.cd.acc) m.screen_puzzle_set_zwindow(cell.cd.acc->transform(), Board::ZWindow::LAYER2_MERGETOPCHIP);
+  m.screen_puzzle_remove_pt_element_processing(task);
+}
+
+void Accessor_ChipPowerup::allow_move() {
+  if (creation_anim_state != 1) return;
+  creation_anim_state = 2;
+  --Main::instance->spv_ns.board.num_busy;
+}
+
+void Accessor_ChipPowerup::creation_anim_ended() {
+  if (creation_anim_state == 3) return;
+  creation_anim_state = 3;
+  Main& m = *Main::instance;
+  Board::Cell& cell = m.spv_ns.board.find_chip_by_uid(uid());
+  if (cell.x >= 0 && cell.cd.acc) {
+    const engine::Vec3 p = m.screen_puzzle_calculate_chip_pos(cell.x, cell.y, false);
+    if (m.screen_puzzle_is_in_zwindow(cell.cd.acc->transform().local_position().z,
+                                      Board::ZWindow::LAYER2_MERGETOPCHIP)) {
+      cell.cd.acc->transform().set_local_position(p);
+    }
+  }
+  creation_anim_in_progress = false;
+  m.screen_puzzle_process_cell_groups();
+}
+
+void Accessor_ChipPowerup::on_clip_event(const std::string& method) {
+  if (method == "creation_anim_powerup_shown") {
+    creation_anim_powerup_shown();
+  } else if (method == "allow_move") {
+    allow_move();
+  } else if (method == "creation_anim_ended") {
+    creation_anim_ended();
+  }
+}
+
+void Accessor_ChipPowerup::play_idle_with_underlay(bool force_no_overlay_check, const std::string& underlay_idle,
+                                                   const std::string& reset_without_position) {
+  Main& m = *Main::instance;
+  Board::Cell& cell = m.spv_ns.board.find_chip_by_uid(uid());
+  const ChipDefinition* overlay = cell.ocd.cid > 0 ? m.spv_ns.cdefs.find(cell.ocd.cid) : nullptr;
+  if (overlay && overlay->prevents_underlay_anim) return;
+  if (cell.x == -1) return;
+  if (force_no_overlay_check || !overlay || !overlay->prevents_underlay_player_can_damage) {
+    anim.stop(underlay_idle);
+    Accessor_Chip::play_idle(false);
+    return;
+  }
+  anim.stop();
+  clip_events.cancel();
+  if (creation_anim_state == 1) {
+    allow_move();
+    creation_anim_ended();
+  }
+  if (creation_anim_state == 2) creation_anim_ended();
+  anim.sample(reset_without_position, 0);
+  anim.play_queued(underlay_idle);
 }
 
 }  // namespace Tovu

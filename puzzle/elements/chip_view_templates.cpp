@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/element_kinds.h"
 
 namespace Tovu {
@@ -61,6 +62,22 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
         }
         view->fx_dust_start_colors[i] = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                                          c.size() == 4 ? c[3].get<float>() : 1.0f};
+      }
+    }
+    if (spec.contains("markers")) {
+      if (!spec["markers"].is_number_integer() || spec["markers"].get<int>() < 0 || spec["markers"].get<int>() > 16) {
+        return "chip view template " + name + ": \"markers\" must be a count 0..16";
+      }
+      for (int i = 0; i < spec["markers"].get<int>(); ++i) {
+        engine::GameObject::create("Marker" + std::to_string(i), &object->transform());
+      }
+    }
+    if (spec.value("combo_idle", false)) {
+      if (auto* powerup = dynamic_cast<Accessor_ChipPowerup*>(view)) {
+        engine::GameObject* idle = engine::GameObject::create("ComboCommonIdle", &object->transform());
+        idle->add_component<Accessor_ComboCommonIdle>();
+        idle->set_active(false);
+        powerup->go_combo_common_idle = idle;
       }
     }
     if (spec.value("merge_idle", false)) {

@@ -3,6 +3,8 @@
 #include "engine/core/component_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
+#include "puzzle/elements/accessor_chip_powerup_kinds.h"
+#include "puzzle/elements/accessor_combo.h"
 
 namespace Tovu {
 
@@ -24,6 +26,15 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_Chip>(registry);
   add_once<Accessor_ChipBasic>(registry);
   add_once<Accessor_ChipPowerup>(registry);
+  add_once<Accessor_ChipPowerupBomb>(registry);
+  add_once<Accessor_ChipPowerupDisco>(registry);
+  add_once<Accessor_ChipPowerupRocket>(registry);
+  add_once<Accessor_Combo>(registry);
+  add_once<Accessor_ComboBombBomb>(registry);
+  add_once<Accessor_ComboDisco>(registry);
+  add_once<Accessor_ComboRocketBomb>(registry);
+  add_once<Accessor_ComboRocketRocket>(registry);
+  add_once<Accessor_ComboCommonIdle>(registry);
 }
 
 }  // namespace Tovu

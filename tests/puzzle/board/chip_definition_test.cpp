@@ -14,8 +14,9 @@ namespace {
 TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   ChipDefinitionSet defs;
   ASSERT_FALSE(defs.load_folder(::Tovu::Test::source_dir() / "data" / "Defs"));
-  EXPECT_EQ(defs.chip_id_max(), 16);
-  EXPECT_EQ(defs.count(), 17u);
+  // 0..16 and the disco combos' placeholder 87.
+  EXPECT_EQ(defs.chip_id_max(), Board::dummy_chip_id);
+  EXPECT_EQ(defs.count(), 18u);
   for (int16_t id = 0; id <= 16; ++id) {
     const ChipDefinition* d = defs.find(id);
     ASSERT_NE(d, nullptr) << id;

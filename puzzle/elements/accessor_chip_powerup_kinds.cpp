@@ -1,0 +1,120 @@
+#include "puzzle/elements/accessor_chip_powerup_kinds.h"
+
+#include "engine/core/game_object.h"
+#include "shell/main.h"
+
+namespace Tovu {
+
+namespace {
+
+Main& main_object() { return *Main::instance; }
+
+}  // namespace
+
+// ---- rocket ----
+
+Accessor_ChipPowerupRocket::Accessor_ChipPowerupRocket() { initial_marker_positions.resize(NUM_MARKERS); }
+
+void Accessor_ChipPowerupRocket::init() {
+  Accessor_ChipPowerup::init();
+  go_markers = find_marker_children(game_object(), NUM_MARKERS);
+  for (auto* marker : go_markers) {
+    if (marker) marker->transform().set_local_position({});
+  }
+}
+
+void Accessor_ChipPowerupRocket::play_idle(bool force_no_overlay_check) {
+  const std::string idle = cdef ? cdef->idle_animation_name : std::string();
+  const std::string reset = cdef ? cdef->reset_animation_name : std::string();
+  play_idle_with_underlay(force_no_overlay_check, idle + "Underlay", reset + "_Without_Position");
+}
+
+void Accessor_ChipPowerupRocket::get_marker_indexes(int32_t& start, int32_t& end) {
+  Main& m = main_object();
+  const auto& actions = m.spv_ns.tasks_element_processing.actions;
+  const bool horizontal = pt_index >= 0 && pt_index < static_cast<int32_t>(actions.size()) &&
+                          actions[pt_index].cid == Board::power_up_rocket_ids[0];
+  start = horizontal ? 0 : 2;
+  end = horizontal ? 1 : 3;
+}
+
+void Accessor_ChipPowerupRocket::sweep_step() {
+  if (pt_index == -1 || !activated) return;
+  Main& m = main_object();
+  auto& actions = m.spv_ns.tasks_element_processing.actions;
+  if (pt_index >= static_cast<int32_t>(actions.size())) return;
+  PuzzleTask& task = actions[pt_index];
+  if (const engine::Clip* clip = clip_events.clip()) ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
+  int32_t start = 0;
+  int32_t end = 0;
+  get_marker_indexes(start, end);
+  if (m.screen_puzzle_rocket_helper(task, task.cid, uid(), start, end, go_markers)) {
+    m.screen_puzzle_remove_pt_element_processing(task);
+    pt_index = -1;
+  }
+}
+
+void Accessor_ChipPowerupRocket::blast_anim_ended() {
+  anim.stop();
+  clip_events.cancel();
+  if (pt_index != -1) {
+    // The clip ended with a marker still on the board: the sweep is over all the same.
+    Main& m = main_object();
+    auto& actions = m.spv_ns.tasks_element_processing.actions;
+    if (pt_index < static_cast<int32_t>(actions.size())) m.screen_puzzle_remove_pt_element_processing(actions[pt_index]);
+    pt_index = -1;
+  }
+  return_to_pool();
+}
+
+void Accessor_ChipPowerupRocket::on_clip_event(const std::string& method) {
+  if (method == "blast_anim_ended") {
+    blast_anim_ended();
+  } else {
+    Accessor_ChipPowerup::on_clip_event(method);
+  }
+}
+
+// ---- bomb ----
+
+void Accessor_ChipPowerupBomb::play_idle(bool force_no_overlay_check) {
+  play_idle_with_underlay(force_no_overlay_check, "IdleUnderlay", "Reset_Without_Position");
+}
+
+void Accessor_ChipPowerupBomb::blast() {
+  Main& m = main_object();
+  auto& spv = m.spv_ns;
+  m.screen_puzzle_shake("Shake_Bomb");
+  spv.initial_fall_delay_prefix = "bomb.";
+  if (pt_index < 0 || pt_index >= static_cast<int32_t>(spv.tasks_element_processing.actions.size())) return;
+  PuzzleTask& task = spv.tasks_element_processing.actions[pt_index];
+  const Board::Int2 centre{task.cell_index % Board::MAX_SIZE, task.cell_index / Board::MAX_SIZE};
+  std::array<Main::EventsPuzzleCollectData, Board::NUM_CELLS> hit{};
+  int32_t count = 0;
+  for (const auto& d : Board::bomb_neighbour_deltas) {
+    Board::Cell& cell = spv.board.get_cell_at_safe(centre.x + d.dx, centre.y + d.dy);
+    hit[count++] = {cell.cd.cid, cell.x, cell.y};
+    m.damage_chip(cell, task.cid, uid(), false, false, false, false, true, -1);
+  }
+  m.events_puzzle_collect_tween(Main::EventID::E2_Neon, hit.data(), count);
+  m.screen_puzzle_remove_pt_element_processing(task);
+  pt_index = -1;
+}
+
+void Accessor_ChipPowerupBomb::blast_anim_ended() {
+  anim.stop();
+  clip_events.cancel();
+  return_to_pool();
+}
+
+void Accessor_ChipPowerupBomb::on_clip_event(const std::string& method) {
+  if (method == "blast") {
+    blast();
+  } else if (method == "blast_anim_ended") {
+    blast_anim_ended();
+  } else {
+    Accessor_ChipPowerup::on_clip_event(method);
+  }
+}
+
+}  // namespace Tovu
