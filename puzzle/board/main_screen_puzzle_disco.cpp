@@ -72,9 +72,9 @@ void MainScreenPuzzlePowerup::screen_puzzle_process_disco_task(PuzzleTask& task)
       }
     }
     m.screen_puzzle_start_anim(task, any ? "DiscoPowerUp" : "DiscoPowerUp_NoTarget");
-    m.main_sound_play_sfx(any ? Main::SoundID::Puzzle_Powerup_Activation_Disco
-                              : Main::SoundID::Puzzle_Powerup_Activation_Disco_No_Target,
-                          -1, 0.01f);
+    m.main_sound_play_sfx(
+        any ? Main::SoundID::Puzzle_Powerup_Activation_Disco : Main::SoundID::Puzzle_Powerup_Activation_Disco_No_Target,
+        -1, 0.01f);
   }
   if (disco_partner) return;
   if (task.progressTime == 0) disco_ray_pass(task);
@@ -111,6 +111,7 @@ void MainScreenPuzzlePowerup::disco_ray_pass(PuzzleTask& task) {
   auto& board = spv.board;
   const int16_t partner = task.disco_neighbour_cid;
   pu_ns.last_disco_targets.clear();
+  pu_ns.last_disco_target_cells.clear();
   engine::Vec3 origin{};
   {
     const Board::Cell& cell = board.get_cell_at_index(task.cell_index);
@@ -174,6 +175,7 @@ void MainScreenPuzzlePowerup::disco_shoot_ray(PuzzleTask& task, int32_t cell_ind
   ray->target_view_id = cell.cd.acc ? cell.cd.acc->uid() : 0;
   ray->cell_index = cell_index;
   pu_ns.last_disco_targets.push_back(cell.cd.uid);
+  pu_ns.last_disco_target_cells.push_back(cell_index);
 
   const auto ms = [&](const char* key) { return static_cast<int32_t>(screen_puzzle_powerup_cf(key) * 1000.0f); };
   const int32_t min_ms = ms("board.disco.ray_shoot_min_start_time_in_secs");
@@ -192,7 +194,8 @@ void MainScreenPuzzlePowerup::disco_shoot_ray(PuzzleTask& task, int32_t cell_ind
     ray->hit_view = engine::Ref<Accessor_Chip>(hit);
     engine::Ref<Accessor_Chip> hit_ref(hit);
     m.screen_puzzle_delayed_call(disco_clip, [hit_ref] {
-      if (Accessor_Chip* v = hit_ref.get()) Main::instance->screen_puzzle_return_chip_to_pool_of(Board::powerup_fx_disco_chip_id, v);
+      if (Accessor_Chip* v = hit_ref.get())
+        Main::instance->screen_puzzle_return_chip_to_pool_of(Board::powerup_fx_disco_chip_id, v);
     });
   }
   if (Accessor_Chip* line = screen_puzzle_get_view_from_pool_of(Board::powerup_fx_disco_ray_id)) {

@@ -96,8 +96,7 @@ const std::map<std::string, float, std::less<>>& powerup_numbers() {
 
 // ---- the kinds ----
 
-int16_t MainScreenPuzzlePowerup::powerup_for_group_size(int32_t n, ChipDefinition::Color colour,
-                                                        bool vertical_rocket) {
+int16_t MainScreenPuzzlePowerup::powerup_for_group_size(int32_t n, ChipDefinition::Color colour, bool vertical_rocket) {
   if (n >= 9) return static_cast<int16_t>(DISCO_FIRST + static_cast<int32_t>(colour) - 2);
   if (n >= 7) return BOMB;
   if (n >= 5) return vertical_rocket ? ROCKET_LAST : ROCKET_FIRST;
@@ -111,8 +110,7 @@ int16_t MainScreenPuzzlePowerup::combo_for_pair(int16_t a, int16_t b) {
   return NO_COMBO;
 }
 
-int16_t MainScreenPuzzlePowerup::best_combo(std::span<const int16_t> cids, int32_t n, int32_t& first,
-                                            int32_t& second) {
+int16_t MainScreenPuzzlePowerup::best_combo(std::span<const int16_t> cids, int32_t n, int32_t& first, int32_t& second) {
   int16_t best = NO_COMBO;
   first = -1;
   second = -1;
@@ -132,8 +130,7 @@ int16_t MainScreenPuzzlePowerup::best_combo(std::span<const int16_t> cids, int32
   return best;
 }
 
-std::vector<int32_t> MainScreenPuzzlePowerup::screen_puzzle_bomb_area_cells(Board::Int2 centre,
-                                                                            bool bomb_bomb) const {
+std::vector<int32_t> MainScreenPuzzlePowerup::screen_puzzle_bomb_area_cells(Board::Int2 centre, bool bomb_bomb) const {
   const auto& board = main().spv_ns.board;
   std::vector<int32_t> out;
   auto add = [&](std::span<const Board::Delta> deltas) {
@@ -242,8 +239,8 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_chips_into_powerup(PuzzleTask&
     Accessor_Chip* merging = pt.combo_powerups[k];
     pt.combo_powerups[k] = nullptr;
     if (!merging) continue;
-    m.screen_puzzle_set_zwindow(merging->transform(), k == nearest ? Board::ZWindow::LAYER2_MERGETOPCHIP
-                                                                   : Board::ZWindow::LAYER3_MERGEMOVE);
+    m.screen_puzzle_set_zwindow(merging->transform(),
+                                k == nearest ? Board::ZWindow::LAYER2_MERGETOPCHIP : Board::ZWindow::LAYER3_MERGEMOVE);
     engine::Ref<Accessor_Chip> ref(merging);
     Main* mp = &m;
     fly_to(*merging, target, curve, anim_start_time, [ref, mp] {
@@ -296,8 +293,8 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   for (int32_t k = 0; k < pt.num_combo_powerups; ++k) {
     Accessor_Chip* merging = pt.combo_powerups[k];
     if (!merging) continue;
-    m.screen_puzzle_set_zwindow(merging->transform(), k == nearest ? Board::ZWindow::LAYER2_MERGETOPCHIP
-                                                                   : Board::ZWindow::LAYER3_MERGEMOVE);
+    m.screen_puzzle_set_zwindow(merging->transform(),
+                                k == nearest ? Board::ZWindow::LAYER2_MERGETOPCHIP : Board::ZWindow::LAYER3_MERGEMOVE);
     engine::Ref<Accessor_Chip> ref(merging);
     Main* mp = &m;
     fly_to(*merging, target, curve, anim_start_time, [ref, mp] {
@@ -316,7 +313,9 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
     case COMBO_DISCO_BOMB: clip = "Combo_DiscoPowerUp"; break;
     case COMBO_DISCO_DISCO: clip = "Combo_DiscoDisco"; break;
     case COMBO_BOMB_BOMB:
-      clip = t == ROCKET_FIRST ? "Combo_BombBomb_HRocket" : t == ROCKET_LAST ? "Combo_BombBomb_VRocket" : "Combo_BombBomb";
+      clip = t == ROCKET_FIRST  ? "Combo_BombBomb_HRocket"
+             : t == ROCKET_LAST ? "Combo_BombBomb_VRocket"
+                                : "Combo_BombBomb";
       break;
     case COMBO_ROCKET_ROCKET: clip = t == ROCKET_LAST ? "Combo_VRocketRocket" : "Combo_HRocketRocket"; break;
     case COMBO_BOMB_ROCKET:

@@ -62,6 +62,7 @@ class MainScreenPuzzlePowerup {
     float music_volume = 1;
     // Uids of the chips the last ray pass aimed at, in firing order (tests, tools).
     std::vector<int32_t> last_disco_targets;
+    std::vector<int32_t> last_disco_target_cells;
     int32_t last_created_chip_uid = 0;
   };
   PowerupVarsNonSerializable pu_ns;

@@ -44,7 +44,8 @@ void Accessor_ChipPowerupRocket::sweep_step() {
   auto& actions = m.spv_ns.tasks_element_processing.actions;
   if (pt_index >= static_cast<int32_t>(actions.size())) return;
   PuzzleTask& task = actions[pt_index];
-  if (const engine::Clip* clip = clip_events.clip()) ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
+  if (const engine::Clip* clip = clip_events.clip())
+    ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
   int32_t start = 0;
   int32_t end = 0;
   get_marker_indexes(start, end);
@@ -61,7 +62,8 @@ void Accessor_ChipPowerupRocket::blast_anim_ended() {
     // The clip ended with a marker still on the board: the sweep is over all the same.
     Main& m = main_object();
     auto& actions = m.spv_ns.tasks_element_processing.actions;
-    if (pt_index < static_cast<int32_t>(actions.size())) m.screen_puzzle_remove_pt_element_processing(actions[pt_index]);
+    if (pt_index < static_cast<int32_t>(actions.size()))
+      m.screen_puzzle_remove_pt_element_processing(actions[pt_index]);
     pt_index = -1;
   }
   return_to_pool();

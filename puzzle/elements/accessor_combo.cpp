@@ -54,13 +54,13 @@ void Accessor_ComboRockets::init() {
 void Accessor_ComboRockets::process_destroyed(PuzzleTask& t) {
   if (pt_index == -1) return;
   Main& m = main_object();
-  if (const engine::Clip* clip = clip_events.clip()) ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
+  if (const engine::Clip* clip = clip_events.clip())
+    ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
   const int32_t n = num_sweeps_per_direction();
   bool done = true;
   // Every sweep runs every frame, whatever the others report.
   for (int32_t k = 0; k < n; ++k) {
-    done = m.screen_puzzle_rocket_helper(t, Board::power_up_rocket_ids[0], uid(), 2 * k, 2 * k + 1, go_markers) &&
-           done;
+    done = m.screen_puzzle_rocket_helper(t, Board::power_up_rocket_ids[0], uid(), 2 * k, 2 * k + 1, go_markers) && done;
   }
   for (int32_t k = 0; k < n; ++k) {
     done = m.screen_puzzle_rocket_helper(t, Board::power_up_rocket_ids[1], uid() + 1, 2 * (n + k), 2 * (n + k) + 1,
