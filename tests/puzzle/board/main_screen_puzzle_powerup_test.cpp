@@ -55,7 +55,9 @@ TEST(PowerupCombos, BestComboOfATouchingSetIgnoresTheListOrder) {
       int32_t b = -1;
       const int16_t best = P::best_combo(order, static_cast<int32_t>(order.size()), a, b);
       EXPECT_EQ(best, c.expected);
-      if (best != P::NO_COMBO) EXPECT_EQ(P::combo_for_pair(order[a], order[b]), best);
+      if (best != P::NO_COMBO) {
+        EXPECT_EQ(P::combo_for_pair(order[a], order[b]), best);
+      }
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }
@@ -157,7 +159,9 @@ TEST_F(PowerupPlay, ARocketSweepHitsEachCellOnceAcrossFrames) {
   // Each marker walks its half of the row over several frames; every cell once.
   for (int x = 0; x < 7; ++x) EXPECT_EQ(log.count("ChipDamaged: " + std::to_string(x) + " 2"), 1u) << "x " << x;
   for (int y = 0; y < 7; ++y) {
-    if (y != 2) EXPECT_EQ(log.count("ChipDamaged: 3 " + std::to_string(y)), 0u) << "y " << y;
+    if (y != 2) {
+      EXPECT_EQ(log.count("ChipDamaged: 3 " + std::to_string(y)), 0u) << "y " << y;
+    }
   }
 }
 

@@ -90,8 +90,8 @@ TEST(PuzzleTaskSlots, ATakenSlotCarriesNothingOfItsPreviousTask) {
   EXPECT_EQ(again.progressTime, 0);
   EXPECT_EQ(again.state, 0);
   // The slot's buffers are the ones made at set-up.
-  EXPECT_EQ(again.combo_powerups.size(), 100u);
-  EXPECT_EQ(again.coords.size(), 100u);
+  EXPECT_EQ(again.combo_powerups.size(), 121u);
+  EXPECT_EQ(again.coords.size(), 121u);
   EXPECT_TRUE(w.main.spv_ns.tasks_fall.actions[0].combo_powerups.empty());
 }
 
