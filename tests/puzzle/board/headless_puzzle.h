@@ -72,7 +72,8 @@ class HeadlessPuzzle : public ::testing::Test {
   Board::Cell& cell(int32_t x, int32_t y) { return board().get_cell_at(x, y); }
 
   // Loads the grid and lets it settle.
-  void load(const std::vector<std::string>& rows, int32_t seed = 1, const std::vector<int32_t>& spawns = {2, 3, 4, 5, 6, 7}) {
+  void load(const std::vector<std::string>& rows, int32_t seed = 1,
+            const std::vector<int32_t>& spawns = {2, 3, 4, 5, 6, 7}) {
     const auto result = m().screen_puzzle_headless_load_level(grid_level(rows, 30, spawns), seed);
     ASSERT_TRUE(result) << result.error;
     ASSERT_TRUE(m().screen_puzzle_headless_run_until_waiting(FRAME_LIMIT));

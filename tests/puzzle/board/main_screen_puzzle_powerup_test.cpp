@@ -26,9 +26,9 @@ TEST(PowerupKinds, GroupSizeGivesThePowerUp) {
     int16_t expected;
   };
   const Case cases[] = {
-      {2, Color::Red, false, 0},    {4, Color::Red, true, 0},      {5, Color::Red, false, 8},
-      {6, Color::Red, true, 9},     {7, Color::Blue, false, 10},   {8, Color::Blue, true, 10},
-      {9, Color::Blue, false, 11},  {9, Color::Yellow, false, 16}, {40, Color::Pink, true, 13},
+      {2, Color::Red, false, 0},      {4, Color::Red, true, 0},      {5, Color::Red, false, 8},
+      {6, Color::Red, true, 9},       {7, Color::Blue, false, 10},   {8, Color::Blue, true, 10},
+      {9, Color::Blue, false, 11},    {9, Color::Yellow, false, 16}, {40, Color::Pink, true, 13},
       {121, Color::Green, false, 12},
   };
   for (const auto& c : cases) {
@@ -42,10 +42,10 @@ TEST(PowerupCombos, BestComboOfATouchingSetIgnoresTheListOrder) {
     int16_t expected;
   };
   const Case cases[] = {
-      {{8, 10, 12}, -2},   // disco+bomb beats disco+rocket and bomb+rocket
-      {{8, 9}, -6},        {{10, 8}, -5},          {{10, 10}, -4},  {{9, 14}, -3},
-      {{8, 10, 11, 16}, -1},  // two discos anywhere
-      {{8}, -7},           {{10, 9, 8, 8}, -5},
+      {{8, 10, 12}, -2},  // disco+bomb beats disco+rocket and bomb+rocket
+      {{8, 9}, -6},      {{10, 8}, -5},         {{10, 10}, -4},
+      {{9, 14}, -3},     {{8, 10, 11, 16}, -1},  // two discos anywhere
+      {{8}, -7},         {{10, 9, 8, 8}, -5},
   };
   for (const auto& c : cases) {
     std::vector<int16_t> order = c.cids;
