@@ -374,16 +374,17 @@ void EventSystem::tap(GameObject& object) {
   data.pressed = true;
   data.eligible_for_click = true;
   GameObject* press = find_handler<PointerDownHandler>(&object);
-  GameObject* click = find_handler<PointerClickHandler>(&object);
-  Ref<GameObject> press_ref = press ? press : click;
+  // Handlers may destroy objects: hold weak references across the calls.
+  const Ref<GameObject> click = find_handler<PointerClickHandler>(&object);
+  const Ref<GameObject> press_ref = press ? press : click.get();
   data.pointer_press = press_ref.get();
   set_selected(find_handler<SelectHandler>(&object));
   execute<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.on_pointer_down(data); });
   data.pressed = false;
   data.pointer_press = press_ref.get();
   execute<PointerUpHandler>(press_ref.get(), [&](PointerUpHandler& h) { h.on_pointer_up(data); });
-  if (click && click == press_ref.get()) {
-    execute<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.on_pointer_click(data); });
+  if (click && click.get() == press_ref.get()) {
+    execute<PointerClickHandler>(click.get(), [&](PointerClickHandler& h) { h.on_pointer_click(data); });
   }
 }
 
