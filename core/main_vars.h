@@ -10,7 +10,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/render/text_label.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
 
 namespace Tovu {
 
@@ -24,11 +25,11 @@ class MainVars {
     engine::Ref<engine::GameObject> anim_canvas;
     // The banner's player, with a clip "Message" that shows and hides it.
     engine::Ref<engine::ClipPlayer> anim_message;
-    engine::Ref<engine::TextLabel> txt_message;
+    engine::Ref<engine::Text> txt_message;
     // Full-screen object that swallows input while a store purchase runs.
     engine::Ref<engine::GameObject> go_purchase_in_progress_blocker;
     // Shown while a screen loads; the autosave reads whether it is active.
-    engine::Ref<engine::GameObject> cg_loading;
+    engine::Ref<engine::CanvasGroup> cg_loading;
   };
 
   MainVars() { current_ = &main_vars_s; }
@@ -46,9 +47,9 @@ class MainVars {
 
   static constexpr const char* MESSAGE_CLIP = "Message";
 
-  // Makes the Util object (Util component and animation tuning read from its file),
-  // the animation canvas, the message banner, the purchase blocker and the loading
-  // overlay as roots of the scene being built, and fills main_vars_s.
+  // Makes the Util object (Util component and animation tuning read from its file)
+  // and the main canvas with the animation canvas, the message banner, the purchase
+  // blocker and the loading overlay in the scene being built, and fills main_vars_s.
   void main_vars_init_scene_objects();
 
  private:

@@ -13,6 +13,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
 
 namespace Tovu::Util {
 
@@ -41,9 +43,16 @@ engine::GameObject* make_icon(const Accessor_AnimationConfig::ResourceAnimData& 
   // The authored icon: a root that flies and a child that swings and shows the sprite.
   engine::GameObject* icon = engine::GameObject::create(rad.name + " Icon", parent);
   engine::GameObject* art = engine::GameObject::create("Art", &icon->transform());
-  auto* sr = art->add_component<engine::SpriteRenderer>();
-  sr->sprite = rad.icon_sprite;
-  sr->sorting_layer = "UI";
+  if (parent && parent->game_object().get_component<engine::RectTransform>()) {
+    icon->add_component<engine::RectTransform>();
+    art->add_component<engine::RectTransform>();
+    auto* image = art->add_component<engine::UiImage>();
+    image->sprite = rad.icon_sprite;
+    image->raycast_target = false;
+    image->set_native_size();
+  } else {
+    art->add_component<engine::SpriteRenderer>()->sprite = rad.icon_sprite;
+  }
   return icon;
 }
 
@@ -261,6 +270,10 @@ engine::Task resource_anim_internal(engine::Vec3 start_pos, engine::Vec3 end_pos
     }
   }
   co_await engine::wait_unscaled_seconds(plan.total);
+}
+
+engine::Vec3 resource_anim_sprite_pos_in_text(engine::Text& txt, std::string_view sprite_name_to_find) {
+  return txt.sprite_center(sprite_name_to_find).value_or(engine::Vec3::zero());
 }
 
 }  // namespace Tovu::Util

@@ -23,6 +23,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "engine/ui/text.h"
 
 namespace Tovu::Util {
 
@@ -91,5 +92,9 @@ engine::Task resource_anim(engine::Vec3 start_pos, engine::Vec3 end_pos, double 
 engine::Task resource_anim_internal(engine::Vec3 start_pos, engine::Vec3 end_pos, double amount,
                                     Accessor_AnimationConfig::ResourceAnimData rad, float start_scale, float end_scale,
                                     bool hide_go_on_complete);
+
+// The world centre of the last inline sprite of that name in the text (a flight
+// that starts at a currency icon inside a text); (0, 0, 0) when there is none.
+engine::Vec3 resource_anim_sprite_pos_in_text(engine::Text& txt, std::string_view sprite_name_to_find);
 
 }  // namespace Tovu::Util

@@ -37,7 +37,7 @@ void show_message(std::string_view message) {
     engine::Log::warning("[util] no message banner in the scene: " + std::string(message));
     return;
   }
-  v->txt_message->text = std::string(message);
+  v->txt_message->set_text(std::string(message));
   v->anim_message->stop();
   v->anim_message->play(MainVars::MESSAGE_CLIP);
 }

@@ -35,7 +35,7 @@ TEST_F(UtilServices, SceneObjectsAreMadeWithTheShippedTuningAndBanner) {
   ASSERT_TRUE(v.go_purchase_in_progress_blocker);
   EXPECT_FALSE(v.go_purchase_in_progress_blocker->active_self());
   ASSERT_TRUE(v.cg_loading);
-  EXPECT_FALSE(v.cg_loading->active_self());
+  EXPECT_FALSE(v.cg_loading->game_object().active_self());
   EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
 }
 
@@ -43,13 +43,13 @@ TEST_F(UtilServices, MessageBannerShowsTheTextAndHidesAgain) {
   auto& v = vars.main_vars_s;
   engine::GameObject& banner = v.anim_message->game_object();
   Util::show_message("Not enough coins");
-  EXPECT_EQ(v.txt_message->text, "Not enough coins");
+  EXPECT_EQ(v.txt_message->text(), "Not enough coins");
   engine.run_frames(60);
   EXPECT_FLOAT_EQ(banner.transform().local_scale().x, 1);
   // A second message restarts the clip.
   Util::show_message("Saved");
   engine.run_frames(60);
-  EXPECT_EQ(v.txt_message->text, "Saved");
+  EXPECT_EQ(v.txt_message->text(), "Saved");
   EXPECT_FLOAT_EQ(banner.transform().local_scale().x, 1);
   engine.run_frames(120);
   EXPECT_FALSE(v.anim_message->is_playing());
