@@ -1,0 +1,86 @@
+#include "core/sprite_renderer_jpeg_mapper.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/util_jpeg.h"
+#include "engine/core/game_object.h"
+
+namespace Tovu {
+
+void SpriteRenderer_JpegMapper::awake() {
+  sr = get_component<engine::SpriteRenderer>();
+  image = get_component<engine::UiImage>();
+}
+
+void SpriteRenderer_JpegMapper::on_enable() { update_texture_if_required(); }
+void SpriteRenderer_JpegMapper::update() { update_texture_if_required(); }
+void SpriteRenderer_JpegMapper::on_disable() { give_back(); }
+
+void SpriteRenderer_JpegMapper::update_texture_if_required() {
+  if (sr) {
+    if (!texture_main) update_main_tex();
+    if (!texture_alpha) update_alpha_tex();
+  } else if (image && !sprite_main) {
+    update_main_tex();
+  }
+}
+
+void SpriteRenderer_JpegMapper::derive_path() {
+  if (!jpeg_path.empty() || !auto_path_from_texture_name || !Util::instance) return;
+  std::string name;
+  if (image && !image->sprite.empty()) {
+    name = image->sprite;
+  } else if (sr) {
+    name = sr->sprite;
+  }
+  if (name.empty()) return;
+  jpeg_path = "_GameData/Episodes/" + Util::instance->loaded_episode_assets + "/Small/" + name;
+}
+
+void SpriteRenderer_JpegMapper::update_main_tex() {
+  derive_path();
+  if (jpeg_path.empty()) return;
+  if (sr) {
+    if (!texture_main) texture_main = Util::get_jpeg_texture(jpeg_path + "-c.jpg");
+  } else if (image && !sprite_main) {
+    sprite_main = Util::get_jpeg_sprite(jpeg_path + "-c.jpg");
+  }
+}
+
+void SpriteRenderer_JpegMapper::update_alpha_tex() {
+  if (!sr) return;
+  derive_path();
+  if (!jpeg_path.empty() && !texture_alpha) texture_alpha = Util::get_jpeg_texture(jpeg_path + "-a.jpg");
+}
+
+void SpriteRenderer_JpegMapper::give_back() {
+  if (Util::instance) {
+    if (texture_main) Util::putback_jpeg_texture(jpeg_path + "-c.jpg");
+    if (texture_alpha) Util::putback_jpeg_texture(jpeg_path + "-a.jpg");
+    if (sprite_main) Util::putback_jpeg_sprite(jpeg_path + "-c.jpg");
+  }
+  texture_main = nullptr;
+  texture_alpha = nullptr;
+  sprite_main = nullptr;
+}
+
+void SpriteRenderer_JpegMapper::update_image(std::string new_path) {
+  // The held sprite is given back, so a replaced picture can be purged.
+  if (sprite_main && Util::instance) Util::putback_jpeg_sprite(jpeg_path + "-c.jpg");
+  sprite_main = nullptr;
+  jpeg_path = std::move(new_path);
+}
+
+void SpriteRenderer_JpegMapper::ResetAndEnable() {
+  give_back();
+  update_texture_if_required();
+}
+
+void SpriteRenderer_JpegMapper::apply_settings(const nlohmann::ordered_json& settings) {
+  if (auto it = settings.find("jpeg_path"); it != settings.end() && it->is_string()) jpeg_path = it->get<std::string>();
+  if (auto it = settings.find("auto_path_from_texture_name"); it != settings.end() && it->is_boolean()) {
+    auto_path_from_texture_name = it->get<bool>();
+  }
+}
+
+}  // namespace Tovu
