@@ -70,64 +70,58 @@ std::string run_cipher(std::string_view input, bool encrypt) {
 
 constexpr char B64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int b64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 }  // namespace
 
 std::string SaveCipher::base64_encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::string out((bytes.size() + 2) / 3 * 4, '\0');
+  char* o = out.data();
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t n =
-        (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
-    out += B64[n >> 18];
-    out += B64[(n >> 12) & 63];
-    out += B64[(n >> 6) & 63];
-    out += B64[n & 63];
+    const uint32_t n = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
+    o[0] = B64[n >> 18];
+    o[1] = B64[(n >> 12) & 63];
+    o[2] = B64[(n >> 6) & 63];
+    o[3] = B64[n & 63];
+    o += 4;
   }
   const size_t rest = bytes.size() - i;
   if (rest > 0) {
-    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-    if (rest == 2) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    out += B64[n >> 18];
-    out += B64[(n >> 12) & 63];
-    out += rest == 2 ? B64[(n >> 6) & 63] : '=';
-    out += '=';
+    uint32_t n = uint32_t(in[i]) << 16;
+    if (rest == 2) n |= uint32_t(in[i + 1]) << 8;
+    o[0] = B64[n >> 18];
+    o[1] = B64[(n >> 12) & 63];
+    o[2] = rest == 2 ? B64[(n >> 6) & 63] : '=';
+    o[3] = '=';
   }
   return out;
 }
 
 std::string SaveCipher::base64_decode(std::string_view text) {
   if (text.size() % 4 != 0) throw Error("not Base64 (length)");
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int v[4];
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + static_cast<size_t>(k)];
-      if (c == '=' && last && k >= 2) {
-        v[k] = 0;
-        ++pad;
-        continue;
-      }
-      if (pad > 0) throw Error("not Base64 (padding)");
-      v[k] = b64_value(c);
-      if (v[k] < 0) throw Error("not Base64 (character)");
-    }
-    const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
-    out += char(n >> 16);
-    if (pad < 2) out += char((n >> 8) & 0xff);
-    if (pad < 1) out += char(n & 0xff);
+  static const std::array<int8_t, 256> table = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    for (int i = 0; i < 64; ++i) t[static_cast<uint8_t>(B64[i])] = static_cast<int8_t>(i);
+    return t;
+  }();
+  size_t pad = 0;
+  if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+  std::string out(text.size() / 4 * 3 - pad, '\0');
+  char* o = out.data();
+  const size_t groups = text.size() / 4;
+  for (size_t g = 0; g < groups; ++g) {
+    const char* in = text.data() + g * 4;
+    const bool last = g + 1 == groups;
+    const int a = table[static_cast<uint8_t>(in[0])];
+    const int b = table[static_cast<uint8_t>(in[1])];
+    const int c = last && pad == 2 ? 0 : table[static_cast<uint8_t>(in[2])];
+    const int d = last && pad >= 1 ? 0 : table[static_cast<uint8_t>(in[3])];
+    if ((a | b | c | d) < 0) throw Error("not Base64 (character)");
+    const uint32_t n = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    *o++ = char(n >> 16);
+    if (!last || pad < 2) *o++ = char((n >> 8) & 0xff);
+    if (!last || pad < 1) *o++ = char(n & 0xff);
   }
   return out;
 }
@@ -141,12 +135,15 @@ std::string SaveCipher::utf8_to_utf16le(std::string_view s) {
   };
   for (size_t i = 0; i < s.size();) {
     const auto b = uint8_t(s[i]);
+    if (b < 0x80) {
+      out.push_back(char(b));
+      out.push_back('\0');
+      ++i;
+      continue;
+    }
     uint32_t cp = 0;
     size_t len = 0;
-    if (b < 0x80) {
-      cp = b;
-      len = 1;
-    } else if ((b & 0xe0) == 0xc0) {
+    if ((b & 0xe0) == 0xc0) {
       cp = b & 0x1f;
       len = 2;
     } else if ((b & 0xf0) == 0xe0) {
@@ -164,7 +161,7 @@ std::string SaveCipher::utf8_to_utf16le(std::string_view s) {
       if ((c & 0xc0) != 0x80) throw Error("text is not UTF-8");
       cp = (cp << 6) | (c & 0x3f);
     }
-    static constexpr uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
+    static constexpr uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};  // overlong forms are refused
     if (cp < min_for_len[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) throw Error("text is not UTF-8");
     if (cp >= 0x10000) {
       cp -= 0x10000;

@@ -24,6 +24,7 @@
 #include "core/sound_id.h"
 #include "economy/game_currency.h"
 #include "economy/game_virtual_item.h"
+#include "economy/main_timed_vi.h"
 #include "events/main_events.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
 #include "puzzle/board/main_screen_puzzle_damage.h"
@@ -54,6 +55,7 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleFall,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
+                   public MainTimedVi,
                    public MainEvents,
                    public MainAnalytics {
  public:
