@@ -10,6 +10,11 @@ namespace Tovu {
 Main& MainScreenPuzzleHeadless::main() { return static_cast<Main&>(*this); }
 const Main& MainScreenPuzzleHeadless::main() const { return static_cast<const Main&>(*this); }
 
+MainScreenPuzzleHeadless::~MainScreenPuzzleHeadless() {
+  if (!hv_ns.begun) return;
+  if (auto* engine = engine::Engine::current_or_null()) engine->remove_frame_hook(hv_ns.frame_hook);
+}
+
 std::optional<std::string> MainScreenPuzzleHeadless::screen_puzzle_headless_begin() {
   if (hv_ns.begun) return std::nullopt;
   if (!main().rcv_ns.config) {

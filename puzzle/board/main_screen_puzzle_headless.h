@@ -31,6 +31,12 @@ class MainScreenPuzzleHeadless {
   };
   HeadlessVarsNonSerializable hv_ns;
 
+  MainScreenPuzzleHeadless() = default;
+  // Takes the per-frame hook out of the engine, which may outlive Main.
+  ~MainScreenPuzzleHeadless();
+  MainScreenPuzzleHeadless(const MainScreenPuzzleHeadless&) = delete;
+  MainScreenPuzzleHeadless& operator=(const MainScreenPuzzleHeadless&) = delete;
+
   // Set-up once: the puzzle screen's one-time set-up and the per-frame hook.
   std::optional<std::string> screen_puzzle_headless_begin();
   // Reads the level into the board and resets it (the opening sequence is skipped:

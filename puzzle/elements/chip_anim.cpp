@@ -46,10 +46,12 @@ bool ChipAnim::play(std::string_view name) {
 bool ChipAnim::play_queued(std::string_view name) {
   State* s = state(name);
   if (!s) return false;
-  for (auto& other : states_) {
-    if (&other != s && other.layer == s->layer) other.playing = false;
-  }
-  s->playing = true;
+  bool layer_busy = false;
+  for (const auto& other : states_)
+    layer_busy = layer_busy || (&other != s && other.layer == s->layer && other.playing);
+  // Behind a playing clip of its layer it waits; nothing here advances time, so it
+  // simply counts as next.
+  s->playing = !layer_busy;
   s->enabled = true;
   s->weight = 1;
   history_.emplace_back("queue " + std::string(name));

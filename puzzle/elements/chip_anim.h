@@ -37,7 +37,7 @@ class ChipAnim {
 
   // False when the view has no such clip. Stops the other clips of its layer.
   bool play(std::string_view name);
-  // Plays after the current clip of the layer; here it simply becomes the current one.
+  // Plays after the current clip of its layer (at once when none plays).
   bool play_queued(std::string_view name);
   void stop();
   void stop(std::string_view name);
