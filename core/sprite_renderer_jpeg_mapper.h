@@ -23,7 +23,9 @@ class SpriteRenderer_JpegMapper final : public engine::Component {
   SpriteRenderer_JpegMapper() = default;
   // A copy holds no pictures of its own until it loads them.
   SpriteRenderer_JpegMapper(const SpriteRenderer_JpegMapper& other)
-      : engine::Component(other), jpeg_path(other.jpeg_path), auto_path_from_texture_name(other.auto_path_from_texture_name) {}
+      : engine::Component(other),
+        jpeg_path(other.jpeg_path),
+        auto_path_from_texture_name(other.auto_path_from_texture_name) {}
 
   engine::SpriteRenderer* sr = nullptr;
   engine::UiImage* image = nullptr;
