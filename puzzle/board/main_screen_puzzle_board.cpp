@@ -437,6 +437,7 @@ void MainScreenPuzzleBoard::screen_puzzle_reset_level(bool is_starting, bool fro
   spv.remaining_targets = spv.board.pld.targets;
   main().screen_puzzle_call_pre_board_populate();
   screen_puzzle_kill_board_calls();
+  main().screen_puzzle_reset_powerups();
   screen_puzzle_construct_board(is_starting);
   if (from_editor) {
     spv.board.pld.num_pre_level_boosts = 0;

@@ -146,6 +146,13 @@ std::vector<int32_t> MainScreenPuzzlePowerup::screen_puzzle_bomb_area_cells(Boar
   return out;
 }
 
+void MainScreenPuzzlePowerup::screen_puzzle_reset_powerups() {
+  PowerupTuning tuning = pu_ns.tuning;
+  pu_ns = PowerupVarsNonSerializable{};
+  pu_ns.tuning = tuning;
+  main().spv_ns.initial_fall_delay_prefix.clear();
+}
+
 // ---- pools ----
 
 void MainScreenPuzzlePowerup::screen_puzzle_init_powerup_pools_once() {

@@ -64,6 +64,11 @@ class MainScreenPuzzlePowerup {
     std::vector<int32_t> last_disco_targets;
     std::vector<int32_t> last_disco_target_cells;
     int32_t last_created_chip_uid = 0;
+    // Popups the board asked for (PopupID values), newest last.
+    std::vector<int32_t> popups_requested;
+    // Shuffles since the player's last turn (turn_index when counted).
+    int32_t shuffle_turn_index = -1;
+    int32_t shuffles_without_a_turn = 0;
   };
   PowerupVarsNonSerializable pu_ns;
 
@@ -77,6 +82,9 @@ class MainScreenPuzzlePowerup {
   static int16_t best_combo(std::span<const int16_t> cids, int32_t n, int32_t& first, int32_t& second);
   // Cells (x + 11y) a bomb area hits around centre, in hit order, board cells only.
   std::vector<int32_t> screen_puzzle_bomb_area_cells(Board::Int2 centre, bool bomb_bomb) const;
+
+  // The level reset's part: everything of the last level but the tuning.
+  void screen_puzzle_reset_powerups();
 
   // Combo and disco-effect view pools (-6..-1, -10, -11), once with the puzzle screen.
   void screen_puzzle_init_powerup_pools_once();

@@ -184,7 +184,8 @@ void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
     task.timeAtLastFrame = now;
     const float length = task.anim && task.ast ? task.anim->length(task.ast) : 0.0f;
     if (task.anim && task.ast) task.anim->sample(task.ast, length > 0 ? task.progressTime / length : 1.0f);
-    if (task.progressTime >= length) {
+    // Frame times summed in float fall a hair short of a whole number of frames.
+    if (task.progressTime >= length - 1e-4f) {
       if (task.anim) task.anim->stop();
       if (task.acc) main().screen_puzzle_return_chip_to_pool_of(task.pool_cid, task.acc);
       screen_puzzle_remove_pt_animplay(task);
@@ -301,16 +302,6 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_post_stabilize_processin
     screen_puzzle_set_turn_state(TS::Waiting_User_Tap, false);
     spv.turn_ended = true;
   }
-}
-
-bool MainScreenPuzzleTurn::screen_puzzle_turn_operation_shuffle(bool check_only) {
-  if (check_only) return false;
-  // Rearranging the board comes with the shuffle; until then a board without a move
-  // is given up the way a shuffle that finds no playable board is.
-  engine::Log::warning("[puzzle] no move left and no shuffle available; waiting for a tap");
-  spv_ns.pt_for_shuffle.cid = 3;
-  screen_puzzle_set_turn_state(TS::Waiting_User_Tap, true);
-  return false;
 }
 
 bool MainScreenPuzzleTurn::screen_puzzle_are_there_possible_moves() {

@@ -1,10 +1,11 @@
 #pragma once
 // A headless puzzle for turn-level tests: an engine reading the shipped data, one
 // Main with the puzzle screen set up, and levels built from a literal grid of chip
-// ids (rows top to bottom, "." for a disabled cell).
+// ids (rows top to bottom, "." for a disabled cell, "_" for an empty one).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,15 +37,18 @@ inline std::string grid_level(const std::vector<std::string>& rows, int32_t max_
       pos = end;
       if (token != ".") {
         if (!cells.empty()) cells += ",";
-        cells += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"cid1\":{\"id\":" + token + "}}";
+        const std::string id = token == "_" ? "0" : token;
+        cells += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"cid1\":{\"id\":" + id + "}}";
       }
       ++x;
     }
   }
   std::string weights;
-  for (int32_t c : spawns) {
+  // Every basic colour is listed; those not spawned weigh 0.
+  for (int32_t c = 2; c <= 7; ++c) {
+    const bool spawned = std::find(spawns.begin(), spawns.end(), c) != spawns.end();
     if (!weights.empty()) weights += ",";
-    weights += "{\"cid\":" + std::to_string(c) + ",\"weight\":100}";
+    weights += "{\"cid\":" + std::to_string(c) + ",\"weight\":" + (spawned ? "100" : "0") + "}";
   }
   return "{\"format_version\":12,\"level_index\":30,\"max_moves\":" + std::to_string(max_moves) +
          ",\"targets\":[{\"cid\":6,\"amount\":99}],\"spawn_weights\":[" + weights + "],\"cells\":[" + cells + "]}";
@@ -54,7 +58,11 @@ class HeadlessPuzzle : public ::testing::Test {
  protected:
   static constexpr int64_t FRAME_LIMIT = 20000;
 
-  void SetUp() override {
+  void SetUp() override { restart(); }
+  // A fresh engine (its clock at zero) and a fresh Main.
+  void restart() {
+    main_.reset();
+    engine_.reset();
     engine::Log::set_min_level(engine::LogLevel::Warning);
     engine_ = std::make_unique<engine::Engine>();
     engine_->files().set_resources_dir(puzzle_source_dir() / "data");

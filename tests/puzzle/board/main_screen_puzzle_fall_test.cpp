@@ -42,7 +42,8 @@ Value portals(int entry_column, int exit_column) {
 
 TEST(Fall, AChipFallsPastAHoleAndTheColumnRefills) {
   PuzzleWorld w;
-  w.load({"2 3", ". 4", "_ 5"}, {{"spawn_weights", only_colour(6)}});
+  // The third column keeps a move on the board, so no shuffle follows the fall.
+  w.load({"2 3 6", ". 4 6", "_ 5 6"}, {{"spawn_weights", only_colour(6)}});
   const int32_t uid = w.cell(0, 0).cd.uid;
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.cid(0, 2), 2);
@@ -102,7 +103,8 @@ TEST(Spawn, ColumnListsWithAndWithoutLooping) {
   };
   for (const Case& c : {Case{false, {3, 4, 5, 4, 4, 4}}, Case{true, {3, 4, 5, 3, 4, 5}}}) {
     PuzzleWorld w;
-    w.load({"_", "_", "_", "_", "_", "_"},
+    // The second column keeps a move on the board, so no shuffle follows the spawns.
+    w.load({"_ 2", "_ 2", "_ 3", "_ 5", "_ 6", "_ 7"},
            {{"spawn_weights", only_colour(4)}, {"column_spawn_settings", column_spawns(0, {3, 1, 5}, false, c.loop)}});
     ASSERT_TRUE(w.settle());
     std::vector<int16_t> got;

@@ -191,7 +191,7 @@ TEST(Damage, ABlockerNextToAGroupTakesHitsByItsRules) {
 
 TEST(Damage, RemovingAChipSendsTheHubMessageAndCountsItsTarget) {
   PuzzleWorld w;
-  w.load({"2 3 4"}, BLUE_TARGET);
+  w.load({"2 3 4 4"}, BLUE_TARGET);
   ASSERT_TRUE(w.settle());
   w.main.mhub_ns.sent.clear();
   w.main.screen_puzzle_remove_chip(w.cell(0, 0), w.cell(0, 0).cd, false, false, false);

@@ -346,7 +346,7 @@ TEST(TurnCompletion, InputIsLockedFromTheTurnsStartToItsCompletion) {
 
 TEST(AnimPlayTasks, AClipIsFreedAndItsViewReturnedWhenItsTimeIsUp) {
   PuzzleWorld w;
-  w.load({"2 3 4"});
+  w.load({"2 3 3"});
   ASSERT_TRUE(w.settle());
   auto& spv = w.main.spv_ns;
   Accessor_Chip* view = w.cell(0, 0).cd.acc;

@@ -64,7 +64,7 @@ TEST(AccessorChipDamaged, RepeatedHitsInATurnFollowTheDefinition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PuzzleWorld w;
-    w.load({"2 3 4"});
+    w.load({"2 3 3"});  // a move on the board: no shuffle moves the chips
     ChipDefinition def = *w.main.spv_ns.cdefs.find(2);
     def.life = 100;
     def.allow_multiple_damage_from_cids = c.allow;
@@ -91,7 +91,7 @@ TEST(AccessorChipDamaged, RepeatedHitsInATurnFollowTheDefinition) {
 
 struct FlowTest : ::testing::Test {
   FlowTest() {
-    w.load({"2 3 4"}, {{"targets", Value::array({Value{{"cid", 2}, {"amount", 5}}})}});
+    w.load({"2 3 3"}, {{"targets", Value::array({Value{{"cid", 2}, {"amount", 5}}})}});
     EXPECT_TRUE(w.settle());
     pool = w.main.spv_ns.chip_go_pools.at(2);
     view = w.cell(0, 0).cd.acc;
