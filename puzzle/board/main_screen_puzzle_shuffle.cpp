@@ -243,7 +243,8 @@ bool MainScreenPuzzleTurn::screen_puzzle_turn_operation_shuffle(bool check_only)
     *stretch_pos2 = landing;
     view->transform().set_local_position(now);
     auto own = engine::tweens::sequence();
-    own->append(engine::tweens::move_local(view->transform(), start, start_t)).set_id(MainScreenPuzzleBoard::BOARD_TWEEN_ID);
+    own->append(engine::tweens::move_local(view->transform(), start, start_t))
+        .set_id(MainScreenPuzzleBoard::BOARD_TWEEN_ID);
     engine::Ref<Accessor_Chip> ref(view);
     own->append_callback([ref, stretch_pos2] {
       if (Accessor_Chip* v2 = ref.get()) {

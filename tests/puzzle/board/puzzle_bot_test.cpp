@@ -22,7 +22,8 @@ constexpr int32_t NUM_SEEDS = 20;
 
 std::vector<std::filesystem::path> fixture_levels() {
   std::vector<std::filesystem::path> out;
-  for (const auto& entry : std::filesystem::directory_iterator(Test::puzzle_source_dir() / "tests" / "fixtures" / "levels")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(Test::puzzle_source_dir() / "tests" / "fixtures" / "levels")) {
     if (entry.path().extension() == ".json" && entry.path().filename().string().find("broken") == std::string::npos) {
       out.push_back(entry.path());
     }
@@ -78,8 +79,8 @@ class PuzzleBot : public HeadlessPuzzle {
         cell_index = legal[bot.next(static_cast<int32_t>(legal.size()))];
         taps.push_back(cell_index);
       }
-      const bool settled = m().screen_puzzle_headless_tap(cell_index % 11, cell_index / 11,
-                                                          m().hv_ns.frames + TURN_FRAME_LIMIT);
+      const bool settled =
+          m().screen_puzzle_headless_tap(cell_index % 11, cell_index / 11, m().hv_ns.frames + TURN_FRAME_LIMIT);
       EXPECT_TRUE(settled) << "seed " << seed << " tap " << t << " did not end within " << TURN_FRAME_LIMIT
                            << " frames, state " << enum_name(m().spv_ns.turn_state);
       if (!settled) break;

@@ -1,0 +1,119 @@
+// Puzzle turn benchmarks on an 11 by 11 board: one frame settled and one in the
+// middle of a cascade, whole turns from tap to the next wait (a plain group and a
+// disco+disco combo), and loading and building a level.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "shell/main.h"
+
+namespace Tovu {
+namespace {
+
+// An 11 by 11 board without groups but for the cells given.
+std::string level_11x11(const std::vector<std::tuple<int, int, int>>& special) {
+  std::string cells;
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 11; ++x) {
+      int id = 2 + (x + 2 * y) % 4;
+      for (const auto& [sx, sy, sid] : special) {
+        if (sx == x && sy == y) id = sid;
+      }
+      if (!cells.empty()) cells += ",";
+      cells += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"cid1\":{\"id\":" + std::to_string(id) +
+               "}}";
+    }
+  }
+  return "{\"format_version\":12,\"level_index\":30,\"max_moves\":50,\"targets\":[{\"cid\":6,\"amount\":99}],"
+         "\"spawn_weights\":[{\"cid\":2,\"weight\":100},{\"cid\":3,\"weight\":100},{\"cid\":4,\"weight\":100},"
+         "{\"cid\":5,\"weight\":100},{\"cid\":6,\"weight\":100},{\"cid\":7,\"weight\":100}],\"cells\":[" +
+         cells + "]}";
+}
+
+struct World {
+  World() {
+    engine::Log::set_min_level(engine::LogLevel::Error);
+    engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
+    main = std::make_unique<Main>(1, 1);
+    if (auto error = main->screen_puzzle_headless_begin()) throw std::runtime_error(*error);
+  }
+  void load(const std::string& text) {
+    main->screen_puzzle_headless_load_level(text, 1);
+    main->screen_puzzle_headless_run_until_waiting(main->hv_ns.frames + 20000);
+  }
+  engine::Engine engine;
+  std::unique_ptr<Main> main;
+};
+
+const std::string& plain_level() {
+  static const std::string text = level_11x11({{5, 5, 6}, {6, 5, 6}, {5, 6, 6}});
+  return text;
+}
+const std::string& disco_level() {
+  static const std::string text = level_11x11({{5, 5, 11}, {6, 5, 14}});
+  return text;
+}
+const std::string& cascade_level() {
+  static const std::string text = level_11x11({{5, 5, 11}, {6, 5, 10}});
+  return text;
+}
+
+void BM_FrameSettled11x11(benchmark::State& state) {
+  World w;
+  w.load(plain_level());
+  for (auto _ : state) w.main->screen_puzzle_headless_frame();
+}
+BENCHMARK(BM_FrameSettled11x11)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMidCascade11x11(benchmark::State& state) {
+  World w;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.load(cascade_level());
+    w.main->screen_puzzle_queue_tap(5, 5);
+    auto& spv = w.main->spv_ns;
+    for (int i = 0; i < 2000; ++i) {
+      w.main->screen_puzzle_headless_frame();
+      // Chain blasts fired, their bombs still going off.
+      if (spv.num_processed_cascading_blasts > 0 && spv.tasks_element_processing.num_actions > 0) break;
+    }
+    state.ResumeTiming();
+    w.main->screen_puzzle_headless_frame();
+  }
+}
+BENCHMARK(BM_FrameMidCascade11x11)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void turn(benchmark::State& state, const std::string& level, int x, int y) {
+  World w;
+  int64_t frames = 0;
+  int64_t turns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.load(level);
+    const int64_t before = w.main->hv_ns.frames;
+    state.ResumeTiming();
+    w.main->screen_puzzle_headless_tap(x, y, before + 20000);
+    frames += w.main->hv_ns.frames - before;
+    ++turns;
+  }
+  state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
+}
+
+void BM_TurnPlainGroup11x11(benchmark::State& state) { turn(state, plain_level(), 5, 5); }
+BENCHMARK(BM_TurnPlainGroup11x11)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_TurnDiscoDisco11x11(benchmark::State& state) { turn(state, disco_level(), 5, 5); }
+BENCHMARK(BM_TurnDiscoDisco11x11)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_LoadAndBuild11x11(benchmark::State& state) {
+  World w;
+  for (auto _ : state) w.main->screen_puzzle_headless_load_level(plain_level(), 1);
+}
+BENCHMARK(BM_LoadAndBuild11x11)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace Tovu
