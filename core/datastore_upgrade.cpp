@@ -137,6 +137,9 @@ bool Datastore::init_if_necessary_then_upgrade(Data& d, UpgradeOptions options) 
   if (d.version <= 6) {
     d.set_vi_amount(GameVirtualItem::Extramoves, 0);
     d.unlimited_end_time_at_ut_by_vi[GameVirtualItem::Life] = d.unlimited_lives_end_time_at_ut;
+    // Unlimited-lives periods are read under Life's timed key; without this copy an
+    // old save's running period would be lost.
+    d.unlimited_end_time_at_ut_by_vi[Data::timed_item_key(GameVirtualItem::Life)] = d.unlimited_lives_end_time_at_ut;
     changed = true;
   }
   if (d.version <= 7) {

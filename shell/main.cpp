@@ -38,6 +38,8 @@ void Main::init_once() {
   };
   ds.env() = std::move(env);
   ds.load();
+  // The configuration fetch waits at the network gate until the player has consented.
+  rcv_ns.gdpr_permission = [this] { return ds.data && ds.data->settings.gdpr_permission; };
 }
 
 Random& Util::puzzle_random() {

@@ -96,6 +96,7 @@ TEST_F(DatastoreUpgradeTest, AVersion5SaveIsUpgradedInOnePass) {
   EXPECT_EQ(d.virtual_items.at(GameVirtualItem::Extramoves), 0);
   EXPECT_EQ(d.virtual_items.at(GameVirtualItem::Life), 4);
   EXPECT_EQ(d.unlimited_end_time_at_ut_by_vi.at(GameVirtualItem::Life), 1700000500);
+  EXPECT_EQ(d.unlimited_end_time_at_ut_by_vi.at(GameVirtualItem::Timed_Infinite_Life), 1700000500);
   EXPECT_TRUE(d.special_offer_records.empty());
 
   const State expected[] = {State::Waiting_Completion_Popup,

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "core/util_shuffle.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace Tovu {
 namespace {
@@ -19,6 +22,20 @@ TEST(Main, ShuffleWithoutAGeneratorDrawsFromRndPuzzle) {
   EXPECT_EQ(list, expected);
   EXPECT_EQ(main.rnd_puzzle.draws(), 4);
   EXPECT_EQ(main.rnd.draws(), 0);
+}
+
+TEST(Main, ConfigurationFetchFollowsTheSavedConsent) {
+  engine::Engine engine;
+  engine::LogCapture log;
+  Tovu::Test::TempDir dir;
+  engine.files().set_persistent_dir(dir.path());
+  Main main(1, 2);
+  main.init_once();
+  ASSERT_TRUE(main.ds.data);
+  ASSERT_TRUE(main.rcv_ns.gdpr_permission);
+  EXPECT_FALSE(main.rcv_ns.gdpr_permission());  // a new player has not consented
+  main.ds.data->settings.gdpr_permission = true;
+  EXPECT_TRUE(main.rcv_ns.gdpr_permission());
 }
 
 }  // namespace
