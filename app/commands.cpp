@@ -37,7 +37,8 @@ const std::vector<Command>& commands() {
       {{"save", "show"}, "save show [--data-dir DIR]  print the save file's decrypted JSON text", save_show},
       {{"validate"}, "validate [PATH...]          check templates, clips and the sprite catalogue", run_validate},
       {{"level", "run"},
-       "level run FILE [--seed N] [--tap X,Y]... [--max-frames N] [--json]  play a level file headless and print "
+       "level run FILE [--seed N] [--tap X,Y]... [--booster K@X,Y]... [--max-frames N] [--json]  play a level file "
+       "headless and print "
        "the settled board after the first settle and after each tap",
        run_level_command},
   };

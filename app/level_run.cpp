@@ -25,6 +25,15 @@ struct LevelRunOptions {
   std::string file;
   int32_t seed = 1;
   std::vector<std::pair<int32_t, int32_t>> taps;
+  // Booster uses in the same order as the taps: entry i is made after the taps
+  // given before it on the command line (tap count at that point, K 1..3, X, Y).
+  struct Booster {
+    size_t after_taps;
+    int32_t k;
+    int32_t x;
+    int32_t y;
+  };
+  std::vector<Booster> boosters;
   long max_frames = DEFAULT_MAX_FRAMES;
   bool json = false;
 };
@@ -48,6 +57,17 @@ LevelRunOptions parse(std::span<const std::string> args) {
           static_cast<int32_t>(ArgReader::to_long("--seed", reader.value_of("--seed"), INT32_MIN, INT32_MAX));
     } else if (arg == "--tap") {
       options.taps.push_back(parse_tap(reader.value_of("--tap")));
+    } else if (arg == "--booster") {
+      const std::string value = reader.value_of("--booster");
+      const auto at = value.find('@');
+      const long k = ArgReader::to_long("--booster", value.substr(0, at), 1, 3);
+      std::pair<int32_t, int32_t> cell{0, 0};
+      if (at != std::string::npos) {
+        cell = parse_tap(value.substr(at + 1));
+      } else if (k != 3) {
+        throw UsageError{"option --booster needs K@X,Y (the shuffle booster 3 takes no cell)"};
+      }
+      options.boosters.push_back({options.taps.size(), static_cast<int32_t>(k), cell.first, cell.second});
     } else if (arg == "--max-frames") {
       options.max_frames = ArgReader::to_long("--max-frames", reader.value_of("--max-frames"), 1, 1L << 40);
     } else if (arg == "--json") {
@@ -131,9 +151,22 @@ int run_level_command(std::span<const std::string> args) {
   }
   bool waiting = main.screen_puzzle_headless_run_until_waiting(options.max_frames);
   print_step(main, options, 0, nullptr);
+  size_t next_booster = 0;
+  auto use_boosters = [&](size_t taps_done) {
+    while (waiting && next_booster < options.boosters.size() &&
+           options.boosters[next_booster].after_taps == taps_done) {
+      const auto& b = options.boosters[next_booster++];
+      waiting = main.screen_puzzle_headless_booster(b.k - 1, b.x, b.y, options.max_frames);
+      if (!options.json) std::printf("booster %d at %d,%d: ", b.k, b.x, b.y);
+      const std::pair<int32_t, int32_t> cell{b.x, b.y};
+      print_step(main, options, static_cast<int>(taps_done), &cell);
+    }
+  };
+  use_boosters(0);
   for (size_t i = 0; waiting && i < options.taps.size(); ++i) {
     waiting = main.screen_puzzle_headless_tap(options.taps[i].first, options.taps[i].second, options.max_frames);
     print_step(main, options, static_cast<int>(i) + 1, &options.taps[i]);
+    use_boosters(i + 1);
   }
   if (!waiting) {
     std::fprintf(stderr, "quenbarrow: the board did not settle within %ld frames\n", options.max_frames);

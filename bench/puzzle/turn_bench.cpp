@@ -24,8 +24,8 @@ std::string level_11x11(const std::vector<std::tuple<int, int, int>>& special) {
         if (sx == x && sy == y) id = sid;
       }
       if (!cells.empty()) cells += ",";
-      cells += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"cid1\":{\"id\":" + std::to_string(id) +
-               "}}";
+      cells += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+               ",\"cid1\":{\"id\":" + std::to_string(id) + "}}";
     }
   }
   return "{\"format_version\":12,\"level_index\":30,\"max_moves\":50,\"targets\":[{\"cid\":6,\"amount\":99}],"

@@ -498,7 +498,7 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
         react(cell.cd.acc);
       }
     } else if (spv.turn_state == TS::Waiting_Inbooster_Chip_Selection) {
-      engine::Log::warning("[puzzle] in-level boosters are not available yet");
+      main().on_inbooster_tapped(cell, cell_coord);
     }
   } else if (cell.ocd.cid != 0 && spv.turn_state == TS::Waiting_User_Tap) {
     react(cell.ocd.acc);

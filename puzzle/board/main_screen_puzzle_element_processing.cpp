@@ -18,6 +18,7 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_element_processing() {
   auto& group = spv_ns.tasks_element_processing;
   const auto& tuning = m.pu_ns.tuning;
   const float now = screen_puzzle_now();
+  m.screen_puzzle_step_inboosters();
   // Tasks added during the walk (activations by hits) wait for their own time.
   for (int32_t i = 0; i < group.insert_index; ++i) {
     PuzzleTask& task = group.actions[i];

@@ -72,6 +72,22 @@ bool MainScreenPuzzleHeadless::screen_puzzle_headless_tap(int32_t x, int32_t y, 
   return screen_puzzle_headless_run_until_waiting(max_frames);
 }
 
+bool MainScreenPuzzleHeadless::screen_puzzle_headless_booster(int32_t selection, int32_t x, int32_t y,
+                                                              int64_t max_frames) {
+  if (hv_ns.frames >= max_frames) return false;
+  auto& spv = main().spv_ns;
+  spv.selected_inbooster = selection;
+  main().screen_puzzle_set_turn_state(ScreenPuzzleTurnState::Waiting_Inbooster_Chip_Selection, false);
+  main().screen_puzzle_queue_tap(x, y);
+  screen_puzzle_headless_frame();
+  if (spv.turn_state == ScreenPuzzleTurnState::Waiting_Inbooster_Chip_Selection) {
+    // Refused: the booster stays selected; the board waits for a tap again.
+    spv.selected_inbooster = -1;
+    main().screen_puzzle_set_turn_state(ScreenPuzzleTurnState::Waiting_User_Tap, false);
+  }
+  return screen_puzzle_headless_run_until_waiting(max_frames);
+}
+
 Value MainScreenPuzzleHeadless::screen_puzzle_headless_snapshot() const {
   const auto& spv = main().spv_ns;
   const auto& board = spv.board;

@@ -48,6 +48,8 @@ class MainScreenPuzzleHeadless {
   bool screen_puzzle_headless_run_until_waiting(int64_t max_frames);
   // A tap on (x, y), then frames until the board waits again; true when it waits.
   bool screen_puzzle_headless_tap(int32_t x, int32_t y, int64_t max_frames);
+  // Booster selection (0..2) used on (x, y), then frames until the board waits again.
+  bool screen_puzzle_headless_booster(int32_t selection, int32_t x, int32_t y, int64_t max_frames);
   // The turn waits for a tap: a tap state, nothing pending, the last turn closed.
   bool screen_puzzle_headless_is_waiting() const;
 

@@ -28,6 +28,9 @@ namespace Tovu {
 
 class Main;
 class Accessor_Chip;
+class Accessor_Inbooster;
+template <class T>
+class ObjectPool;
 
 class MainScreenPuzzlePowerup {
  public:
@@ -71,6 +74,25 @@ class MainScreenPuzzlePowerup {
     int32_t shuffles_without_a_turn = 0;
   };
   PowerupVarsNonSerializable pu_ns;
+
+  // The in-level boosters' views and items (kept across levels).
+  struct InboosterVarsNonSerializable {
+    // Pools of the four booster templates: maracas, whistle row, whistle column, shuffle.
+    std::array<ObjectPool<Accessor_Chip>*, 4> pools{};
+    // The player's booster items (Inbooster_1..3) as this screen counts them.
+    std::array<int32_t, 3> amounts{};
+    std::vector<Accessor_Inbooster*> sweeping;
+  };
+  InboosterVarsNonSerializable ib_ns;
+
+  // A tap on a cell while a booster is selected (spv_ns.selected_inbooster 0..2).
+  void on_inbooster_tapped(Board::Cell& cell, Board::Int2 cell_coord);
+  Accessor_Inbooster* screen_puzzle_get_inbooster_view(int32_t template_index);
+  void screen_puzzle_return_inbooster_view(Accessor_Inbooster* view);
+  void screen_puzzle_add_sweeping_inbooster(Accessor_Inbooster* view);
+  void screen_puzzle_remove_sweeping_inbooster(Accessor_Inbooster* view);
+  // The per-frame steps of the sweeping boosters.
+  void screen_puzzle_step_inboosters();
 
   // ---- the kinds ----
   // The power-up a tapped group of n leaves (0 for none): 9+ the disco of the

@@ -5,6 +5,7 @@
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
 #include "puzzle/elements/accessor_combo.h"
+#include "puzzle/elements/accessor_inbooster.h"
 
 namespace Tovu {
 
@@ -35,6 +36,10 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_ComboRocketBomb>(registry);
   add_once<Accessor_ComboRocketRocket>(registry);
   add_once<Accessor_ComboCommonIdle>(registry);
+  add_once<Accessor_Inbooster>(registry);
+  add_once<Accessor_InboosterMaracas>(registry);
+  add_once<Accessor_InboosterPartyWhistle>(registry);
+  add_once<Accessor_InboosterShuffle>(registry);
 }
 
 }  // namespace Tovu
