@@ -40,8 +40,8 @@ Accessor_Inbooster* MainScreenPuzzlePowerup::screen_puzzle_get_inbooster_view(in
     engine::Log::error(std::string("[puzzle] no booster view ") + INBOOSTER_TEMPLATES[template_index]);
     return nullptr;
   }
-  auto* view = dynamic_cast<Accessor_Inbooster*>(pool->get(spv.go_board_holder ? &spv.go_board_holder->transform()
-                                                                               : nullptr));
+  auto* view =
+      dynamic_cast<Accessor_Inbooster*>(pool->get(spv.go_board_holder ? &spv.go_board_holder->transform() : nullptr));
   if (view) view->template_index = template_index;
   return view;
 }

@@ -584,9 +584,14 @@ float MainScreenPuzzlePowerup::screen_puzzle_powerup_cf(std::string_view path) {
   if (const auto it = overrides.find(std::string(path)); it != overrides.end() && it->second.is_number()) {
     return it->second.get<float>();
   }
-  const auto& numbers = powerup_numbers();
-  if (const auto it = numbers.find(path); it != numbers.end()) return it->second;
-  return main().screen_puzzle_cf(path);
+  // The configuration document first; the values below stand in where it lacks one.
+  try {
+    return main().cf(path);
+  } catch (const ConfigError&) {
+    const auto& numbers = powerup_numbers();
+    if (const auto it = numbers.find(path); it != numbers.end()) return it->second;
+    return main().screen_puzzle_cf(path);
+  }
 }
 
 }  // namespace Tovu

@@ -133,7 +133,8 @@ void Accessor_InboosterPartyWhistle::activate_vertical() {
 void Accessor_InboosterPartyWhistle::sweep_step() {
   Main& m = main_object();
   auto& board = m.spv_ns.board;
-  if (const engine::Clip* clip = clip_events.clip()) ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), markers);
+  if (const engine::Clip* clip = clip_events.clip())
+    ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), markers);
   for (auto* marker : markers) {
     if (!marker || !marker->active_in_hierarchy()) continue;
     const Board::Int2 c = m.calculate_cell_coord_from_world_pos(marker->transform().position());
