@@ -9,6 +9,13 @@
 
 namespace Tovu {
 
+namespace {
+// Kinds without a post-stabilize hook sort as order 0.
+int16_t post_stabilize_order(const PuzzleElementProcessor& p) {
+  return p.get_post_stabilize_order ? p.get_post_stabilize_order() : 0;
+}
+}  // namespace
+
 using TS = ScreenPuzzleTurnState;
 
 Main& MainScreenPuzzleTurn::main() { return static_cast<Main&>(*this); }
@@ -69,8 +76,8 @@ void MainScreenPuzzleTurn::screen_puzzle_build_element_processors(const std::vec
   // Stable, so kinds with equal keys keep their registration order and runs repeat.
   std::stable_sort(spv.sorted_puzzle_element_proccessors.begin(), spv.sorted_puzzle_element_proccessors.end(),
                    [&](int16_t a, int16_t b) {
-                     return spv.puzzle_element_processors[a].get_post_stabilize_order() <
-                            spv.puzzle_element_processors[b].get_post_stabilize_order();
+                     return post_stabilize_order(spv.puzzle_element_processors[a]) <
+                            post_stabilize_order(spv.puzzle_element_processors[b]);
                    });
 }
 
@@ -290,8 +297,9 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_post_stabilize_processin
   if (!spv.editor_mode) {
     while (spv.post_stabilize_index < count) {
       auto& processor = spv.puzzle_element_processors[spv.sorted_puzzle_element_proccessors[spv.post_stabilize_index]];
-      processor.on_post_stabilize();
-      if (!processor.post_stabilize_is_complete()) break;
+      // A kind without post-stabilize work is complete at once.
+      if (processor.on_post_stabilize) processor.on_post_stabilize();
+      if (processor.post_stabilize_is_complete && !processor.post_stabilize_is_complete()) break;
       ++spv.post_stabilize_index;
     }
   }

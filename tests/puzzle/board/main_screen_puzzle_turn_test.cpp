@@ -271,6 +271,25 @@ TEST(ElementProcessors, PostStabilizeRunsInSortedOrderAndWaitsForASlowKind) {
   EXPECT_EQ(spv.post_stabilize_index, 0);
 }
 
+struct NoPostStabilizeKind {
+  static void on_turn_started() { HookLog::calls.push_back("turn plain"); }
+};
+
+TEST(ElementProcessors, AKindWithoutPostStabilizeHooksSortsFirstAndNeverHoldsTheTurn) {
+  PuzzleWorld w;
+  auto kinds = fake_kinds();
+  kinds.insert(kinds.begin() + 2, {"Plain", 40, make_puzzle_element_processor<NoPostStabilizeKind>()});
+  w.main.screen_puzzle_build_element_processors(kinds);
+  EXPECT_EQ(w.main.spv_ns.sorted_puzzle_element_proccessors, (std::vector<int16_t>{31, 40, 33, 35, 32, 34, 30}));
+  w.load({"2 2 3", "4 5 6"});
+  ASSERT_TRUE(w.settle());
+  w.main.screen_puzzle_turn_started();
+  auto& spv = w.main.spv_ns;
+  spv.turn_state = TS::Post_Stabilize_Processing;
+  for (int i = 0; i < 3; ++i) w.main.screen_puzzle_turn_operation_post_stabilize_processing();
+  EXPECT_EQ(spv.turn_state, TS::Waiting_User_Tap);
+}
+
 TEST(ElementProcessors, NoHookIsCalledInTheEditor) {
   PuzzleWorld w;
   w.main.screen_puzzle_build_element_processors(fake_kinds());
