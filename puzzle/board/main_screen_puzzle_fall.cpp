@@ -179,6 +179,27 @@ void MainScreenPuzzleFall::screen_puzzle_relocate_chip_to_cell(Board::Cell& src,
   screen_puzzle_big_cid_post_update(dst, true);
 }
 
+namespace {
+
+// Points a moving view's task at its destination; a view without a task yet (the
+// shared empty task) gets a new one from add_task, starting after the delay.
+void aim_move_task(Main& m, PuzzleTask& task, const Board::Cell& dst, int32_t src_index, float start_delay,
+                   PuzzleTask& (Main::*add_task)()) {
+  PuzzleTask* t = &task;
+  if (t->index == -1) {
+    t = &(m.*add_task)();
+    t->state = 0;
+    t->cid = dst.cd.cid;
+    t->acc = dst.cd.acc;
+    t->time = m.screen_puzzle_now() + start_delay;
+  }
+  t->cell_index = Board::get_cell_index(dst);
+  t->fall_next_cell_index = static_cast<int16_t>(src_index);
+  t->target_pos = m.screen_puzzle_calculate_chip_pos(dst.x, dst.y, false);
+}
+
+}  // namespace
+
 void MainScreenPuzzleFall::screen_puzzle_relocate_chip_to_cell_with_fall(Board::Cell& src, Board::Cell& dst,
                                                                          PuzzleTask& task, float fall_start_delay) {
   Main& m = main();
@@ -198,17 +219,7 @@ void MainScreenPuzzleFall::screen_puzzle_relocate_chip_to_cell_with_fall(Board::
       dst.ocd.acc->transform().set_local_position({old_overlay.x, old_overlay.y, now.z});
     }
   }
-  PuzzleTask* t = &task;
-  if (t->index == -1) {
-    t = &m.screen_puzzle_add_pt_fall();
-    t->state = 0;
-    t->cid = dst.cd.cid;
-    t->acc = dst.cd.acc;
-    t->time = m.screen_puzzle_now() + fall_start_delay;
-  }
-  t->cell_index = Board::get_cell_index(dst);
-  t->fall_next_cell_index = static_cast<int16_t>(src_index);
-  t->target_pos = m.screen_puzzle_calculate_chip_pos(dst.x, dst.y, false);
+  aim_move_task(m, task, dst, src_index, fall_start_delay, &Main::screen_puzzle_add_pt_fall);
 }
 
 void MainScreenPuzzleFall::screen_puzzle_relocate_chip_to_cell_with_fly(Board::Cell& src, Board::Cell& dst,
@@ -219,17 +230,7 @@ void MainScreenPuzzleFall::screen_puzzle_relocate_chip_to_cell_with_fly(Board::C
   const int32_t src_index = src.x + Board::MAX_SIZE * src.y;
   screen_puzzle_relocate_chip_to_cell(src, dst);
   if (view) view->transform().set_local_position(old_chip);
-  PuzzleTask* t = &task;
-  if (t->index == -1) {
-    t = &m.screen_puzzle_add_pt_fly();
-    t->state = 0;
-    t->cid = dst.cd.cid;
-    t->acc = dst.cd.acc;
-    t->time = m.screen_puzzle_now() + fall_start_delay;
-  }
-  t->cell_index = Board::get_cell_index(dst);
-  t->fall_next_cell_index = static_cast<int16_t>(src_index);
-  t->target_pos = m.screen_puzzle_calculate_chip_pos(dst.x, dst.y, false);
+  aim_move_task(m, task, dst, src_index, fall_start_delay, &Main::screen_puzzle_add_pt_fly);
 }
 
 void MainScreenPuzzleFall::screen_puzzle_big_cid_post_update(Board::Cell& cell, bool is_busy) {
