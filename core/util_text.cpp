@@ -9,10 +9,10 @@ std::string format_number(std::string_view format, int64_t number) {
   const size_t open = format.find("{0");
   const size_t close = open == std::string_view::npos ? open : format.find('}', open);
   if (close == std::string_view::npos) return std::string(format);
-  const std::string_view spec = format.substr(open + 2, close - open - 2);
+  const std::string_view desc = format.substr(open + 2, close - open - 2);
   int width = 0;
-  if (spec.size() >= 2 && spec[0] == ':' && (spec[1] == 'D' || spec[1] == 'd')) {
-    std::from_chars(spec.data() + 2, spec.data() + spec.size(), width);
+  if (desc.size() >= 2 && desc[0] == ':' && (desc[1] == 'D' || desc[1] == 'd')) {
+    std::from_chars(desc.data() + 2, desc.data() + desc.size(), width);
     width = std::clamp(width, 0, 32);
   }
   std::string digits = std::to_string(number < 0 ? -static_cast<uint64_t>(number) : static_cast<uint64_t>(number));

@@ -105,16 +105,16 @@ void DataValidator::check_component(const TemplateComponent& c, const TemplateNo
   for (const auto& [key, value] : c.properties.items()) {
     const std::string at = path + ".properties." + key;
     if (!schema) continue;
-    const PropertySpec* spec = schema->property(key);
-    if (!spec) {
+    const PropertySpec* desc = schema->property(key);
+    if (!desc) {
       add(file, at, "unknown property '" + key + "' of " + c.type);
       continue;
     }
-    if (!kind_matches(spec->kind, value)) {
-      add(file, at, std::string("must be ") + property_kind_name(spec->kind));
+    if (!kind_matches(desc->kind, value)) {
+      add(file, at, std::string("must be ") + property_kind_name(desc->kind));
       continue;
     }
-    switch (spec->kind) {
+    switch (desc->kind) {
       case PropertyKind::Sprite:
         if (context_.sprites && !value.get<std::string>().empty() && !context_.sprites->has(value.get<std::string>())) {
           add(file, at, "missing sprite '" + value.get<std::string>() + "'");
@@ -164,8 +164,8 @@ void DataValidator::check_component(const TemplateComponent& c, const TemplateNo
     const ComponentSchema* other_schema = context_.schema->find(other.type);
     if (!other_schema) continue;
     for (const auto& [key, value] : other.properties.items()) {
-      const PropertySpec* spec = other_schema->property(key);
-      if (spec && spec->kind == PropertyKind::Clip_List && all_strings(value)) {
+      const PropertySpec* desc = other_schema->property(key);
+      if (desc && desc->kind == PropertyKind::Clip_List && all_strings(value)) {
         for (const auto& name : value) held.insert(name.get<std::string>());
       }
     }

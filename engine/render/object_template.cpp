@@ -183,7 +183,7 @@ const TemplateNode* find_node(const TemplateNode& node, std::string_view path) {
 
 struct Pending {
   Component* component;
-  const TemplateComponent* spec;
+  const TemplateComponent* desc;
 };
 
 GameObject* build(const TemplateNode& node, Transform* parent, std::vector<Pending>& pending,
@@ -197,16 +197,16 @@ GameObject* build(const TemplateNode& node, Transform* parent, std::vector<Pendi
   t.set_local_position(node.position);
   t.set_local_euler_angles(node.rotation);
   t.set_local_scale(node.scale);
-  for (const auto& spec : node.components) {
+  for (const auto& desc : node.components) {
     Component* c =
-        object->engine().components().contains(spec.type) ? object->add_component_by_name(spec.type) : nullptr;
+        object->engine().components().contains(desc.type) ? object->add_component_by_name(desc.type) : nullptr;
     if (!c) {
-      Log::error("[template] " + template_name + ": unknown component type '" + spec.type + "' on " + node.name);
+      Log::error("[template] " + template_name + ": unknown component type '" + desc.type + "' on " + node.name);
       continue;
     }
-    c->apply_settings(spec.properties);
-    c->set_enabled(spec.enabled);
-    pending.push_back(Pending{c, &spec});
+    c->apply_settings(desc.properties);
+    c->set_enabled(desc.enabled);
+    pending.push_back(Pending{c, &desc});
   }
   for (const auto& child : node.children) {
     GameObject* g = build(child, &t, pending, template_name, false);
@@ -249,18 +249,18 @@ GameObject* ObjectTemplate::instantiate(Transform* parent, const HandlerLookup& 
   GameObject* root = build(root_, parent, pending, root_.name, true);
   for (const Pending& p : pending) {
     auto* bindable = dynamic_cast<TemplateBindable*>(p.component);
-    for (const auto& [field, path] : p.spec->references) {
+    for (const auto& [field, path] : p.desc->references) {
       GameObject* target = path.empty() ? root : root->find_child(path);
       if (!target) {
-        Log::error("[template] " + root_.name + ": broken object path '" + path + "' for " + p.spec->type + "." +
+        Log::error("[template] " + root_.name + ": broken object path '" + path + "' for " + p.desc->type + "." +
                    field);
       } else if (!bindable || !bindable->set_reference(field, *target)) {
-        Log::error("[template] " + root_.name + ": " + p.spec->type + " has no reference field '" + field + "'");
+        Log::error("[template] " + root_.name + ": " + p.desc->type + " has no reference field '" + field + "'");
       }
     }
-    for (const auto& [event, handler] : p.spec->bindings) {
+    for (const auto& [event, handler] : p.desc->bindings) {
       if (!handlers.is_known || !handlers.is_known(handler)) {
-        Log::error("[template] " + root_.name + ": unknown handler '" + handler + "' for " + p.spec->type + "." +
+        Log::error("[template] " + root_.name + ": unknown handler '" + handler + "' for " + p.desc->type + "." +
                    event);
         continue;
       }
@@ -269,7 +269,7 @@ GameObject* ObjectTemplate::instantiate(Transform* parent, const HandlerLookup& 
       const bool bound = bindable && bindable->bind_event(event, [invoke, name] {
         if (invoke) invoke(name);
       });
-      if (!bound) Log::error("[template] " + root_.name + ": " + p.spec->type + " has no event '" + event + "'");
+      if (!bound) Log::error("[template] " + root_.name + ": " + p.desc->type + " has no event '" + event + "'");
     }
   }
   root->set_active(root_.active);

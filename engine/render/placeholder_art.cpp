@@ -123,7 +123,7 @@ std::optional<PlaceholderSpec> PlaceholderSpec::from_json(const nlohmann::ordere
     error = "a placeholder must be an object";
     return std::nullopt;
   }
-  PlaceholderSpec spec;
+  PlaceholderSpec desc;
   for (const auto& [key, value] : json.items()) {
     if (key == "shape") {
       const auto shape = value.is_string() ? parse_shape(value.get<std::string>()) : std::nullopt;
@@ -131,7 +131,7 @@ std::optional<PlaceholderSpec> PlaceholderSpec::from_json(const nlohmann::ordere
         error = "unknown shape " + value.dump();
         return std::nullopt;
       }
-      spec.shape = *shape;
+      desc.shape = *shape;
     } else if (key == "size") {
       if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() || !value[1].is_number_integer() ||
           value[0].get<int>() < 1 || value[1].get<int>() < 1 || value[0].get<int>() > 2048 ||
@@ -139,41 +139,41 @@ std::optional<PlaceholderSpec> PlaceholderSpec::from_json(const nlohmann::ordere
         error = "size must be [width, height] from 1 to 2048";
         return std::nullopt;
       }
-      spec.width = value[0].get<int>();
-      spec.height = value[1].get<int>();
+      desc.width = value[0].get<int>();
+      desc.height = value[1].get<int>();
     } else if (key == "fill" || key == "outline" || key == "label_color") {
       const auto color = value.is_string() ? parse_color(value.get<std::string>()) : std::nullopt;
       if (!color) {
         error = key + " must be a colour \"#rrggbb\" or \"#rrggbbaa\"";
         return std::nullopt;
       }
-      if (key == "fill") spec.fill = *color;
-      if (key == "outline") spec.outline = *color;
-      if (key == "label_color") spec.label_color = *color;
+      if (key == "fill") desc.fill = *color;
+      if (key == "outline") desc.outline = *color;
+      if (key == "label_color") desc.label_color = *color;
     } else if (key == "outline_width") {
       if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 64) {
         error = "outline_width must be an integer from 0 to 64";
         return std::nullopt;
       }
-      spec.outline_width = value.get<int>();
+      desc.outline_width = value.get<int>();
     } else if (key == "label") {
       if (!value.is_string() || value.get<std::string>().size() > 24) {
         error = "label must be a text of at most 24 bytes";
         return std::nullopt;
       }
-      spec.label = value.get<std::string>();
+      desc.label = value.get<std::string>();
     } else if (key == "shaded") {
       if (!value.is_boolean()) {
         error = "shaded must be true or false";
         return std::nullopt;
       }
-      spec.shaded = value.get<bool>();
+      desc.shaded = value.get<bool>();
     } else {
       error = "unknown field \"" + key + "\"";
       return std::nullopt;
     }
   }
-  return spec;
+  return desc;
 }
 
 float PlaceholderArt::distance(PlaceholderShape shape, float x, float y, float hw, float hh) {
@@ -208,21 +208,21 @@ float PlaceholderArt::distance(PlaceholderShape shape, float x, float y, float h
   return 0;
 }
 
-Image PlaceholderArt::draw(const PlaceholderSpec& spec) {
-  Image image(spec.width, spec.height);
+Image PlaceholderArt::draw(const PlaceholderSpec& desc) {
+  Image image(desc.width, desc.height);
   if (image.empty()) return image;
   const float margin = 1.5f;
-  const float hw = spec.width / 2.0f - margin, hh = spec.height / 2.0f - margin;
-  const Color outline = spec.outline_or_default();
-  const float ow = static_cast<float>(spec.outline_width);
-  for (int py = 0; py < spec.height; ++py) {
+  const float hw = desc.width / 2.0f - margin, hh = desc.height / 2.0f - margin;
+  const Color outline = desc.outline_or_default();
+  const float ow = static_cast<float>(desc.outline_width);
+  for (int py = 0; py < desc.height; ++py) {
     uint8_t* row = reinterpret_cast<uint8_t*>(image.row(py));
-    const float y = spec.height / 2.0f - (py + 0.5f);
-    const float t = (py + 0.5f) / spec.height;
-    const Color fill = spec.shaded ? shade(spec.fill, 0.28f - 0.5f * t) : spec.fill;
-    for (int px = 0; px < spec.width; ++px) {
-      const float x = (px + 0.5f) - spec.width / 2.0f;
-      const float d = distance(spec.shape, x, y, hw, hh);
+    const float y = desc.height / 2.0f - (py + 0.5f);
+    const float t = (py + 0.5f) / desc.height;
+    const Color fill = desc.shaded ? shade(desc.fill, 0.28f - 0.5f * t) : desc.fill;
+    for (int px = 0; px < desc.width; ++px) {
+      const float x = (px + 0.5f) - desc.width / 2.0f;
+      const float d = distance(desc.shape, x, y, hw, hh);
       const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
       if (coverage <= 0) continue;
       // Blend fill into outline across one pixel at the outline's inner edge.
@@ -233,19 +233,19 @@ Image PlaceholderArt::draw(const PlaceholderSpec& spec) {
       p[0] = to_byte(c.r);
       p[1] = to_byte(c.g);
       p[2] = to_byte(c.b);
-      const float alpha = outline.a + (spec.fill.a - outline.a) * inner;
+      const float alpha = outline.a + (desc.fill.a - outline.a) * inner;
       p[3] = static_cast<uint8_t>(coverage * alpha * 255 + 0.5f);
     }
   }
-  if (!spec.label.empty()) {
+  if (!desc.label.empty()) {
     // As large as fits in the middle half of the shape.
     Fonts& fonts = Fonts::shared();
-    int size = std::max(8, spec.height / 2);
-    const int max_w = std::max(8, spec.width * 7 / 10);
-    while (size > 8 && fonts.measure(spec.label, size, true).w > max_w) --size;
-    const Image text = fonts.render(spec.label, size, spec.label_or_default(), true);
+    int size = std::max(8, desc.height / 2);
+    const int max_w = std::max(8, desc.width * 7 / 10);
+    while (size > 8 && fonts.measure(desc.label, size, true).w > max_w) --size;
+    const Image text = fonts.render(desc.label, size, desc.label_or_default(), true);
     if (!text.empty()) {
-      SDL_Rect dst{(spec.width - text.width()) / 2, (spec.height - text.height()) / 2, text.width(), text.height()};
+      SDL_Rect dst{(desc.width - text.width()) / 2, (desc.height - text.height()) / 2, text.width(), text.height()};
       SDL_BlitSurface(text.surface(), nullptr, image.surface(), &dst);
     }
   }

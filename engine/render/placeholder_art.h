@@ -1,6 +1,6 @@
 #pragma once
 // Placeholder art: the game ships no drawn art, so every sprite without a PNG is
-// drawn at start-up from a small spec (shape, colours, outline, glyph or short
+// drawn at start-up from a small description (shape, colours, outline, glyph or short
 // label). The sprite catalogue calls draw() once per sprite and keeps the result
 // for the run.
 
@@ -36,14 +36,14 @@ struct PlaceholderSpec {
   Color outline_or_default() const;
   Color label_or_default() const;
 
-  // Reads a spec from its JSON form; the error names the offending field.
+  // Reads a description from its JSON form; the error names the offending field.
   static std::optional<PlaceholderSpec> from_json(const nlohmann::ordered_json& json, std::string& error);
 };
 
 class PlaceholderArt {
  public:
-  // Draws the spec; labels need the fonts (skipped without them).
-  static Image draw(const PlaceholderSpec& spec);
+  // Draws the description; labels need the fonts (skipped without them).
+  static Image draw(const PlaceholderSpec& desc);
   // Signed distance in pixels from the shape's edge (negative inside) at offset
   // (x, y) from the centre, y pointing up, for a shape of half size (hw, hh).
   static float distance(PlaceholderShape shape, float x, float y, float hw, float hh);

@@ -77,12 +77,12 @@ bool SpriteCatalogue::load_text(std::string_view text, std::string_view source,
       continue;
     }
     std::string error;
-    auto spec = PlaceholderSpec::from_json(value, error);
-    if (!spec) {
+    auto desc = PlaceholderSpec::from_json(value, error);
+    if (!desc) {
       fail("sprites." + name, error);
       continue;
     }
-    specs_[name] = std::move(*spec);
+    specs_[name] = std::move(*desc);
   }
   return errors_.size() == errors_before;
 }
@@ -102,11 +102,11 @@ bool SpriteCatalogue::has(std::string_view name) const { return specs_.contains(
 
 std::vector<std::string> SpriteCatalogue::names() const {
   std::vector<std::string> list;
-  for (const auto& [name, spec] : specs_) list.push_back(name);
+  for (const auto& [name, desc] : specs_) list.push_back(name);
   return list;
 }
 
-const PlaceholderSpec* SpriteCatalogue::spec(std::string_view name) const {
+const PlaceholderSpec* SpriteCatalogue::desc(std::string_view name) const {
   const auto it = specs_.find(name);
   return it == specs_.end() ? nullptr : &it->second;
 }
@@ -132,7 +132,7 @@ SpriteInfo SpriteCatalogue::get(std::string_view name) {
     }
   }
   if (image.empty()) {
-    if (const PlaceholderSpec* s = spec(name)) {
+    if (const PlaceholderSpec* s = desc(name)) {
       image = PlaceholderArt::draw(*s);
     } else {
       Log::warning("[render] unknown sprite '" + info.name + "'; drawing a stand-in");

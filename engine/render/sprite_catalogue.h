@@ -1,7 +1,7 @@
 #pragma once
 // The sprite catalogue: every sprite name the game uses, resolved to an image once
 // per run. A PNG "sprites/<name>.png" in the resources wins; otherwise the
-// catalogue file "sprites/catalogue.json" gives a placeholder spec. Unknown names
+// catalogue file "sprites/catalogue.json" gives a placeholder description. Unknown names
 // get a neutral labelled placeholder and one warning, so a missing sprite never
 // stops the game (the validator reports it instead).
 
@@ -39,10 +39,10 @@ class SpriteCatalogue {
   // sprite PNGs are looked up (none: no files).
   bool load_text(std::string_view text, std::string_view source, std::optional<std::filesystem::path> png_root);
 
-  // True when the name has a PNG or a spec.
+  // True when the name has a PNG or a description.
   bool has(std::string_view name) const;
   std::vector<std::string> names() const;
-  const PlaceholderSpec* spec(std::string_view name) const;
+  const PlaceholderSpec* desc(std::string_view name) const;
   float pixels_per_unit() const { return pixels_per_unit_; }
 
   // The sprite's image, generated or loaded on first use and kept for the run.

@@ -31,24 +31,24 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     root_ = engine::GameObject::create("ChipViewTemplates");
     root_->set_active(false);
   }
-  for (const auto& [name, spec] : list["templates"].items()) {
-    if (!spec.is_object() || !spec.contains("component") || !spec["component"].is_string()) {
+  for (const auto& [name, desc] : list["templates"].items()) {
+    if (!desc.is_object() || !desc.contains("component") || !desc["component"].is_string()) {
       return "chip view template " + name + " needs a \"component\" name";
     }
-    auto component = engine.components().create(spec["component"].get<std::string>());
+    auto component = engine.components().create(desc["component"].get<std::string>());
     auto* view = dynamic_cast<Accessor_Chip*>(component.get());
     if (!view) return "chip view template " + name + " names no chip view component";
     engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
     object->add_component(std::move(component));
-    if (spec.contains("clips")) {
-      if (!spec["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
-      for (const auto& clip_name : spec["clips"]) {
+    if (desc.contains("clips")) {
+      if (!desc["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
+      for (const auto& clip_name : desc["clips"]) {
         if (!clip_name.is_string()) return "chip view template " + name + ": clip names are texts";
         if (auto clip = clips.get(clip_name.get<std::string>())) view->anim.add_clip(clip);
       }
     }
-    if (spec.contains("dust_colors")) {
-      const auto& colours = spec["dust_colors"];
+    if (desc.contains("dust_colors")) {
+      const auto& colours = desc["dust_colors"];
       if (!colours.is_array() || colours.size() != view->fx_dust_start_colors.size()) {
         return "chip view template " + name + ": \"dust_colors\" must hold 6 colours";
       }
@@ -64,15 +64,15 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
                                          c.size() == 4 ? c[3].get<float>() : 1.0f};
       }
     }
-    if (spec.contains("markers")) {
-      if (!spec["markers"].is_number_integer() || spec["markers"].get<int>() < 0 || spec["markers"].get<int>() > 16) {
+    if (desc.contains("markers")) {
+      if (!desc["markers"].is_number_integer() || desc["markers"].get<int>() < 0 || desc["markers"].get<int>() > 16) {
         return "chip view template " + name + ": \"markers\" must be a count 0..16";
       }
-      for (int i = 0; i < spec["markers"].get<int>(); ++i) {
+      for (int i = 0; i < desc["markers"].get<int>(); ++i) {
         engine::GameObject::create("Marker" + std::to_string(i), &object->transform());
       }
     }
-    if (spec.value("combo_idle", false)) {
+    if (desc.value("combo_idle", false)) {
       if (auto* powerup = dynamic_cast<Accessor_ChipPowerup*>(view)) {
         engine::GameObject* idle = engine::GameObject::create("ComboCommonIdle", &object->transform());
         idle->add_component<Accessor_ComboCommonIdle>();
@@ -80,7 +80,7 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
         powerup->go_combo_common_idle = idle;
       }
     }
-    if (spec.value("merge_idle", false)) {
+    if (desc.value("merge_idle", false)) {
       engine::GameObject* idle = engine::GameObject::create("MergeIdle", &object->transform());
       idle->set_active(false);
       view->go_chip_common_mergeidle = idle;

@@ -42,17 +42,17 @@ TEST(PlaceholderArt, BasicChipsDifferInShapeAndInColourForColourBlindPlayers) {
   const char* chips[] = {"chips/Blue", "chips/Green", "chips/Pink", "chips/Purple", "chips/Red", "chips/Yellow"};
   std::set<PlaceholderShape> shapes;
   for (const char* chip : chips) {
-    const PlaceholderSpec* spec = catalogue.spec(chip);
-    ASSERT_NE(spec, nullptr) << chip;
-    shapes.insert(spec->shape);
+    const PlaceholderSpec* desc = catalogue.desc(chip);
+    ASSERT_NE(desc, nullptr) << chip;
+    shapes.insert(desc->shape);
   }
   EXPECT_EQ(shapes.size(), 6u);
   // Colour difference (CIE76) of every pair as seen with each kind of colour blindness.
   for (const Matrix* vision : {&IDENTITY, &PROTAN, &DEUTAN, &TRITAN}) {
     for (size_t a = 0; a < 6; ++a) {
       for (size_t b = a + 1; b < 6; ++b) {
-        const auto la = lab_as_seen(catalogue.spec(chips[a])->fill, *vision);
-        const auto lb = lab_as_seen(catalogue.spec(chips[b])->fill, *vision);
+        const auto la = lab_as_seen(catalogue.desc(chips[a])->fill, *vision);
+        const auto lb = lab_as_seen(catalogue.desc(chips[b])->fill, *vision);
         const double delta = std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
         EXPECT_GT(delta, 20.0) << chips[a] << " vs " << chips[b] << " vision " << (vision - &IDENTITY);
       }
@@ -63,11 +63,11 @@ TEST(PlaceholderArt, BasicChipsDifferInShapeAndInColourForColourBlindPlayers) {
 TEST(PlaceholderArt, ShapesFillTheirMiddleAndLeaveCornersClear) {
   for (const auto shape : {PlaceholderShape::Circle, PlaceholderShape::Diamond, PlaceholderShape::Triangle,
                            PlaceholderShape::Hexagon, PlaceholderShape::Star, PlaceholderShape::Heart}) {
-    PlaceholderSpec spec;
-    spec.shape = shape;
-    spec.fill = rgba8(200, 40, 40);
-    spec.shaded = false;
-    const Image image = PlaceholderArt::draw(spec);
+    PlaceholderSpec desc;
+    desc.shape = shape;
+    desc.fill = rgba8(200, 40, 40);
+    desc.shaded = false;
+    const Image image = PlaceholderArt::draw(desc);
     ASSERT_EQ(image.width(), 96);
     EXPECT_EQ(to_byte(image.pixel(48, 50).a), 255) << shape_name(shape);
     EXPECT_EQ(to_byte(image.pixel(48, 50).r), 200) << shape_name(shape);
@@ -97,13 +97,13 @@ TEST(PlaceholderArt, SpecReadingNamesTheBadField) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
   std::string error;
-  const auto spec = PlaceholderSpec::from_json(
+  const auto desc = PlaceholderSpec::from_json(
       nlohmann::ordered_json::parse(R"({"shape": "star", "fill": "#102030", "size": [40, 20], "label": "A"})"), error);
-  ASSERT_TRUE(spec) << error;
-  EXPECT_EQ(spec->shape, PlaceholderShape::Star);
-  EXPECT_EQ(color_hex(spec->fill), "#102030");
-  EXPECT_EQ(spec->width, 40);
-  EXPECT_EQ(spec->height, 20);
+  ASSERT_TRUE(desc) << error;
+  EXPECT_EQ(desc->shape, PlaceholderShape::Star);
+  EXPECT_EQ(color_hex(desc->fill), "#102030");
+  EXPECT_EQ(desc->width, 40);
+  EXPECT_EQ(desc->height, 20);
 }
 
 }  // namespace
