@@ -19,7 +19,7 @@
 #include "engine/ui/sdl_input.h"
 #include "engine/ui/ui_sample.h"
 #include "engine/ui/ui_system.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu::App {
 

@@ -11,7 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "puzzle/board/level_load_result.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu::App {
 

@@ -13,7 +13,7 @@
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_catalogue.h"
 #include "engine/render/template_schema.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu::App {
 

@@ -16,8 +16,8 @@
 #include "core/data_analytics.h"
 #include "core/data_records.h"
 #include "core/json_record.h"
-#include "economy/game_currency.h"
-#include "economy/game_virtual_item.h"
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
 
 namespace Tovu {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/json_record.h"
-#include "economy/game_currency.h"
-#include "economy/game_virtual_item.h"
-#include "shell/popup_id.h"
-#include "shell/screen_id.h"
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
+#include "core/popup_id.h"
+#include "core/screen_id.h"
 
 namespace Tovu::data_record {
 

@@ -16,7 +16,7 @@
 
 #include "core/data.h"
 #include "core/value.h"
-#include "shell/screen_id.h"
+#include "core/screen_id.h"
 
 namespace Tovu {
 

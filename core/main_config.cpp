@@ -12,7 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/http/http_client.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "economy/game_currency.h"
-#include "economy/game_virtual_item.h"
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
 
 namespace Tovu {
 

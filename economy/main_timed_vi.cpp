@@ -1,6 +1,6 @@
 #include "economy/main_timed_vi.h"
 
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "economy/game_virtual_item.h"
+#include "core/game_virtual_item.h"
 
 namespace Tovu {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace {
 

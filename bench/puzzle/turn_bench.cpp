@@ -9,7 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/chip_view_templates.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

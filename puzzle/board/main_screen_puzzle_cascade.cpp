@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "puzzle/board/main_screen_puzzle_turn.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "puzzle/elements/accessor_chip.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -10,7 +10,7 @@
 #include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_combo.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

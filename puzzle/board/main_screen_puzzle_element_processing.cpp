@@ -7,7 +7,7 @@
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

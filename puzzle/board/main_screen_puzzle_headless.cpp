@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

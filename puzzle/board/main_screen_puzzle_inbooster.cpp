@@ -13,7 +13,7 @@
 #include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/elements/accessor_inbooster.h"
 #include "puzzle/elements/chip_view_templates.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -12,7 +12,7 @@
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
 #include "puzzle/elements/accessor_combo.h"
 #include "puzzle/elements/chip_view_templates.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

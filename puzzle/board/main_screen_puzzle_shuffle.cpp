@@ -15,7 +15,7 @@
 #include "engine/core/log.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

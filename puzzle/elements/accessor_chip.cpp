@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -1,7 +1,7 @@
 #include "puzzle/elements/accessor_chip_powerup.h"
 
 #include "engine/core/game_object.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

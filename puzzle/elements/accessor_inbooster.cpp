@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

@@ -1,6 +1,6 @@
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 

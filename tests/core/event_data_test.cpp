@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 namespace {

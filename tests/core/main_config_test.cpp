@@ -15,7 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/http/http_client.h"
 #include "engine/platform/fake_device_info.h"
-#include "shell/main.h"
+#include "game/main.h"
 #include "tests/support/temp_dir.h"
 
 namespace Tovu {

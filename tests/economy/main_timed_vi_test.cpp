@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/main.h"
+#include "game/main.h"
 
 namespace Tovu {
 namespace {

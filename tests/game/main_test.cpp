@@ -1,4 +1,4 @@
-#include "shell/main.h"
+#include "game/main.h"
 
 #include <gtest/gtest.h>
 

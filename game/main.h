@@ -22,8 +22,8 @@
 #include "core/mhub_message.h"
 #include "core/random.h"
 #include "core/sound_id.h"
-#include "economy/game_currency.h"
-#include "economy/game_virtual_item.h"
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
@@ -37,8 +37,8 @@
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
 #include "shell/main_sound.h"
-#include "shell/popup_id.h"
-#include "shell/screen_id.h"
+#include "core/popup_id.h"
+#include "core/screen_id.h"
 
 namespace Tovu {
 
