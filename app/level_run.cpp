@@ -10,8 +10,8 @@
 #include "app/cli.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "puzzle/board/level_load_result.h"
 #include "game/main.h"
+#include "puzzle/board/level_load_result.h"
 
 namespace Tovu::App {
 

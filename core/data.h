@@ -15,9 +15,9 @@
 #include "core/data_account.h"
 #include "core/data_analytics.h"
 #include "core/data_records.h"
-#include "core/json_record.h"
 #include "core/game_currency.h"
 #include "core/game_virtual_item.h"
+#include "core/json_record.h"
 
 namespace Tovu {
 

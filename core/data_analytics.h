@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/json_record.h"
 #include "core/game_currency.h"
 #include "core/game_virtual_item.h"
+#include "core/json_record.h"
 #include "core/popup_id.h"
 #include "core/screen_id.h"
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "core/data.h"
-#include "core/value.h"
 #include "core/screen_id.h"
+#include "core/value.h"
 
 namespace Tovu {
 

@@ -17,13 +17,15 @@
 #include "analytics/main_analytics.h"
 #include "core/call_registry.h"
 #include "core/datastore.h"
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
 #include "core/main_config.h"
 #include "core/main_vars.h"
 #include "core/mhub_message.h"
+#include "core/popup_id.h"
 #include "core/random.h"
+#include "core/screen_id.h"
 #include "core/sound_id.h"
-#include "core/game_currency.h"
-#include "core/game_virtual_item.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
@@ -37,8 +39,6 @@
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
 #include "shell/main_sound.h"
-#include "core/popup_id.h"
-#include "core/screen_id.h"
 
 namespace Tovu {
 

@@ -10,9 +10,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/chip_view_templates.h"
-#include "game/main.h"
 
 namespace Tovu {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "puzzle/board/main_screen_puzzle_turn.h"
 #include "game/main.h"
+#include "puzzle/board/main_screen_puzzle_turn.h"
 
 namespace Tovu {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "puzzle/elements/accessor_chip.h"
 #include "game/main.h"
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 

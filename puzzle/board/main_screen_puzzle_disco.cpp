@@ -7,10 +7,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_combo.h"
-#include "game/main.h"
 
 namespace Tovu {
 

@@ -4,10 +4,10 @@
 // and discos, and the remaining work of destroyed elements.
 
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
-#include "game/main.h"
 
 namespace Tovu {
 

@@ -6,8 +6,8 @@
 #include "engine/anim/easing.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "puzzle/elements/accessor_chip.h"
 #include "game/main.h"
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 

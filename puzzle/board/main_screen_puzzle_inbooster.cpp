@@ -10,10 +10,10 @@
 #include "core/object_pool.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/elements/accessor_inbooster.h"
 #include "puzzle/elements/chip_view_templates.h"
-#include "game/main.h"
 
 namespace Tovu {
 

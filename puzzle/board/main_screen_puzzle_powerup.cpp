@@ -8,11 +8,11 @@
 #include "engine/anim/tweens.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
 #include "puzzle/elements/accessor_combo.h"
 #include "puzzle/elements/chip_view_templates.h"
-#include "game/main.h"
 
 namespace Tovu {
 

@@ -13,9 +13,9 @@
 #include "core/weighted_probability_list.h"
 #include "engine/anim/tweens.h"
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "game/main.h"
 
 namespace Tovu {
 

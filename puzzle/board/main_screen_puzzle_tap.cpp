@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
-#include "game/main.h"
 
 namespace Tovu {
 

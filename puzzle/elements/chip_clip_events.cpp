@@ -1,8 +1,8 @@
 #include "puzzle/elements/chip_clip_events.h"
 
 #include "engine/core/game_object.h"
-#include "puzzle/elements/accessor_chip.h"
 #include "game/main.h"
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 
