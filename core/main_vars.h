@@ -2,7 +2,8 @@
 // MainVars: the family of Main that keeps the scene-set record main_vars_s, the
 // references the main scene gives the central object: the animation tuning, the
 // canvas resource-flight icons are made under, the message banner, the purchase
-// blocker and the loading overlay. main_vars_init_scene_objects makes these objects
+// blocker, the loading overlay and the canvas raycasters the input gate switches
+// (set by the main scene). main_vars_init_scene_objects makes these objects
 // (and the Util component) in the scene being built; Util's helpers reach them
 // through Main::instance.
 
@@ -11,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/text.h"
 
 namespace Tovu {
@@ -30,6 +32,12 @@ class MainVars {
     engine::Ref<engine::GameObject> go_purchase_in_progress_blocker;
     // Shown while a screen loads; the autosave reads whether it is active.
     engine::Ref<engine::CanvasGroup> cg_loading;
+    // The input gate switches every raycaster on and under these (inactive ones
+    // included) with its canvas areas; the main scene sets them.
+    engine::Ref<engine::GraphicRaycaster> popup_raycaster;
+    engine::Ref<engine::GraphicRaycaster> episode_raycaster;
+    engine::Ref<engine::GraphicRaycaster> showroom_raycaster;
+    engine::Ref<engine::GraphicRaycaster> applaunch_raycaster;
   };
 
   MainVars() { current_ = &main_vars_s; }

@@ -3,8 +3,13 @@
 // a tutorial step's trigger. The record lives in the core so that shipped data (the
 // tutorials) can be read before the hub exists; the hub's family names it
 // Main::MHubMessage.
+//
+// Category and id are optional texts: an absent text and an empty one are two
+// different keys, though both match every message. Read from JSON, a missing member
+// (or null) is absent and "" is empty.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/enum_names.h"
@@ -26,11 +31,16 @@ QB_ENUM(MHubMessageType, int32_t, QB_MHUB_MESSAGE_TYPES)
 struct MHubMessage {
   // None in a key matches every type.
   MHubMessageType type = MHubMessageType::None;
-  // Empty in a key matches every category or id.
-  std::string category;
-  std::string id;
-  // Payload; never used for matching.
+  // Empty or absent in a key matches every category or id.
+  std::optional<std::string> category;
+  std::optional<std::string> id;
+  // Payload; part of a key's identity, never used for matching.
   Value data;
+
+  // Key identity: all four fields, texts by value (absent differs from empty), the
+  // data as Value compares.
+  bool operator==(const MHubMessage&) const = default;
+
   QB_JSON_RECORD(MHubMessage, "Tovu.Main+MHubMessage, qb_core", QB_JSON_FIELD(type), QB_JSON_FIELD(category),
                  QB_JSON_FIELD(id), QB_JSON_FIELD(data))
 };

@@ -21,7 +21,8 @@ TEST(Tutorial, StepWithOnlyIdTypeAndTriggerHasEveryPartEmpty) {
   EXPECT_EQ(step.id, "Tap");
   EXPECT_EQ(step.type, Step::Type::WaitCondition);
   EXPECT_EQ(step.trigger.type, MHubMessageType::Puzzle);
-  EXPECT_EQ(step.trigger.category, "");
+  EXPECT_FALSE(step.trigger.category.has_value());
+  EXPECT_FALSE(step.trigger.id.has_value());
   EXPECT_TRUE(step.trigger.data.is_null());
   EXPECT_EQ(step.state.passed_level, 0);
   EXPECT_EQ(step.state.tutorial_not_marked, 0);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "tests/puzzle/board/headless_puzzle.h"
 
@@ -63,10 +64,12 @@ TEST_F(Inbooster, ARefusedBoosterSpendsNothing) {
   load({"2 2 3", "3 4 5"});
   // An empty cell: nothing there for the maracas to hit.
   m().screen_puzzle_remove_chip(cell(2, 0), cell(2, 0).cd, true, true, true);
-  m().mhub_ns.sent.clear();
+  std::vector<Main::MHubMessage> sent;
+  m().mhub_sub({Main::MHubMessageType::Puzzle, {}, {}, {}},
+               {&sent, "record", [&sent](const auto& msg) { sent.push_back(msg); }});
   EXPECT_TRUE(use(0, 2, 0).empty());
   EXPECT_EQ(m().ib_ns.amounts[0], 0);
-  for (const auto& message : m().mhub_ns.sent) EXPECT_NE(message.category, "Booster_Use");
+  for (const auto& message : sent) EXPECT_NE(message.category, "Booster_Use");
 }
 
 }  // namespace

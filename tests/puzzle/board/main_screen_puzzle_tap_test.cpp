@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/puzzle/board/puzzle_world.h"
 
 namespace Tovu {
@@ -193,16 +195,18 @@ TEST(Damage, RemovingAChipSendsTheHubMessageAndCountsItsTarget) {
   PuzzleWorld w;
   w.load({"2 3 4 4"}, BLUE_TARGET);
   ASSERT_TRUE(w.settle());
-  w.main.mhub_ns.sent.clear();
+  std::vector<Main::MHubMessage> sent;
+  w.main.mhub_sub({Main::MHubMessageType::Puzzle, {}, {}, {}},
+                  {&sent, "record", [&sent](const auto& m) { sent.push_back(m); }});
   w.main.screen_puzzle_remove_chip(w.cell(0, 0), w.cell(0, 0).cd, false, false, false);
-  ASSERT_EQ(w.main.mhub_ns.sent.size(), 1u);
-  EXPECT_EQ(w.main.mhub_ns.sent[0].category, "Blast");
-  EXPECT_EQ(w.main.mhub_ns.sent[0].id, "2");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].category, "Blast");
+  EXPECT_EQ(sent[0].id, "2");
   EXPECT_EQ(w.main.spv_ns.remaining_targets[0].amount, 19);
   EXPECT_TRUE(w.main.spv_ns.is_target_collected_this_turn);
   // A second removal of the now empty cell changes nothing.
   w.main.screen_puzzle_remove_chip(w.cell(0, 0), w.cell(0, 0).cd, false, false, false);
-  EXPECT_EQ(w.main.mhub_ns.sent.size(), 1u);
+  EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(w.main.spv_ns.remaining_targets[0].amount, 19);
 }
 

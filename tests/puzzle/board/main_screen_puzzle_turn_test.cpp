@@ -349,6 +349,9 @@ TEST(TurnCompletion, InputIsLockedFromTheTurnsStartToItsCompletion) {
   PuzzleWorld w;
   auto& spv = w.main.spv_ns;
   spv.is_powerup_created_this_turn = true;
+  std::vector<Main::MHubMessage> sent;
+  w.main.mhub_sub({Main::MHubMessageType::Puzzle, {}, {}, {}},
+                  {&sent, "record", [&sent](const auto& m) { sent.push_back(m); }});
   w.main.screen_puzzle_turn_started();
   EXPECT_FALSE(w.main.input_is_enabled(Main::InputStateFor::Puzzle));
   EXPECT_TRUE(spv.turn_started);
@@ -357,9 +360,9 @@ TEST(TurnCompletion, InputIsLockedFromTheTurnsStartToItsCompletion) {
   EXPECT_EQ(spv.turn_index, 1);
   w.main.screen_puzzle_turn_completed();
   EXPECT_TRUE(w.main.input_is_enabled(Main::InputStateFor::Puzzle));
-  ASSERT_FALSE(w.main.mhub_ns.sent.empty());
-  EXPECT_EQ(w.main.mhub_ns.sent.back().category, "State_Updated");
-  EXPECT_EQ(w.main.mhub_ns.sent.back().id, "Turn_Complete");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().category, "State_Updated");
+  EXPECT_EQ(sent.back().id, "Turn_Complete");
   EXPECT_EQ(w.main.av_ns.num_boards_settled, 1);
 }
 
