@@ -80,7 +80,8 @@ TEST_F(Yield, CompletesOnTheFirstMessageOnlyAndCallsItsCallback) {
 
 TEST_F(Yield, ANewWaitMadeInTheCallbackIsNotCompletedByThatMessage) {
   std::unique_ptr<CustomYield_MHub> second;
-  CustomYield_MHub first(SHOP_CLOSED, [&](const MHubMessage&) { second = std::make_unique<CustomYield_MHub>(SHOP_CLOSED); });
+  CustomYield_MHub first(SHOP_CLOSED,
+                         [&](const MHubMessage&) { second = std::make_unique<CustomYield_MHub>(SHOP_CLOSED); });
   main.mhub_send(SHOP_CLOSED);
   EXPECT_TRUE(first.is_completed);
   ASSERT_TRUE(second);
@@ -105,9 +106,8 @@ TEST_F(Yield, AStoppedTaskLeavesNoSubscriber) {
 TEST_F(Yield, AWaitGoneDuringTheSendThatNotedItIsNotCalled) {
   std::unique_ptr<CustomYield_MHub> wait;
   // A key subscribed before the wait's, so its callback runs first and drops the wait.
-  main.mhub_sub({T::Popup_Closed, std::nullopt, std::nullopt, {}}, {this, "dropper", [&](const MHubMessage&) {
-                                                                      wait.reset();
-                                                                    }});
+  main.mhub_sub({T::Popup_Closed, std::nullopt, std::nullopt, {}},
+                {this, "dropper", [&](const MHubMessage&) { wait.reset(); }});
   wait = std::make_unique<CustomYield_MHub>(SHOP_CLOSED);
   main.mhub_send(SHOP_CLOSED);
   EXPECT_FALSE(wait);

@@ -132,8 +132,13 @@ TEST_F(Gate, MaskSelectsTheFlagsOfItsBits) {
       // The complement of popup mode: two's complement bits of -7.
       {-7, {{F::Puzzle, -1}, {F::Episode_Canvas, -1}, {F::Showroom_Canvas, -1}, {F::Applaunch_Canvas, -1}}},
       {6, {{F::Hud, -1}, {F::Popup_Canvas, -1}}},
-      {-1, {{F::Puzzle, -1}, {F::Hud, -1}, {F::Popup_Canvas, -1}, {F::Episode_Canvas, -1},
-            {F::Showroom_Canvas, -1}, {F::Applaunch_Canvas, -1}}},
+      {-1,
+       {{F::Puzzle, -1},
+        {F::Hud, -1},
+        {F::Popup_Canvas, -1},
+        {F::Episode_Canvas, -1},
+        {F::Showroom_Canvas, -1},
+        {F::Applaunch_Canvas, -1}}},
       {0, {}},
       {64, {}},
   };

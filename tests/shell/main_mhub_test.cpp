@@ -146,8 +146,7 @@ TEST_F(Hub, ReentrantSendCompletesBeforeTheOuterGoesOn) {
   main.mhub_sub({T::Popup_Opened, NONE, NONE, {}}, recorder("inner"));
   main.mhub_sub({T::None, NONE, NONE, {}}, recorder("all"));
   main.mhub_send({T::Popup_Closed, NONE, "Shop", {}});
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"outer-first", "inner:Settings", "all:Settings", "all:Shop"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"outer-first", "inner:Settings", "all:Settings", "all:Shop"}));
 }
 
 TEST_F(Hub, ThrowingCallbackStopsTheSendAndReachesTheSender) {
