@@ -49,8 +49,7 @@ int Episode_BottomHud_Helper::tab_for(Tovu::ScreenID next, Tovu::ScreenID active
 }
 
 void Episode_BottomHud_Helper::update() {
-  Tovu::select_in_item(Tovu::HudId::Switch_Main_Sections,
-                       tab_for(Tovu::next_screen(), Tovu::active_screen()));
+  Tovu::select_in_item(Tovu::HudId::Switch_Main_Sections, tab_for(Tovu::next_screen(), Tovu::active_screen()));
 }
 
 int Showroom_BottomHud_Helper::tab_for(Tovu::ScreenID next) {

@@ -380,8 +380,7 @@ Vec2 HudItem::get_start_position(AnchorLocation loc, bool horizontal) {
       }
       return {sp.h_edge * pv.x, y};
     }
-    default:
-      return {sp.h_edge * pv.x, sp.w_edge * pv.y};
+    default: return {sp.h_edge * pv.x, sp.w_edge * pv.y};
   }
 }
 
@@ -416,8 +415,7 @@ void HudItem::update_coords() {
     d->sorted.clear();
     if (grid[0][0]) d->sorted.push_back(grid[0][0]);
     for (HudItem* item : d->items) {
-      if (item->is_shown() && loc_index(item->get_anchor_loc()) == a && item->vertical &&
-          !contains(d->sorted, item)) {
+      if (item->is_shown() && loc_index(item->get_anchor_loc()) == a && item->vertical && !contains(d->sorted, item)) {
         d->sorted.push_back(item);
       }
     }
