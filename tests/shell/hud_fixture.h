@@ -95,9 +95,8 @@ struct HudWorld {
   // Records the hooks called by name.
   void record_hook(HudId id, const char* step) {
     const std::string name = "hud_" + std::string(enum_name(id)) + "_" + step;
-    main.call_registry().add_function<void>(name, std::function<void(Main&)>([this, name](Main&) {
-                                              hooks.push_back(name);
-                                            }));
+    main.call_registry().add_function<void>(name,
+                                            std::function<void(Main&)>([this, name](Main&) { hooks.push_back(name); }));
   }
 
   engine::Engine engine;

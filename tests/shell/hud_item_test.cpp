@@ -264,7 +264,7 @@ TEST_F(Relayout, HookOrderOfAnEntryAndAnExit) {
   EXPECT_FALSE(life->is_touchable());
   settle();
   EXPECT_EQ(hooks, (std::vector<std::string>{"hud_Panel_Life_will_open", "hud_Panel_Life_refresh",
-                                              "hud_Panel_Life_will_close", "hud_Panel_Life_closed"}));
+                                             "hud_Panel_Life_will_close", "hud_Panel_Life_closed"}));
 }
 
 }  // namespace

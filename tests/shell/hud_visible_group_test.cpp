@@ -97,7 +97,9 @@ using LockSources = ThreeItems;
 
 TEST_F(LockSources, FourSourcesCombine) {
   HudItem::apply_hvgd(group_of(HudVisibleGroupData::InitialState::AllVisible, {}, {HudId::Tint}), false);
-  auto touchable = [this] { return std::vector<bool>{life->is_touchable(), tint->is_touchable(), play->is_touchable()}; };
+  auto touchable = [this] {
+    return std::vector<bool>{life->is_touchable(), tint->is_touchable(), play->is_touchable()};
+  };
   EXPECT_EQ(touchable(), (std::vector<bool>{true, false, true}));  // the hidden tint locks itself
 
   HudVisibleGroupData layer0;
@@ -226,7 +228,9 @@ TEST_F(BadgeShow, PollCallsRefreshOfOpenedItemsOnly) {
       {"launch screen", [&] { active = ScreenID::Applaunch; }},
       {"screen switch", [&] { switching = true; }},
       {"badge clip playing",
-       [&] { HudItem::show_hide_notification(HudId::Button_EpisodeTasks, true, 0, -1, HudItem::NotificationColor::Red); }},
+       [&] {
+         HudItem::show_hide_notification(HudId::Button_EpisodeTasks, true, 0, -1, HudItem::NotificationColor::Red);
+       }},
       {"not opened", [&] { tasks->state = HudItem::State::Opening; }},
       {"not active", [&] { tasks->is_active = false; }},
   };
@@ -251,10 +255,14 @@ TEST(BottomHudHelpers, TabsForTheScreens) {
     S next, active;
     int episode, showroom;
   };
-  const Case cases[] = {{S::Episode_Main, S::Episode_Design_Select, 0, -1}, {S::Episode_Design, S::None, 1, -1},
-                        {S::Puzzle, S::Episode_Design_Select, 1, -1},      {S::Episode_Style, S::None, 2, -1},
-                        {S::None, S::Episode_Style_Select, 2, -1},         {S::Showroom, S::None, -1, 0},
-                        {S::Showroom_Room_Edit, S::None, -1, 1},           {S::Showroom_Table_Edit, S::None, -1, 2}};
+  const Case cases[] = {{S::Episode_Main, S::Episode_Design_Select, 0, -1},
+                        {S::Episode_Design, S::None, 1, -1},
+                        {S::Puzzle, S::Episode_Design_Select, 1, -1},
+                        {S::Episode_Style, S::None, 2, -1},
+                        {S::None, S::Episode_Style_Select, 2, -1},
+                        {S::Showroom, S::None, -1, 0},
+                        {S::Showroom_Room_Edit, S::None, -1, 1},
+                        {S::Showroom_Table_Edit, S::None, -1, 2}};
   for (const Case& c : cases) {
     EXPECT_EQ(Episode_BottomHud_Helper::tab_for(c.next, c.active), c.episode);
     EXPECT_EQ(Showroom_BottomHud_Helper::tab_for(c.next), c.showroom);
