@@ -176,9 +176,9 @@ TEST_F(Relayout, InProgressUntilTheExitHasClosedTheItem) {
   start();
   show({life});
   HudItem::refresh_non_animated();
-  bool inactive_at_hook = false;
+  bool in_progress_at_hook = false;
   main.call_registry().add_function<void>("hud_Panel_Life_closed", std::function<void(Main&)>([&](Main&) {
-                                            inactive_at_hook = HudItem::is_refresh_in_progress();
+                                            in_progress_at_hook = HudItem::is_refresh_in_progress();
                                           }));
   life->show_hide(false, true, true);
   EXPECT_EQ(life->state, HudItem::State::Closing);
@@ -186,7 +186,7 @@ TEST_F(Relayout, InProgressUntilTheExitHasClosedTheItem) {
     EXPECT_TRUE(life->game_object().active_self());
     frames(1);
   }
-  EXPECT_TRUE(inactive_at_hook);
+  EXPECT_TRUE(in_progress_at_hook);
   EXPECT_FALSE(life->game_object().active_self());
   EXPECT_EQ(life->state, HudItem::State::Closed);
   EXPECT_EQ(content(life), (Vec2{0, 600}));
