@@ -48,7 +48,9 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.screenshot = reader.value_of("--screenshot");
     } else if (arg == "--sample") {
       options.sample = reader.value_of("--sample");
-      if (*options.sample != "ui-popup") throw UsageError{"unknown sample '" + *options.sample + "' (known: ui-popup)"};
+      if (*options.sample != "ui-popup" && *options.sample != "hud") {
+        throw UsageError{"unknown sample '" + *options.sample + "' (known: ui-popup, hud)"};
+      }
     } else if (arg == "--frames") {
       options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
     } else {
@@ -74,7 +76,8 @@ std::string help_text() {
       "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
       "  --frames N         run N frames, then exit\n"
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
-      "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit)\n"
+      "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
+      "                     hud: the heads-up display of the main episode screen)\n"
       "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow\n"
       "  --resources DIR    the shipped data folder; default data/ beside the executable\n";
   if (!commands().empty()) {

@@ -26,7 +26,7 @@ struct GameOptions {
   std::optional<long> frames;
   // Headless only: draw through the software renderer and write the last frame here.
   std::optional<std::string> screenshot;
-  // A sample of the engine shown over the launch picture ("ui-popup").
+  // A sample shown over the launch picture ("ui-popup", "hud").
   std::optional<std::string> sample;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "shell/hud_builder.h"
 #include "shell/shell_components.h"
 
 namespace Tovu::App {
@@ -19,6 +20,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<engine::Look>();
   register_core_components(registry);
   register_shell_components(registry, schema);
+  register_hud_components(registry, schema);
 }
 
 }  // namespace Tovu::App

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_sample.h"
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
+#include "shell/hud_builder.h"
 
 namespace Tovu::App {
 
@@ -70,6 +71,12 @@ int run_game(const GameOptions& options) {
   // Canvases lay out and draw, and input reaches them, through the UI service.
   engine::UiSystem ui(engine);
   if (options.sample == engine::UiSample::POPUP) engine::UiSample::build_popup();
+  // The HUD sample over the launch picture (in place of the picture's drawn top bar),
+  // until the main scene builds the HUD itself.
+  if (options.sample == "hud") {
+    if (engine::GameObject* bar = engine::GameObject::find("LaunchPicture/Showcase/Hud")) bar->set_active(false);
+    hud_build_sample(main, nullptr);
+  }
 
   // Sound through SDL2_mixer with a window, the null backend headless (or without a device).
   const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());

@@ -7,7 +7,11 @@
 // (and the Util component) in the scene being built; Util's helpers reach them
 // through Main::instance.
 
+#include <vector>
+
 #include "core/accessor_animation_config.h"
+#include "core/hud_visible_group_data.h"
+#include "core/screen_id.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -21,6 +25,12 @@ class Main;
 
 class MainVars {
  public:
+  // The heads-up items a screen shows and may touch.
+  struct MainPopupScreenHvgd {
+    ScreenID screen_id = ScreenID::None;
+    HudVisibleGroupData hvgd;
+  };
+
   struct MainVarsSerializable {
     engine::Ref<Accessor_AnimationConfig> ac;
     // Resource-flight icons are made under it.
@@ -38,6 +48,8 @@ class MainVars {
     engine::Ref<engine::GraphicRaycaster> episode_raycaster;
     engine::Ref<engine::GraphicRaycaster> showroom_raycaster;
     engine::Ref<engine::GraphicRaycaster> applaunch_raycaster;
+    // One visible group per screen, from the HUD template.
+    std::vector<MainPopupScreenHvgd> screen_hvgds;
   };
 
   MainVars() { current_ = &main_vars_s; }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "game/main.h"
+#include "shell/hud_item.h"
 
 namespace Tovu {
 
@@ -111,8 +112,8 @@ void MainInput::input_apply_current(InputStateFor flag) {
 }
 
 void MainInput::input_apply_hud_lock(bool lock) {
-  // The HUD items' global lock (HudItem::global_lock_unlock) is called from here.
   iv_ns.hud_locked = lock;
+  HudItem::global_lock_unlock(lock);
 }
 
 void MainInput::input_debug_info() const {

@@ -143,7 +143,9 @@ TEST(DataValidator, ShippedDataIsClean) {
   ClipLibrary clips(files);
   DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}});
   validator.check_path(files.resources_dir() / "sprites");
-  validator.check_path(files.resources_dir() / "templates");
+  // The engine's own samples; templates with the game's components (the HUD) are
+  // checked by `quenbarrow validate` (app.validate_shipped_data).
+  validator.check_path(files.resources_dir() / "templates" / "Samples");
   for (const auto& issue : validator.issues()) ADD_FAILURE() << issue.text();
 }
 
