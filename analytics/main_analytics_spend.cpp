@@ -14,8 +14,8 @@ namespace {
 using TrackingRecord = Data::Analytics::TrackingRecord;
 
 int32_t add_clamped(int32_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t int_member(const Value& object, const char* key) {
@@ -166,8 +166,7 @@ void MainAnalyticsSpend::analytics_message_spend_virtual_item_gained(GameVirtual
   const GameVirtualItem tracked = main().get_vi_for_analytics(vi, duration_in_mins);
   if (const auto& data = main().ds.data) {
     for_each_record(data->analytics, tracked, [&](auto& holder, GameVirtualItem v) {
-      count_gain(Data::Analytics::get_resource_tracking_record(holder.resources, v), amount,
-                 result_of_spent_or_reward);
+      count_gain(Data::Analytics::get_resource_tracking_record(holder.resources, v), amount, result_of_spent_or_reward);
     });
   }
   Value& p = main().av_ns.spend_p;

@@ -27,9 +27,8 @@ class MainAnalyticsSpend {
   // p_data: a spend entry or null; reads "currency_type", "cost", "purchase_id",
   // "variant" and "version" (0 or None when absent) and calls the second form.
   void analytics_message_spend_start(const Value* p_data, PurchaseSource p_source, RewardId reward_id);
-  void analytics_message_spend_start(GameCurrency currency, int32_t cost, int32_t purchase_id,
-                                     int32_t purchase_variant, int32_t purchase_version, PurchaseSource p_source,
-                                     RewardId reward_id);
+  void analytics_message_spend_start(GameCurrency currency, int32_t cost, int32_t purchase_id, int32_t purchase_variant,
+                                     int32_t purchase_version, PurchaseSource p_source, RewardId reward_id);
   // result_of_spent_or_reward: true for a bought item, false for a rewarded one.
   void analytics_message_spend_currency_gained(GameCurrency currency, int32_t amount, bool result_of_spent_or_reward);
   // duration_in_mins -1 for a count; an unlimited period of items 1..8 counts under

@@ -69,7 +69,8 @@ void MainLife::life_update_lives() {
   notifications_cancel_life_refill_notification();
   life_vars_ns.next_life_coroutine.stop();
   life_vars_ns.next_life_coroutine = {};
-  engine::TaskHandle& unlimited_slot = main().timed_vi_vars_ns.timed_vi_coroutine_dict[GameVirtualItem::Timed_Infinite_Life];
+  engine::TaskHandle& unlimited_slot =
+      main().timed_vi_vars_ns.timed_vi_coroutine_dict[GameVirtualItem::Timed_Infinite_Life];
   unlimited_slot.stop();
   unlimited_slot = {};
 
@@ -139,10 +140,10 @@ engine::Task MainLife::life_next_life_coroutine_func() {
 engine::Task MainLife::life_unlimited_lives_coroutine_func() {
   CustomYieldWaitFor wait(1);
   for (;;) {
-    const int64_t remaining = main().timed_vi_is_unlimited_active(GameVirtualItem::Life)
-                                  ? int64_t{main().timed_vi_get_unlimited_end_time(GameVirtualItem::Life)} -
-                                        main().ds.now_ut()
-                                  : -1;
+    const int64_t remaining =
+        main().timed_vi_is_unlimited_active(GameVirtualItem::Life)
+            ? int64_t{main().timed_vi_get_unlimited_end_time(GameVirtualItem::Life)} - main().ds.now_ut()
+            : -1;
     main().timed_vi_set_remaining_secs_to_expiry(GameVirtualItem::Timed_Infinite_Life, clamp32(remaining));
     life_refresh_timer_displays();
     if (remaining < 0) {
@@ -159,14 +160,14 @@ void MainLife::notifications_schedule_life_refill_notification(int32_t ut) {
   if (!entry) return;
   const auto id = entry->find("id");
   const auto texts = entry->find("texts");
-  if (id == entry->end() || !id->is_number_integer() || texts == entry->end() || !texts->is_array() ||
-      texts->empty()) {
+  if (id == entry->end() || !id->is_number_integer() || texts == entry->end() || !texts->is_array() || texts->empty()) {
     engine::Log::warning("[notifications] warning: local_notifications.life_refill has no id or no texts");
     return;
   }
   const Value& text = (*texts)[static_cast<size_t>(main().rnd.next(static_cast<int32_t>(texts->size())))];
   const auto title = entry->find("title");
-  life_notification_post(id->get<int32_t>(), title != entry->end() && title->is_string() ? title->get<std::string>() : "",
+  life_notification_post(id->get<int32_t>(),
+                         title != entry->end() && title->is_string() ? title->get<std::string>() : "",
                          text.is_string() ? text.get<std::string>() : "", ut);
 }
 

@@ -57,8 +57,9 @@ Main& MainSpend::main() { return static_cast<Main&>(*this); }
 
 void MainSpend::spend_init_once() {
   auto& m = main().main_vars_ns;
-  m.config_showroom_source_to_game_source_mapping = {{"level", EconomyDefinition::SourceType::Level},
-                                                     {"episode_progress", EconomyDefinition::SourceType::EpisodeProgress}};
+  m.config_showroom_source_to_game_source_mapping = {
+      {"level", EconomyDefinition::SourceType::Level},
+      {"episode_progress", EconomyDefinition::SourceType::EpisodeProgress}};
   m.game_currency_to_config_currency_mapping = {{GameCurrency::Realcurrency, "realcurrency"},
                                                 {GameCurrency::Coin, "coin"},
                                                 {GameCurrency::Gems, "gems"},
@@ -170,9 +171,9 @@ MainSpend::Items MainSpend::purchase_execute_pack(const Value& p_data, PurchaseS
   const int32_t cost = main_spend_get_cost(p_data);
   // Real money is charged by the store; every other currency must cover the cost.
   if (currency != GameCurrency::Realcurrency && data->get_currency_amount(currency) < cost) {
-    engine::Log::error("[spend] error: purchase " + std::to_string(purchase_id) + " not paid: " +
-                       std::to_string(data->get_currency_amount(currency)) + " " + currency_it->first + " held, " +
-                       std::to_string(cost) + " asked");
+    engine::Log::error("[spend] error: purchase " + std::to_string(purchase_id) +
+                       " not paid: " + std::to_string(data->get_currency_amount(currency)) + " " + currency_it->first +
+                       " held, " + std::to_string(cost) + " asked");
     return {};
   }
   Datastore::WriteHold hold(main().ds);
@@ -288,8 +289,10 @@ bool MainSpend::spend_check_pack(const Value& pack, std::string& error) {
 MainSpend::Items MainSpend::main_spend_get_pack_item(const Value& pack_item) {
   const auto& m = main().main_vars_ns;
   if (text_member(pack_item, "type") == "virtual_item") {
-    const auto it = m.config_virtual_item_to_game_virtual_item_mapping.find(text_member(pack_item, "virtual_item_type"));
-    if (it != m.config_virtual_item_to_game_virtual_item_mapping.end() && it->second == GameVirtualItem::Showroom_Unlock) {
+    const auto it =
+        m.config_virtual_item_to_game_virtual_item_mapping.find(text_member(pack_item, "virtual_item_type"));
+    if (it != m.config_virtual_item_to_game_virtual_item_mapping.end() &&
+        it->second == GameVirtualItem::Showroom_Unlock) {
       // Showroom unlocks come from the showroom's own reward tables; the element
       // itself grants nothing.
       const auto id_of = [&](const char* key) {
@@ -334,7 +337,8 @@ void MainSpend::main_spend_pack_item_execute(const Value& pack_item, GameCurrenc
   const std::string type = text_member(pack_item, "type");
   const int32_t amount = int_member(pack_item, "amount");
   if (type == "currency") {
-    const GameCurrency currency = m.config_currency_to_game_currency_mapping.find(text_member(pack_item, "currency_type"))->second;
+    const GameCurrency currency =
+        m.config_currency_to_game_currency_mapping.find(text_member(pack_item, "currency_type"))->second;
     if (!dont_apply_rewards) {
       if (amount >= 0) {
         data->inc_currency_amount(currency, amount, NO_CAP);
@@ -342,7 +346,8 @@ void MainSpend::main_spend_pack_item_execute(const Value& pack_item, GameCurrenc
         data->dec_currency_amount(currency, clamp32(-int64_t{amount}));
       }
     }
-    if (!dont_send_analytics) main().analytics_message_spend_currency_gained(currency, amount, result_of_spent_or_reward);
+    if (!dont_send_analytics)
+      main().analytics_message_spend_currency_gained(currency, amount, result_of_spent_or_reward);
     return;
   }
   if (type != "virtual_item") return;
@@ -351,7 +356,8 @@ void MainSpend::main_spend_pack_item_execute(const Value& pack_item, GameCurrenc
   if (member(pack_item, "duration_in_mins")) {
     const int32_t minutes = int_member(pack_item, "duration_in_mins");
     if (!dont_apply_rewards) main().timed_vi_add_unlimited_time(vi, minutes);
-    if (!dont_send_analytics) main().analytics_message_spend_virtual_item_gained(vi, 1, minutes, result_of_spent_or_reward, 0);
+    if (!dont_send_analytics)
+      main().analytics_message_spend_virtual_item_gained(vi, 1, minutes, result_of_spent_or_reward, 0);
   } else if (is_showroom_element(vi)) {
     // The showroom keeps its inventory itself.
     if (!dont_send_analytics) {
@@ -367,7 +373,8 @@ void MainSpend::main_spend_pack_item_execute(const Value& pack_item, GameCurrenc
     const int32_t count = clamp32(std::clamp<int64_t>(held + amount, 0, cap > 0 ? cap : NO_CAP));
     // Set directly: a count grows even while the item's unlimited period runs.
     if (!dont_apply_rewards) data->set_vi_amount(vi, count);
-    if (!dont_send_analytics) main().analytics_message_spend_virtual_item_gained(vi, amount, -1, result_of_spent_or_reward, 0);
+    if (!dont_send_analytics)
+      main().analytics_message_spend_virtual_item_gained(vi, amount, -1, result_of_spent_or_reward, 0);
   }
   if (!dont_apply_rewards && vi == GameVirtualItem::Life) main().timed_vi_update(GameVirtualItem::Life);
 }
@@ -423,19 +430,22 @@ MainSpend::Items MainSpend::reward_execute_pack(const Value& pack, RewardId rewa
   const auto replace_currency = [&](Items& items, GameCurrency currency, const auto& amount) {
     const auto name_it = names.find(currency);
     if (name_it == names.end()) {
-      engine::Log::error("[spend] error: no configuration name for currency " + std::to_string(static_cast<int32_t>(currency)));
+      engine::Log::error("[spend] error: no configuration name for currency " +
+                         std::to_string(static_cast<int32_t>(currency)));
       return;
     }
     int64_t found = 0;
     bool present = false;
-    const auto it = std::find_if(items.begin(), items.end(),
-                                 [&](const Value& item) { return text_member(item, "currency_type") == name_it->second; });
+    const auto it = std::find_if(items.begin(), items.end(), [&](const Value& item) {
+      return text_member(item, "currency_type") == name_it->second;
+    });
     if (it != items.end()) {
       found = int_member(*it, "amount");
       present = true;
       items.erase(it);
     }
-    items.push_back(Value{{"type", "currency"}, {"currency_type", name_it->second}, {"amount", clamp32(amount(found, present))}});
+    items.push_back(
+        Value{{"type", "currency"}, {"currency_type", name_it->second}, {"amount", clamp32(amount(found, present))}});
   };
   main().analytics_message_spend_start(nullptr, PurchaseSource::NONE, reward_id);
   // The expansion reports nothing: each item is reported once, as finally granted.

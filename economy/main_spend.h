@@ -75,7 +75,8 @@ class MainSpend {
                                     bool dont_apply_rewards, bool dont_send_analytics);
   // A reward grant: expansion, then the multiplied currency and the extra amount
   // appended at the end; each final item is reported to analytics once.
-  Items reward_execute_pack(const Value& pack, RewardId reward_id, GameCurrency currency_type_to_be_multiplied_if_exists,
+  Items reward_execute_pack(const Value& pack, RewardId reward_id,
+                            GameCurrency currency_type_to_be_multiplied_if_exists,
                             int32_t currency_type_multiplier_if_exists, int32_t additional_currency_rewarded,
                             GameCurrency additional_currency_type, bool dont_apply_rewards);
   // A stored list, as rewarded items or as bought items (the latter sends the hub
