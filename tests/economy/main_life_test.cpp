@@ -24,16 +24,16 @@ TEST_F(MainLifeTest, UpdateCatchesUpAndSchedulesTheNotification) {
     int32_t lives;
     int32_t next_in;  // next_life_at_ut - now, or -1 for a full clock
     int32_t expected_lives;
-    int32_t expected_next_in;  // or -1
+    int32_t expected_next_in;          // or -1
     int32_t expected_notification_in;  // or 0 for none
   };
   const Case cases[] = {
-      {2, -4000, 5, -1, 0},                           // three due times, stops at the cap
+      {2, -4000, 5, -1, 0},                     // three due times, stops at the cap
       {2, -2000, 4, 3600 - 2000, 3600 - 2000},  // two due times, the third ahead
-      {4, -1, 4, REFILL, REFILL},                     // the clock starts now
-      {1, 100, 1, 100, 100 + 3 * REFILL},             // the last missing life
-      {5, 300, 5, -1, 0},                             // full: no clock
-      {7, -1, 7, -1, 0},                              // above the cap stays
+      {4, -1, 4, REFILL, REFILL},               // the clock starts now
+      {1, 100, 1, 100, 100 + 3 * REFILL},       // the last missing life
+      {5, 300, 5, -1, 0},                       // full: no clock
+      {7, -1, 7, -1, 0},                        // above the cap stays
   };
   for (const auto& c : cases) {
     data().set_vi_amount(GameVirtualItem::Life, c.lives);

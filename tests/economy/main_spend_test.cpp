@@ -93,12 +93,21 @@ TEST_F(MainSpendTest, MultiplierAndExtraAmountAreAppendedAndReportedOnce) {
   const Case cases[] = {
       {R"([{"type": "currency", "currency_type": "coin", "amount": 10}, {"type": "currency", "currency_type": "gems",
            "amount": 2}])",
-       GameCurrency::Coin, 3, 0, {Value::parse(R"({"type": "currency", "currency_type": "gems", "amount": 2})"), coin(30)}},
-      {R"([{"type": "currency", "currency_type": "gems", "amount": 2}])", GameCurrency::Coin, 3, 0,
+       GameCurrency::Coin,
+       3,
+       0,
+       {Value::parse(R"({"type": "currency", "currency_type": "gems", "amount": 2})"), coin(30)}},
+      {R"([{"type": "currency", "currency_type": "gems", "amount": 2}])",
+       GameCurrency::Coin,
+       3,
+       0,
        {Value::parse(R"({"type": "currency", "currency_type": "gems", "amount": 2})"), coin(0)}},
       {R"([{"type": "currency", "currency_type": "coin", "amount": 10}, {"type": "virtual_item",
            "virtual_item_type": "prebooster1", "amount": 1}])",
-       GameCurrency::None, 0, 5, {item("prebooster1", 1), coin(15)}},
+       GameCurrency::None,
+       0,
+       5,
+       {item("prebooster1", 1), coin(15)}},
       {R"([])", GameCurrency::None, 0, 5, {coin(5)}},
   };
   for (const auto& c : cases) {
@@ -129,9 +138,9 @@ TEST_F(MainSpendTest, CountedItemsStopAtTheirCap) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"prebooster1", GameVirtualItem::Prebooster_1, 4, 3, 5},  // cap 5
-      {"extra_moves", GameVirtualItem::Extramoves, 4, 3, 7},    // cap 0: no cap
-      {"prebooster2", GameVirtualItem::Prebooster_2, 2, -5, 0}, // never below 0
+      {"prebooster1", GameVirtualItem::Prebooster_1, 4, 3, 5},   // cap 5
+      {"extra_moves", GameVirtualItem::Extramoves, 4, 3, 7},     // cap 0: no cap
+      {"prebooster2", GameVirtualItem::Prebooster_2, 2, -5, 0},  // never below 0
   };
   for (const auto& c : cases) {
     data().set_vi_amount(c.vi, c.held);

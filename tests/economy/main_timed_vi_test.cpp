@@ -17,8 +17,8 @@ class MainTimedViTest : public EconomyTest {
 
 TEST_F(MainTimedViTest, KeysAndAnalyticsItems) {
   EXPECT_EQ(Data::timed_item_key(VI::Inbooster_2), VI::Inbooster_2_Analytics);
-  for (const VI vi : {VI::Timed_Infinite_Life, VI::Prebooster_1_Analytics, VI::Inbooster_3_Analytics,
-                      VI::DoubleRewards_Analytics}) {
+  for (const VI vi :
+       {VI::Timed_Infinite_Life, VI::Prebooster_1_Analytics, VI::Inbooster_3_Analytics, VI::DoubleRewards_Analytics}) {
     EXPECT_TRUE(MainTimedVi::is_timed_vi(vi)) << static_cast<int>(vi);
   }
   for (const VI vi : {VI::Life, VI::Star_Obsolete, VI::Extramoves, VI::Extra_Starting_Moves}) {
