@@ -67,8 +67,8 @@ std::unique_ptr<Main> start_main(const std::filesystem::path& dir) {
       main->spend_ensure_rewards_taken(RewardId::NONE, i % 8 == 3);
     } else {
       Datastore::WriteHold hold(main->ds);
-      auto items = main->reward_execute_pack(pack, RewardId::Level_Complete, GameCurrency::None, 0, 0,
-                                             GameCurrency::None, true);
+      auto items =
+          main->reward_execute_pack(pack, RewardId::Level_Complete, GameCurrency::None, 0, 0, GameCurrency::None, true);
       main->ds.data->inc_currency_amount(GameCurrency::Gems, 1, INT32_MAX);
       main->reward_add_pending(RewardId::Level_Complete, "level", std::move(items), i % 3 == 0);
     }
@@ -99,7 +99,7 @@ class CrashDir {
 };
 
 struct Account {
-  int32_t grants = 0;  // the gem count
+  int32_t grants = 0;      // the gem count
   int32_t coins_owed = 0;  // applied coins + pending coins - initial coins
   int32_t lives_owed = 0;
   size_t pending = 0;

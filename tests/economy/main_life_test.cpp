@@ -42,10 +42,14 @@ TEST_F(MainLifeTest, UpdateCatchesUpAndSchedulesTheNotification) {
     EXPECT_EQ(lives(), c.expected_lives) << c.lives << " " << c.next_in;
     EXPECT_EQ(data().next_life_at_ut, c.expected_next_in == -1 ? -1 : now + c.expected_next_in) << c.lives;
     EXPECT_EQ(notification_ut(), c.expected_notification_in ? now + c.expected_notification_in : 0) << c.lives;
-    if (c.expected_next_in != -1) EXPECT_EQ(main->life_vars_ns.remaining_secs_to_next_life, c.expected_next_in);
+    if (c.expected_next_in != -1) {
+      EXPECT_EQ(main->life_vars_ns.remaining_secs_to_next_life, c.expected_next_in);
+    }
   }
-  const auto& n = *(data().set_vi_amount(GameVirtualItem::Life, 3), main->life_update_lives(),
-                    main->life_vars_ns.refill_notification);
+  data().set_vi_amount(GameVirtualItem::Life, 3);
+  main->life_update_lives();
+  ASSERT_TRUE(main->life_vars_ns.refill_notification);
+  const auto& n = *main->life_vars_ns.refill_notification;
   EXPECT_EQ(n.id, 3);
   EXPECT_EQ(n.title, "Lives");
   EXPECT_EQ(n.text, "Your lives are full!");
@@ -103,17 +107,10 @@ TEST_F(MainLifeTest, UnlimitedLivesLeaveTheCountAlone) {
 }
 
 TEST_F(MainLifeTest, LivesState) {
-  data().set_vi_amount(GameVirtualItem::Life, 2);
-  const int32_t saved = now - 2000;
-  data().next_life_at_ut = saved;
-  main->ds.save(true);
-  restart();
-  main->timed_vi_update(GameVirtualItem::Life);
-  const Value lives_state = main->life_state_json();
-  EXPECT_EQ(lives_state, Value::parse(R"({"count": 4, "max": 5, "next_life_at_ut": )" + std::to_string(saved + 3600) +
-                                      R"(, "unlimited_until_ut": 0})"));
   main->timed_vi_add_unlimited_time(GameVirtualItem::Life, 30);
-  EXPECT_EQ(main->life_state_json()["unlimited_until_ut"], now + 1800);
+  EXPECT_EQ(main->life_state_json(), Value::parse(R"({"count": 5, "max": 5, "next_life_at_ut": -1,
+                                                      "unlimited_until_ut": )" +
+                                                  std::to_string(now + 1800) + "}"));
 }
 
 }  // namespace

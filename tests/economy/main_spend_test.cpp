@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -323,6 +325,55 @@ TEST_F(MainSpendTest, WalletState) {
   EXPECT_EQ(wallet["items"]["extra_moves"], 0);
   EXPECT_FALSE(wallet["items"].contains("showroom_item"));
   EXPECT_EQ(wallet["pending"], Value::parse("[4003]"));
+}
+
+}  // namespace
+}  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+// The shipped configuration: every purchase id that code names has a payable entry,
+// and the start-up of a save with lives missing brings them up to date.
+class ShippedEconomyTest : public EconomyTest {
+ protected:
+  ShippedEconomyTest() {
+    std::ifstream in("data/_GameData/config.json");
+    config_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    restart();
+  }
+};
+
+TEST_F(ShippedEconomyTest, EveryNamedPurchaseCanBePaid) {
+  data().set_currency_amount(GameCurrency::Gems, 1000);
+  data().set_currency_amount(GameCurrency::Coin, 1000);
+  for (const auto& entry : enum_entries<PurchaseId>()) {
+    if (entry.value == PurchaseId::ShowroomItem) continue;  // the showroom prices its own items
+    const auto spend = main->main_spend_get_data_by_purchase_id(entry.value);
+    ASSERT_TRUE(spend) << entry.name;
+    std::string error;
+    ASSERT_TRUE(main->spend_check_pack((*spend)["pack"], error)) << entry.name << ": " << error;
+    EXPECT_GT(main->main_spend_get_cost(*spend), 0) << entry.name;
+    EXPECT_TRUE(main->main_spend_can_buy(*spend)) << entry.name;
+    main->purchase_execute_pack(*spend, PurchaseSource::Popup_Shop, "", 0, "", "", false);
+  }
+  EXPECT_FALSE(log.contains("[spend] error")) << "no entry is refused";
+  EXPECT_EQ(main->mhub_ns.sent.size(), enum_entries<PurchaseId>().size() - 1);
+}
+
+TEST_F(ShippedEconomyTest, LivesDueWhileAwayAreGrantedAtStart) {
+  data().set_vi_amount(GameVirtualItem::Life, 2);
+  const int32_t saved = now - 2000;
+  data().next_life_at_ut = saved;
+  main->ds.save(true);
+  restart();
+  main->timed_vi_update(GameVirtualItem::Life);
+  const Value lives = main->life_state_json();
+  EXPECT_EQ(lives["count"], 4);
+  EXPECT_EQ(lives["max"], 5);
+  EXPECT_EQ(lives["next_life_at_ut"], saved + 3600);
+  EXPECT_EQ(lives["unlimited_until_ut"], 0);
+  EXPECT_EQ(main->spend_state_json()["items"]["life"], 4);
 }
 
 }  // namespace
