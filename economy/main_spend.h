@@ -91,7 +91,9 @@ class MainSpend {
   // logged and stays. One write.
   void spend_ensure_rewards_taken(RewardId reward_id, bool auto_);
 
-  // The grant site's half of the ledger: appends a record and saves at once.
+  // The grant site's half of the ledger: appends a record and saves at once. A
+  // grant site holds the store's writes (Datastore::WriteHold) around
+  // reward_execute_pack and this call, so that the grant reaches the file whole.
   void reward_add_pending(RewardId reward_id, const std::string& config_json_reward_name, Items rewards,
                           bool do_not_auto_ensure);
 

@@ -114,6 +114,10 @@ void MainTimedVi::timed_vi_on_application_pause(bool pause_status) {
   for (const GameVirtualItem key : TIMED_KEYS) timed_vi_update(key);
 }
 
+void MainTimedVi::timed_vi_check_all_end_times() {
+  for (const GameVirtualItem key : TIMED_KEYS) timed_vi_get_unlimited_end_time(key);
+}
+
 bool MainTimedVi::is_timed_vi(GameVirtualItem vi) {
   return std::find(TIMED_KEYS.begin(), TIMED_KEYS.end(), vi) != TIMED_KEYS.end();
 }

@@ -53,6 +53,9 @@ class MainTimedVi {
   void timed_vi_update(GameVirtualItem vi);
   // On resume (false) every timed key restarts; pausing does nothing here.
   void timed_vi_on_application_pause(bool pause_status);
+  // The session timer's second: reads every timed key's end, which clears ended
+  // periods and refreshes their displays even when no countdown runs.
+  void timed_vi_check_all_end_times();
 
   // The timed keys: Timed_Infinite_Life, the six booster keys, DoubleRewards_Analytics.
   static bool is_timed_vi(GameVirtualItem vi);

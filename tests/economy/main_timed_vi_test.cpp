@@ -90,3 +90,17 @@ TEST_F(MainTimedViTest, ResumeRestartsEveryKey) {
 
 }  // namespace
 }  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+TEST_F(MainTimedViTest, TheSessionSecondClearsEndedPeriods) {
+  main->timed_vi_add_unlimited_time(GameVirtualItem::Inbooster_3, 1);
+  main->timed_vi_get_timed_vi_coroutine_dict(GameVirtualItem::Inbooster_3).stop();
+  now += 61;
+  main->timed_vi_check_all_end_times();
+  EXPECT_EQ(data().unlimited_end_time_at_ut_by_vi.at(GameVirtualItem::Inbooster_3_Analytics), 0);
+}
+
+}  // namespace
+}  // namespace Tovu
