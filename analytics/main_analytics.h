@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/value.h"
+
 namespace Tovu {
 
 class MainAnalytics {
@@ -25,6 +27,8 @@ class MainAnalytics {
     int32_t num_chips_removed = 0;
     std::vector<int32_t> empty_moves_reports;
     std::vector<uint8_t> recording;
+    // The open spend record (MainAnalyticsSpend): property name to value.
+    Value spend_p = Value::object();
   };
   AnalyticsVarsNonSerializable av_ns;
 

@@ -30,7 +30,8 @@ struct Comparison {
 using Filter = std::vector<std::vector<Comparison>>;
 
 struct Step {
-  enum class Kind { Member, Index, Wildcard, Descend, Filter } kind = Kind::Member;
+  // Descend_All: the value itself and everything below it ("..[" before a bracket).
+  enum class Kind { Member, Index, Wildcard, Descend, Descend_All, Filter } kind = Kind::Member;
   std::string name;   // Member and Descend ("" with Descend means any member)
   int64_t index = 0;  // Index
   std::shared_ptr<Filter> filter;
@@ -57,7 +58,7 @@ class Parser {
             ++i_;
             steps.push_back({Step::Kind::Descend, "", 0, nullptr});
           } else if (peek() == '[') {
-            fail("a bracket after recursive descent");
+            steps.push_back({Step::Kind::Descend_All, "", 0, nullptr});
           } else {
             steps.push_back({Step::Kind::Descend, read_name(), 0, nullptr});
           }
@@ -317,6 +318,10 @@ void apply(const Step& step, const Value& v, std::vector<const Value*>& out) {
       }
       break;
     case Step::Kind::Descend: descend(v, step.name, out); break;
+    case Step::Kind::Descend_All:
+      out.push_back(&v);
+      descend(v, "", out);
+      break;
     case Step::Kind::Filter:
       if (v.is_array()) {
         for (const auto& child : v) {
@@ -336,7 +341,7 @@ std::vector<const Value*> ConfigPath::select_all(const Value& root, std::string_
   for (const Step& step : steps) {
     next.clear();
     for (const Value* v : current) apply(step, *v, next);
-    if (step.kind == Step::Kind::Descend && current.size() > 1) {
+    if ((step.kind == Step::Kind::Descend || step.kind == Step::Kind::Descend_All) && current.size() > 1) {
       // Nested starting points reach the same values again; each counts once.
       std::unordered_set<const Value*> seen;
       std::erase_if(next, [&](const Value* v) { return !seen.insert(v).second; });

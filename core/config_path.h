@@ -5,6 +5,7 @@
 //
 //   $.events[?(@.id == 7)].stages[0]    filter on the elements of an array
 //   $..spend..bundles                   recursive descent: every member of that name
+//   economy..versions..[?(@.id == 3)]   a bracket on the value and everything below it
 //   ['key with.dots'], [*], .*          bracketed names and wildcards
 //
 // Filters compare @ or @.member.path with ==, !=, <, <=, >, >= against a number,

@@ -220,11 +220,24 @@ bool Datastore::save_internal() {
 
 void Datastore::save(bool forced) {
   is_dirty = true;
-  if (forced) save_internal();
+  if (!forced) return;
+  if (write_holds_ > 0) {
+    held_write_asked_ = true;
+    return;
+  }
+  save_internal();
+}
+
+void Datastore::hold_writes() { ++write_holds_; }
+
+void Datastore::release_writes() {
+  if (write_holds_ == 0 || --write_holds_ > 0 || !held_write_asked_) return;
+  held_write_asked_ = false;
+  save_internal();
 }
 
 void Datastore::one_sec_passed_handler() {
-  if (!is_dirty) return;
+  if (!is_dirty || write_holds_ > 0) return;
   const AutosaveState s = env_.autosave_state ? env_.autosave_state() : AutosaveState{};
   // The puzzle screen's loading overlay during a reward sequence: wait for a quieter second.
   if (s.active_screen_id == ScreenID::Puzzle && s.turn_state != AutosaveState::TURN_STATE_COMPLETED &&
@@ -324,9 +337,6 @@ std::string Datastore::device_identifier() {
 
 std::string Datastore::new_guid() { return env_.new_guid ? env_.new_guid() : engine::new_guid(); }
 
-void Datastore::save_now() {
-  is_dirty = true;
-  save_internal();
-}
+void Datastore::save_now() { save(true); }
 
 }  // namespace Tovu

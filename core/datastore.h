@@ -92,6 +92,24 @@ class Datastore final : public DataOwner {
   bool save_internal();
   // The autosave, once per second from the session timer.
   void one_sec_passed_handler();
+
+  // While a hold is open, forced saves (save(true), save_now) only mark the data
+  // changed; the end of the outermost hold then writes once if any was asked for.
+  // A change made of several steps (a reward applied and its ledger record removed)
+  // so reaches the file whole.
+  void hold_writes();
+  void release_writes();
+  bool writes_held() const { return write_holds_ > 0; }
+  class WriteHold {
+   public:
+    explicit WriteHold(Datastore& store) : store_(store) { store_.hold_writes(); }
+    ~WriteHold() { store_.release_writes(); }
+    WriteHold(const WriteHold&) = delete;
+    WriteHold& operator=(const WriteHold&) = delete;
+
+   private:
+    Datastore& store_;
+  };
   // Wipes the save, its backups and starts over with fresh data.
   void reset();
   std::string serialize() const;
@@ -152,6 +170,8 @@ class Datastore final : public DataOwner {
   bool in_start_up_load_ = false;
   bool writes_suspended_ = false;
   bool write_failure_reported_ = false;
+  int write_holds_ = 0;
+  bool held_write_asked_ = false;
 };
 
 }  // namespace Tovu

@@ -7,9 +7,14 @@
 // (and the Util component) in the scene being built; Util's helpers reach them
 // through Main::instance.
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/accessor_animation_config.h"
+#include "core/economy_definition.h"
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
 #include "core/hud_visible_group_data.h"
 #include "core/screen_id.h"
 #include "engine/anim/clip_player.h"
@@ -60,6 +65,16 @@ class MainVars {
   MainVars& operator=(const MainVars&) = delete;
 
   MainVarsSerializable main_vars_s;
+
+  struct MainVarsNonSerializable {
+    // The configuration names of the economy, built once by spend_init_once.
+    std::map<std::string, EconomyDefinition::SourceType, std::less<>> config_showroom_source_to_game_source_mapping;
+    std::map<GameCurrency, std::string> game_currency_to_config_currency_mapping;
+    std::map<GameVirtualItem, std::string> game_virtual_item_to_config_virtual_item_mapping;
+    std::map<std::string, GameCurrency, std::less<>> config_currency_to_game_currency_mapping;
+    std::map<std::string, GameVirtualItem, std::less<>> config_virtual_item_to_game_virtual_item_mapping;
+  };
+  MainVarsNonSerializable main_vars_ns;
 
   // The record of the live central object, or null; Util's helpers read it here so
   // that the core library needs no link to the shell.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "analytics/main_analytics.h"
+#include "analytics/main_analytics_spend.h"
 #include "core/call_registry.h"
 #include "core/datastore.h"
 #include "core/game_currency.h"
@@ -26,6 +27,8 @@
 #include "core/random.h"
 #include "core/screen_id.h"
 #include "core/sound_id.h"
+#include "economy/main_life.h"
+#include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
@@ -56,8 +59,11 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
                    public MainTimedVi,
+                   public MainSpend,
+                   public MainLife,
                    public MainEvents,
-                   public MainAnalytics {
+                   public MainAnalytics,
+                   public MainAnalyticsSpend {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();

@@ -71,6 +71,10 @@ TEST(ConfigPath, RecursiveDescentAndWildcardsFindEveryMatchInOrder) {
   EXPECT_EQ((*bundles[0])[0], "a");
   EXPECT_EQ((*bundles[1])[0], "b");
   EXPECT_EQ(ConfigPath::select_all(doc(), "$..goal").size(), 3u);
+  // A bracket after .. applies to the value itself and to everything below it.
+  EXPECT_EQ(ConfigPath::select_all(doc(), "$..[?(@.id == 2)]").size(), 1u);
+  EXPECT_EQ(ConfigPath::select_all(doc(), "economy..[?(@.days)]").size(), 2u);
+  EXPECT_EQ(ConfigPath::select_all(doc(), "$.events..[?(@.goal)]").size(), 3u);
   EXPECT_EQ(ConfigPath::select_all(doc(), "$.events[*].id").size(), 3u);
   EXPECT_EQ(ConfigPath::select_all(doc(), "$.events[?(@.enabled)]").size(), 1u);
   EXPECT_EQ(ConfigPath::select_all(doc(), "$.events[?(@.id != 8)]").size(), 2u);

@@ -241,5 +241,25 @@ TEST_F(DatastoreTest, TheSaveTextForSupportIsExactlyTheJson) {
   EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
+TEST_F(DatastoreTest, ForcedSavesInsideAHoldFoldIntoOneWrite) {
+  store().load();
+  log.clear();
+  {
+    Datastore::WriteHold outer(store());
+    store().data->inc_currency_amount(GameCurrency::Coin, 5, INT32_MAX);
+    store().save(true);
+    {
+      Datastore::WriteHold inner(store());
+      store().save_now();
+    }
+    store().one_sec_passed_handler();
+    EXPECT_EQ(log.count("[datastore] save_internal"), 0u);
+  }
+  EXPECT_EQ(log.count("[datastore] save_internal"), 1u);
+  EXPECT_EQ(saved_json()["currencies"]["Coin"], 105);
+  { Datastore::WriteHold idle(store()); }
+  EXPECT_EQ(log.count("[datastore] save_internal"), 1u) << "a hold without a forced save writes nothing";
+}
+
 }  // namespace
 }  // namespace Tovu

@@ -1,0 +1,203 @@
+#include "analytics/main_analytics_spend.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+#include "game/main.h"
+
+namespace Tovu {
+
+namespace {
+
+using TrackingRecord = Data::Analytics::TrackingRecord;
+
+int32_t add_clamped(int32_t a, int64_t b) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t int_member(const Value& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+}
+
+// The overall record and those of the Core and Event progress types, which every
+// grant and spend change alike.
+template <class Key, class Get>
+void for_each_record(Data::Analytics& a, Key key, Get get) {
+  get(a, key);
+  get(a.get_episode_tracking_record(Data::LevelProgressType::Core), key);
+  get(a.get_episode_tracking_record(Data::LevelProgressType::Event), key);
+}
+
+void count_gain(TrackingRecord& r, int32_t amount, bool purchased) {
+  if (purchased) {
+    r.trx_p = add_clamped(r.trx_p, 1);
+    r.amount_p = add_clamped(r.amount_p, amount);
+  } else {
+    r.trx_r = add_clamped(r.trx_r, 1);
+    r.amount_r = add_clamped(r.amount_r, amount);
+  }
+}
+
+struct TotalKey {
+  const char* amount_key;
+  const char* total_key;
+  bool currency;
+  int32_t value;  // GameCurrency or GameVirtualItem
+};
+
+constexpr auto C = [](GameCurrency c) { return static_cast<int32_t>(c); };
+constexpr auto V = [](GameVirtualItem v) { return static_cast<int32_t>(v); };
+
+const std::array<TotalKey, 21> TOTAL_KEYS = {{
+    {"amount_coins_p", "total_coins_p", true, C(GameCurrency::Coin)},
+    {"amount_money_p", "total_money_p", true, C(GameCurrency::Money)},
+    {"amount_diamonds_p", "total_diamonds_p", true, C(GameCurrency::Gems)},
+    {"num_lives_p", "total_lives_p", false, V(GameVirtualItem::Life)},
+    {"num_unlimitedlives_p", "total_unlimitedlives_p", false, V(GameVirtualItem::Timed_Infinite_Life)},
+    {"num_prebooster_1_p", "total_prebooster_1_p", false, V(GameVirtualItem::Prebooster_1)},
+    {"num_prebooster_2_p", "total_prebooster_2_p", false, V(GameVirtualItem::Prebooster_2)},
+    {"num_prebooster_3_p", "total_prebooster_3_p", false, V(GameVirtualItem::Prebooster_3)},
+    {"num_inbooster_1_p", "total_inbooster_1_p", false, V(GameVirtualItem::Inbooster_1)},
+    {"num_inbooster_2_p", "total_inbooster_2_p", false, V(GameVirtualItem::Inbooster_2)},
+    {"num_inbooster_3_p", "total_inbooster_3_p", false, V(GameVirtualItem::Inbooster_3)},
+    {"num_unlimited_prebooster_1_p", "total_unlimited_prebooster_1_p", false,
+     V(GameVirtualItem::Prebooster_1_Analytics)},
+    {"num_unlimited_prebooster_2_p", "total_unlimited_prebooster_2_p", false,
+     V(GameVirtualItem::Prebooster_2_Analytics)},
+    {"num_unlimited_prebooster_3_p", "total_unlimited_prebooster_3_p", false,
+     V(GameVirtualItem::Prebooster_3_Analytics)},
+    {"num_unlimited_inbooster_1_p", "total_unlimited_inbooster_1_p", false, V(GameVirtualItem::Inbooster_1_Analytics)},
+    {"num_unlimited_inbooster_2_p", "total_unlimited_inbooster_2_p", false, V(GameVirtualItem::Inbooster_2_Analytics)},
+    {"num_unlimited_inbooster_3_p", "total_unlimited_inbooster_3_p", false, V(GameVirtualItem::Inbooster_3_Analytics)},
+    {"num_extra_starting_moves_p", "total_extra_starting_moves_p", false, V(GameVirtualItem::Extra_Starting_Moves)},
+    {"num_double_rewards_p", "total_double_rewards_p", false, V(GameVirtualItem::DoubleRewards_Analytics)},
+    {"num_extramoves_p", "total_extramoves_p", false, V(GameVirtualItem::Extramoves)},
+    {"num_dailygiftjackpot_p", "total_dailygiftjackpot_p", false, V(GameVirtualItem::Dailygift_Jackpot)},
+}};
+
+// The spend record's key of a granted item (by tracked item), or null.
+const char* gained_key(GameVirtualItem tracked) {
+  for (const auto& k : TOTAL_KEYS) {
+    if (!k.currency && k.value == static_cast<int32_t>(tracked)) return k.amount_key;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Main& MainAnalyticsSpend::main() { return static_cast<Main&>(*this); }
+
+void MainAnalyticsSpend::analytics_message_spend_start(const Value* p_data, PurchaseSource p_source,
+                                                       RewardId reward_id) {
+  GameCurrency currency = GameCurrency::None;
+  int32_t cost = 0, purchase_id = 0, variant = 0, version = 0;
+  if (p_data && p_data->is_object()) {
+    if (const auto it = p_data->find("currency_type"); it != p_data->end() && it->is_string()) {
+      const auto& names = main().main_vars_ns.config_currency_to_game_currency_mapping;
+      if (const auto found = names.find(it->get<std::string>()); found != names.end()) currency = found->second;
+    }
+    cost = int_member(*p_data, "cost");
+    purchase_id = int_member(*p_data, "purchase_id");
+    variant = int_member(*p_data, "variant");
+    version = int_member(*p_data, "version");
+  }
+  analytics_message_spend_start(currency, cost, purchase_id, variant, version, p_source, reward_id);
+}
+
+void MainAnalyticsSpend::analytics_message_spend_start(GameCurrency currency, int32_t cost, int32_t purchase_id,
+                                                       int32_t purchase_variant, int32_t purchase_version,
+                                                       PurchaseSource p_source, RewardId reward_id) {
+  Value& p = main().av_ns.spend_p;
+  p = Value::object();
+  const bool purchase = p_source != PurchaseSource::NONE;
+  if (!purchase) p["purchase_id"] = static_cast<int32_t>(reward_id);
+  const auto& data = main().ds.data;
+  if (purchase) {
+    if (data) {
+      for_each_record(data->analytics, currency, [cost](auto& holder, GameCurrency c) {
+        TrackingRecord& r = Data::Analytics::get_currency_tracking_record(holder.currencies, c);
+        r.trx_spent = add_clamped(r.trx_spent, 1);
+        r.amount_spent = add_clamped(r.amount_spent, cost);
+      });
+    }
+    p["purchase_source"] = static_cast<int32_t>(p_source);
+    p["purchase_id"] = purchase_id;
+    p["purchase_variant"] = purchase_variant;
+    p["purchase_version"] = purchase_version;
+    p["currency_id"] = static_cast<int32_t>(currency);
+    p["amount_spent"] = cost;
+  }
+  if (!data) return;
+  // What the player had gained before this grant, bought or rewarded as this one is.
+  auto& a = data->analytics;
+  for (const auto& k : TOTAL_KEYS) {
+    const TrackingRecord& r =
+        k.currency ? Data::Analytics::get_currency_tracking_record(a.currencies, static_cast<GameCurrency>(k.value))
+                   : Data::Analytics::get_resource_tracking_record(a.resources, static_cast<GameVirtualItem>(k.value));
+    p[k.amount_key] = 0;
+    p[k.total_key] = purchase ? r.amount_p : r.amount_r;
+  }
+}
+
+void MainAnalyticsSpend::analytics_message_spend_currency_gained(GameCurrency currency, int32_t amount,
+                                                                 bool result_of_spent_or_reward) {
+  if (const auto& data = main().ds.data) {
+    for_each_record(data->analytics, currency, [&](auto& holder, GameCurrency c) {
+      count_gain(Data::Analytics::get_currency_tracking_record(holder.currencies, c), amount,
+                 result_of_spent_or_reward);
+    });
+  }
+  Value& p = main().av_ns.spend_p;
+  switch (currency) {
+    case GameCurrency::Coin: p["amount_coins_p"] = amount; break;
+    case GameCurrency::Money: p["amount_money_p"] = amount; break;
+    case GameCurrency::Gems: p["amount_diamonds_p"] = amount; break;
+    default: break;
+  }
+}
+
+void MainAnalyticsSpend::analytics_message_spend_virtual_item_gained(GameVirtualItem vi, int32_t amount,
+                                                                     int32_t duration_in_mins,
+                                                                     bool result_of_spent_or_reward, int32_t id) {
+  const GameVirtualItem tracked = main().get_vi_for_analytics(vi, duration_in_mins);
+  if (const auto& data = main().ds.data) {
+    for_each_record(data->analytics, tracked, [&](auto& holder, GameVirtualItem v) {
+      count_gain(Data::Analytics::get_resource_tracking_record(holder.resources, v), amount, result_of_spent_or_reward);
+    });
+  }
+  Value& p = main().av_ns.spend_p;
+  switch (tracked) {
+    case GameVirtualItem::Showroom_Category_Unlock:
+      p["showroom_elements_p"]["unlocked_category_ids"].push_back(id);
+      return;
+    case GameVirtualItem::Showroom_Subcategory_Unlock:
+      p["showroom_elements_p"]["unlocked_subcategory_ids"].push_back(id);
+      return;
+    case GameVirtualItem::Showroom_Item_Unlock:
+      p["showroom_elements_p"]["unlocked_showroom_item_ids"].push_back(id);
+      return;
+    case GameVirtualItem::Showroom_Item: p["showroom_elements_p"]["showroom_item_ids"].push_back(id); return;
+    default: break;
+  }
+  const char* key = gained_key(tracked);
+  if (!key) return;
+  // Periods count their minutes; a timed key reported as a count reads -1, as sent.
+  const bool timed = main().is_timed_vi(tracked);
+  p[key] = timed ? duration_in_mins : amount;
+}
+
+void MainAnalyticsSpend::analytics_message_spend_end(bool result_of_spent_or_reward, double amount,
+                                                     const std::string& iso_currency, const std::string&) {
+  main().ds.save(true);
+  Value& p = main().av_ns.spend_p;
+  if (result_of_spent_or_reward && int_member(p, "currency_id") == static_cast<int32_t>(GameCurrency::Realcurrency)) {
+    p["iso_currency"] = iso_currency;
+    p["amount_spent_iso_currency"] = amount;
+  }
+}
+
+}  // namespace Tovu

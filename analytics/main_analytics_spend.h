@@ -1,0 +1,45 @@
+#pragma once
+// MainAnalyticsSpend: the spend record around every grant of the economy. A payment
+// or a reward opens the record (analytics_message_spend_start), each granted
+// currency and item is reported into it and into the saved flow counters of
+// Data.analytics, and the end closes it and writes the save. The record stays in
+// av_ns.spend_p until the next start: the Purchase hub messages read the currency
+// and purchase id of a payment from it.
+//
+// Called by the economy's payment and grant operations, in the order start, items,
+// end. The analytics events built from the record come with the spend tracking.
+
+#include <cstdint>
+#include <string>
+
+#include "core/game_currency.h"
+#include "core/game_virtual_item.h"
+#include "core/reward_id.h"
+#include "core/value.h"
+#include "economy/purchase_ids.h"
+
+namespace Tovu {
+
+class Main;
+
+class MainAnalyticsSpend {
+ public:
+  // p_data: a spend entry or null; reads "currency_type", "cost", "purchase_id",
+  // "variant" and "version" (0 or None when absent) and calls the second form.
+  void analytics_message_spend_start(const Value* p_data, PurchaseSource p_source, RewardId reward_id);
+  void analytics_message_spend_start(GameCurrency currency, int32_t cost, int32_t purchase_id, int32_t purchase_variant,
+                                     int32_t purchase_version, PurchaseSource p_source, RewardId reward_id);
+  // result_of_spent_or_reward: true for a bought item, false for a rewarded one.
+  void analytics_message_spend_currency_gained(GameCurrency currency, int32_t amount, bool result_of_spent_or_reward);
+  // duration_in_mins -1 for a count; an unlimited period of items 1..8 counts under
+  // the item's timed key. id: the showroom element's id, else 0.
+  void analytics_message_spend_virtual_item_gained(GameVirtualItem vi, int32_t amount, int32_t duration_in_mins,
+                                                   bool result_of_spent_or_reward, int32_t id);
+  void analytics_message_spend_end(bool result_of_spent_or_reward, double amount, const std::string& iso_currency,
+                                   const std::string& receipt_str);
+
+ private:
+  Main& main();
+};
+
+}  // namespace Tovu
