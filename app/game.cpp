@@ -64,17 +64,18 @@ int run_game(const GameOptions& options) {
 
   register_component_types(engine.components(), nullptr);
   build_boot_scene(engine);
+  // Sound through SDL2_mixer with a window, the null backend headless (or without a
+  // device); made before Main, whose sound start-up takes its sources.
+  const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());
+  engine.add_frame_hook(engine::FramePhase::Update, audio.get(),
+                        [&engine, &audio] { audio->update(engine.time().unscaled_delta_time()); });
+
   Main main;
   main.init_once();
   show_launch_picture(engine, main);
   // Canvases lay out and draw, and input reaches them, through the UI service.
   engine::UiSystem ui(engine);
   if (options.sample == engine::UiSample::POPUP) engine::UiSample::build_popup();
-
-  // Sound through SDL2_mixer with a window, the null backend headless (or without a device).
-  const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());
-  engine.add_frame_hook(engine::FramePhase::Update, audio.get(),
-                        [&engine, &audio] { audio->update(engine.time().unscaled_delta_time()); });
 
   engine::RunnerCallbacks callbacks;
   callbacks.on_pause = [] { engine::Log::info("[main] application pause"); };
