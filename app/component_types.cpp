@@ -7,6 +7,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "shell/script_vars.h"
 
 namespace Tovu::App {
 
@@ -17,6 +18,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<engine::Animator>();
   registry.add<engine::Look>();
   register_core_components(registry);
+  registry.add<ScriptVars>();
 }
 
 }  // namespace Tovu::App
