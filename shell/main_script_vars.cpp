@@ -37,7 +37,8 @@ void MainScriptVars::script_vars_init_once() {
   sv_put("[PUZZLE_MAX_MOVES]", [this](const Value&) -> std::optional<std::string> {
     const Board& board = main().spv_ns.board;
     // Until a level is loaded the board has no enabled cell.
-    const bool loaded = std::any_of(board.cells.begin(), board.cells.end(), [](const Board::Cell& c) { return c.is_enabled; });
+    const bool loaded =
+        std::any_of(board.cells.begin(), board.cells.end(), [](const Board::Cell& c) { return c.is_enabled; });
     if (!loaded) return std::string();
     return std::to_string(board.pld.max_moves);
   });

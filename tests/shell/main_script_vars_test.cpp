@@ -25,9 +25,9 @@ TEST(ScriptVars, BuiltInTableOrderAndReplacement) {
   VarsWorld w;
   std::vector<std::string> keys;
   for (const auto& [key, fn] : w.main.sv_ns.vars) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"<b>", "</b>", "[SHOWROOM_NAME]", "[PLAYER_NAME]",
-                                            "[GENERIC_REWARD_LAST_SHOWN_SHOWROOM_ELEMENT_NAME]",
-                                            "[PUZZLE_MAX_MOVES]"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"<b>", "</b>", "[SHOWROOM_NAME]", "[PLAYER_NAME]",
+                                      "[GENERIC_REWARD_LAST_SHOWN_SHOWROOM_ELEMENT_NAME]", "[PUZZLE_MAX_MOVES]"}));
   w.main.ds.data->settings.name = "Mara";
   struct Case {
     const char* text;
