@@ -57,8 +57,8 @@ void MainNotifications::notifications_schedule_notification(int32_t id, std::str
                                                             int64_t fire_time_ut) {
   const int64_t delay = fire_time_ut - Util::time_unix();
   if (delay <= 0) return;
-  notifications_schedule_notification(id, title, text, 0, 0, 0,
-                                      static_cast<int32_t>(std::min<int64_t>(delay, std::numeric_limits<int32_t>::max())));
+  notifications_schedule_notification(
+      id, title, text, 0, 0, 0, static_cast<int32_t>(std::min<int64_t>(delay, std::numeric_limits<int32_t>::max())));
 }
 
 void MainNotifications::notifications_schedule_notification(int32_t id, std::string_view title, std::string_view text,

@@ -44,8 +44,8 @@ FreedesktopNotifier::FreedesktopNotifier(std::string app_name, std::optional<std
     return;
   }
   r = sd_bus_call_method_async(bus_, &owner_slot_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                               "org.freedesktop.DBus", "NameHasOwner",
-                               &FreedesktopNotifierCallbacks::name_has_owner, this, "s", SERVICE);
+                               "org.freedesktop.DBus", "NameHasOwner", &FreedesktopNotifierCallbacks::name_has_owner,
+                               this, "s", SERVICE);
   if (r >= 0) {
     r = sd_bus_match_signal_async(bus_, &action_slot_, nullptr, PATH, SERVICE, "ActionInvoked",
                                   &FreedesktopNotifierCallbacks::action_invoked, nullptr, this);
@@ -158,6 +158,10 @@ void FreedesktopNotifier::process() {
     }
     if (r == 0) break;
   }
+}
+
+void FreedesktopNotifier::wait(uint64_t usec) {
+  if (bus_ && state_ != State::Unavailable) sd_bus_wait(bus_, usec);
 }
 
 std::vector<int32_t> FreedesktopNotifier::take_clicked() { return std::exchange(clicked_, {}); }

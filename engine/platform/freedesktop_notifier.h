@@ -41,6 +41,9 @@ class FreedesktopNotifier {
   bool show(Request request);
   // Reads what the bus has for us without waiting.
   void process();
+  // Blocks until the bus has something or the time is up: for tests, never in a
+  // frame.
+  void wait(uint64_t usec);
   // Game ids of notifications whose default action (a click) was invoked.
   std::vector<int32_t> take_clicked();
   // Requests that could not be shown since the last call.
