@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -71,6 +73,8 @@ int run_game(const GameOptions& options) {
                         [&engine, &audio] { audio->update(engine.time().unscaled_delta_time()); });
 
   Main main;
+  // Only a game in a window shows notifications on the desktop's service.
+  main.nv_ns.use_session_bus = !options.headless;
   main.init_once();
   show_launch_picture(engine, main);
   // Canvases lay out and draw, and input reaches them, through the UI service.
@@ -120,6 +124,8 @@ int run_game(const GameOptions& options) {
       return EXIT_USAGE;
     }
     engine::SdlInput::connect(runner, ui);
+    // A click on one of the game's notifications brings the window to the front.
+    main.nv_ns.on_activated = [&runner] { SDL_RaiseWindow(runner.window()); };
     // The scene's cameras draw in the render phase, presented in step with the display.
     std::unique_ptr<engine::Graphics> graphics;
     if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), true)) {
@@ -128,6 +134,7 @@ int run_game(const GameOptions& options) {
       graphics->attach(engine);
     }
     result = runner.run(engine, callbacks);
+    main.nv_ns.on_activated = nullptr;
     if (graphics) graphics->detach();
   }
   engine.remove_frame_hooks(audio.get());

@@ -1,8 +1,8 @@
 #include "engine/platform/desktop_notification_service.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
@@ -39,7 +39,7 @@ TEST(DesktopNotifications, ScheduleSurvivesARestartAndStaleEntriesAreDropped) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "notifications.json.tmp"));
   DesktopNotificationService reloaded(offline(dir), T + 150);
   const std::vector<ScheduledNotification> expected = {{1, "Lives", "Full again", T + 200},
-                                                        {3, std::nullopt, "Later", T + 9000}};
+                                                       {3, std::nullopt, "Later", T + 9000}};
   EXPECT_EQ(reloaded.scheduled(), expected);
   EXPECT_TRUE(log.contains("[notifications] dropped 1 notification(s) that fell due while the game was closed"));
   // The dropped entry is gone from the file too.
@@ -85,8 +85,8 @@ class PrivateBus : public ::testing::Test {
     ASSERT_EQ(pipe(out), 0);
     const std::string address = "--address=unix:path=" + (dir.path() / "bus").string();
     const std::string print = "--print-address=" + std::to_string(out[1]);
-    const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(), print.c_str(),
-                          nullptr};
+    const char* argv[] = {"dbus-daemon",   "--session",   "--nofork", "--nopidfile",
+                          address.c_str(), print.c_str(), nullptr};
     daemon = fork();
     ASSERT_GE(daemon, 0);
     if (daemon == 0) {
@@ -188,7 +188,9 @@ TEST_F(PrivateBus, ShowsOnTheServiceAndAClickRaisesTheWindowAndRecordsTheIntent)
   options.on_activated = [&] { ++raised; };
   DesktopNotificationService service(options, T);
   service.schedule({5, std::nullopt, "Tom & Jerry <3", T + 1});
-  ASSERT_TRUE(pump(service, T, [&] { return service.notifier() && service.notifier()->state() == FreedesktopNotifier::State::Ready; }));
+  ASSERT_TRUE(pump(service, T, [&] {
+    return service.notifier() && service.notifier()->state() == FreedesktopNotifier::State::Ready;
+  }));
   ASSERT_TRUE(pump(service, T + 1, [&] { return calls == 1; }));
   EXPECT_EQ(summary, "Quenbarrow");
   EXPECT_EQ(body, "Tom &amp; Jerry &lt;3");
