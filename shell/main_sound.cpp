@@ -61,13 +61,11 @@ void MainSound::main_sound_init_once() {
 }
 
 void MainSound::sound_fade(const engine::AudioSource& source, const char* id, float to, double seconds) {
-  engine::Engine* engine = engine::Engine::current_or_null();
-  if (!engine) {
+  if (!engine::Engine::current_or_null()) {
     source.set_volume(to);
     return;
   }
   // Unscaled: music keeps fading while the game's time stands still.
-  engine::Animation::of(*engine);
   engine::tweens::to([source] { return source.volume(); }, [source](float v) { source.set_volume(v); }, to, seconds)
       ->set_unscaled()
       .set_id(id);
