@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -65,7 +67,15 @@ int run_game(const GameOptions& options) {
 
   register_component_types(engine.components(), nullptr);
   build_boot_scene(engine);
+  // Sound through SDL2_mixer with a window, the null backend headless (or without a
+  // device); made before Main, whose sound start-up takes its sources.
+  const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());
+  engine.add_frame_hook(engine::FramePhase::Update, audio.get(),
+                        [&engine, &audio] { audio->update(engine.time().unscaled_delta_time()); });
+
   Main main;
+  // Only a game in a window shows notifications on the desktop's service.
+  main.nv_ns.use_session_bus = !options.headless;
   main.init_once();
   show_launch_picture(engine, main);
   // Canvases lay out and draw, and input reaches them, through the UI service.
@@ -77,11 +87,6 @@ int run_game(const GameOptions& options) {
     if (engine::GameObject* bar = engine::GameObject::find("LaunchPicture/Showcase/Hud")) bar->set_active(false);
     hud_build_sample(main, nullptr);
   }
-
-  // Sound through SDL2_mixer with a window, the null backend headless (or without a device).
-  const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());
-  engine.add_frame_hook(engine::FramePhase::Update, audio.get(),
-                        [&engine, &audio] { audio->update(engine.time().unscaled_delta_time()); });
 
   engine::RunnerCallbacks callbacks;
   callbacks.on_pause = [] { engine::Log::info("[main] application pause"); };
@@ -126,6 +131,8 @@ int run_game(const GameOptions& options) {
       return EXIT_USAGE;
     }
     engine::SdlInput::connect(runner, ui);
+    // A click on one of the game's notifications brings the window to the front.
+    main.nv_ns.on_activated = [&runner] { SDL_RaiseWindow(runner.window()); };
     // The scene's cameras draw in the render phase, presented in step with the display.
     std::unique_ptr<engine::Graphics> graphics;
     if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), true)) {
@@ -134,6 +141,7 @@ int run_game(const GameOptions& options) {
       graphics->attach(engine);
     }
     result = runner.run(engine, callbacks);
+    main.nv_ns.on_activated = nullptr;
     if (graphics) graphics->detach();
   }
   engine.remove_frame_hooks(audio.get());

@@ -41,6 +41,8 @@
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
+#include "shell/main_notifications.h"
+#include "shell/main_script_vars.h"
 #include "shell/main_sound.h"
 
 namespace Tovu {
@@ -50,6 +52,8 @@ class Main final : public MainConfig,
                    public MainMHub,
                    public MainInput,
                    public MainSound,
+                   public MainScriptVars,
+                   public MainNotifications,
                    public MainScreenPuzzleTurn,
                    public MainScreenPuzzleBoard,
                    public MainScreenPuzzleTap,

@@ -12,7 +12,7 @@ namespace engine {
 Audio* Audio::current_ = nullptr;
 
 Audio::Audio(std::unique_ptr<AudioBackend> backend, const Files* files) : previous_(current_) {
-  constexpr int CHANNELS = FIRST_EFFECT + EFFECT_CHANNELS;
+  constexpr int CHANNELS = FIRST_SOURCE + SOURCES;
   if (!backend || !backend->open(CHANNELS)) {
     backend = std::make_unique<NullAudioBackend>();
     backend->open(CHANNELS);
@@ -84,6 +84,14 @@ void Audio::stop_loop() {
 }
 
 void Audio::play_effect(std::string_view name, float volume) {
+  int slot = next_free_effect();
+  effect_gain_[slot] = std::clamp(volume, 0.0f, 1.0f);
+  effect_source_[slot] = -1;
+  backend_->set_volume(FIRST_EFFECT + slot, effect_gain_[slot] * effects_volume_ * master_);
+  backend_->play(FIRST_EFFECT + slot, sounds_->get(name, SoundKind::Effect), false);
+}
+
+int Audio::next_free_effect() {
   int slot = -1;
   for (int i = 0; i < EFFECT_CHANNELS && slot < 0; ++i) {
     const int candidate = (next_effect_ + i) % EFFECT_CHANNELS;
@@ -91,9 +99,56 @@ void Audio::play_effect(std::string_view name, float volume) {
   }
   if (slot < 0) slot = next_effect_;
   next_effect_ = (slot + 1) % EFFECT_CHANNELS;
-  effect_gain_[slot] = std::clamp(volume, 0.0f, 1.0f);
-  backend_->set_volume(FIRST_EFFECT + slot, effect_gain_[slot] * effects_volume_ * master_);
-  backend_->play(FIRST_EFFECT + slot, sounds_->get(name, SoundKind::Effect), false);
+  return slot;
+}
+
+Audio::Source* Audio::source_at(int source) {
+  if (source < 0 || source >= SOURCES) {
+    Log::error("[audio] no source " + std::to_string(source));
+    return nullptr;
+  }
+  return &sources_[source];
+}
+
+void Audio::source_play_loop(int source, std::string_view clip, SoundKind kind) {
+  Source* s = source_at(source);
+  if (!s) return;
+  s->kind = kind;
+  s->clip = std::string(clip);
+  backend_->play(FIRST_SOURCE + source, sounds_->get(clip, kind), true);
+  apply_volumes();
+}
+
+void Audio::source_stop(int source) {
+  Source* s = source_at(source);
+  if (!s) return;
+  backend_->stop(FIRST_SOURCE + source);
+  s->clip.reset();
+}
+
+void Audio::source_play_one_shot(int source, std::string_view clip) {
+  if (!source_at(source)) return;
+  const int slot = next_free_effect();
+  effect_gain_[slot] = 1;
+  effect_source_[slot] = source;
+  apply_volumes();
+  backend_->play(FIRST_EFFECT + slot, sounds_->get(clip, SoundKind::Effect), false);
+}
+
+void Audio::set_source_volume(int source, float volume) {
+  Source* s = source_at(source);
+  if (!s) return;
+  s->volume = std::clamp(volume, 0.0f, 1.0f);
+  apply_volumes();
+}
+
+float Audio::source_volume(int source) const {
+  return source >= 0 && source < SOURCES ? sources_[source].volume : 0.0f;
+}
+
+const std::optional<std::string>& Audio::source_clip(int source) const {
+  static const std::optional<std::string> none;
+  return source >= 0 && source < SOURCES ? sources_[source].clip : none;
 }
 
 void Audio::set_master_volume(float v) {
@@ -130,7 +185,12 @@ void Audio::apply_volumes() {
   // The loop source is ambience and follows the effects volume.
   backend_->set_volume(LOOP, effects_volume_ * master_);
   for (int i = 0; i < EFFECT_CHANNELS; ++i) {
-    backend_->set_volume(FIRST_EFFECT + i, effect_gain_[i] * effects_volume_ * master_);
+    const float source = effect_source_[i] >= 0 ? sources_[effect_source_[i]].volume : 1.0f;
+    backend_->set_volume(FIRST_EFFECT + i, effect_gain_[i] * source * effects_volume_ * master_);
+  }
+  for (int i = 0; i < SOURCES; ++i) {
+    const float category = sources_[i].kind == SoundKind::Music ? music_volume_ : effects_volume_;
+    backend_->set_volume(FIRST_SOURCE + i, sources_[i].volume * category * master_);
   }
 }
 

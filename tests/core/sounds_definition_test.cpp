@@ -21,14 +21,13 @@ TEST(SoundsDefinition, ReadsAFullAndAMinimalEntry) {
   EXPECT_EQ(s.find(SoundID::Puzzle_Shuffle), nullptr);
 }
 
-// Every id the board and element code plays must have a table entry with a clip,
-// named as its id, exactly once.
+// Every id must have a table entry with a clip, named as its id, exactly once, and
+// both music tracks are named.
 TEST(SoundsDefinition, ShippedTableHasEveryIdOnceWithClips) {
   const DefinitionFiles env;
   const auto table = SoundsDefinition::load(env.files);
   ASSERT_TRUE(table.has_value());
   for (const auto& entry : enum_entries<SoundID>()) {
-    if (entry.value == SoundID::None) continue;
     int found = 0;
     for (const auto& sound : table->sounds) {
       if (sound.sound_id != entry.value) continue;
@@ -38,6 +37,9 @@ TEST(SoundsDefinition, ShippedTableHasEveryIdOnceWithClips) {
     }
     EXPECT_EQ(found, 1) << entry.name;
   }
+  EXPECT_EQ(enum_entries<SoundID>().size(), static_cast<size_t>(NUM_SOUND_IDS));
+  EXPECT_FALSE(table->clip_music_meta.empty());
+  EXPECT_FALSE(table->clip_music_puzzle.empty());
 }
 
 }  // namespace

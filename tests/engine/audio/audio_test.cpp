@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/mixer_audio_backend.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/files.h"
@@ -69,6 +70,38 @@ TEST_F(AudioFixture, EffectsUseFreeChannelsAndFollowVolumes) {
   EXPECT_TRUE(ch(Audio::LOOP).loop);
   audio->stop_loop();
   EXPECT_FALSE(ch(Audio::LOOP).active);
+}
+
+TEST_F(AudioFixture, SourcesLoopRestartAndScaleTheirOneShots) {
+  audio->set_music_volume(0.5f);
+  const AudioSource music(audio.get(), 0, SoundKind::Music);
+  const AudioSource sfx(audio.get(), 2, SoundKind::Effect);
+  music.set_volume(0.5f);
+  music.play_loop("hub");
+  const int channel = Audio::FIRST_SOURCE;
+  EXPECT_TRUE(ch(channel).loop);
+  EXPECT_FLOAT_EQ(ch(channel).volume, 0.25f);
+  EXPECT_EQ(music.clip(), "hub");
+  const int plays = backend->plays();
+  music.play_loop("hub");  // the same clip starts over
+  EXPECT_EQ(backend->plays(), plays + 1);
+
+  sfx.set_volume(0.5f);
+  sfx.play_one_shot("tap");
+  sfx.play_one_shot("tap");  // on top, not replacing
+  EXPECT_TRUE(ch(Audio::FIRST_EFFECT).active);
+  EXPECT_TRUE(ch(Audio::FIRST_EFFECT + 1).active);
+  EXPECT_FLOAT_EQ(ch(Audio::FIRST_EFFECT).volume, 0.5f);
+  sfx.set_volume(0);  // a source's volume reaches one-shots already playing
+  EXPECT_FLOAT_EQ(ch(Audio::FIRST_EFFECT + 1).volume, 0.0f);
+  audio->play_effect("pop");  // plain effects do not follow any source
+  EXPECT_FLOAT_EQ(ch(Audio::FIRST_EFFECT + 2).volume, 1.0f);
+
+  music.stop();
+  EXPECT_FALSE(ch(channel).active);
+  EXPECT_FALSE(music.clip());
+  EXPECT_FALSE(AudioSource());
+  EXPECT_FLOAT_EQ(AudioSource().volume(), 0.0f);
 }
 
 TEST(SoundLibrary, GeneratedStandInsAreShortTonesOrSilenceAndStable) {

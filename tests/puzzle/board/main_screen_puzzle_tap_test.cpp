@@ -62,9 +62,8 @@ TEST(Tap, ALoneChipSpendsNoMove) {
   EXPECT_EQ(spv.turn_index, 0);
   EXPECT_EQ(w.cid(1, 0), 3);
   EXPECT_GT(spv.frame_index, frame_index);
-  ASSERT_FALSE(w.main.sound_ns.played.empty());
-  EXPECT_EQ(w.main.sound_ns.played.back().sound_id, SoundID::Puzzle_Tap);
-  EXPECT_EQ(w.main.sound_ns.played.back().sound_index, -1);
+  ASSERT_FALSE(w.main.msv_ns.started.empty());
+  EXPECT_EQ(w.main.msv_ns.started.back().sound_id, SoundID::Puzzle_Tap);
   EXPECT_EQ(view->anim.history().front(), "play Tap");
 }
 
@@ -86,7 +85,8 @@ TEST(Tap, GroupSizeChoosesThePowerUp) {
     auto& group = w.main.spv_ns.tasks_element_processing;
     if (c.made == 0) {
       EXPECT_EQ(group.num_actions, 0);
-      EXPECT_EQ(w.main.sound_ns.played.back().sound_id, SoundID::Puzzle_Blast);
+      ASSERT_FALSE(w.main.msv_ns.started.empty());
+      EXPECT_EQ(w.main.msv_ns.started.back().sound_id, SoundID::Puzzle_Blast);
     } else {
       ASSERT_EQ(group.num_actions, 1);
       EXPECT_EQ(group.actions[0].bomb_size, c.made);

@@ -1,7 +1,7 @@
 #pragma once
 // A headless puzzle for turn tests: an engine with the shipped data, Main with the
-// puzzle screen set up, extra chip kinds for elements the game does not ship yet,
-// boards written as rows of chip ids, and frame stepping at 1/60 s.
+// sound table and the puzzle screen set up, extra chip kinds for elements the game
+// does not ship yet, boards written as rows of chip ids, and frame stepping at 1/60 s.
 //
 // Row tokens: a chip id ("2"), "." a disabled cell, "_" an enabled empty cell,
 // "id/overlay" a chip with an overlay ("2/40", "_/40" an overlay alone).
@@ -102,6 +102,7 @@ class PuzzleWorld {
   explicit PuzzleWorld(int32_t seed = 1) : main(1, seed) {
     engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
     engine.components().add<TestOverlayView>();
+    main.main_sound_init_once();
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_initial_delay"] = 0;
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_decrement"] = 0;
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_cap"] = 0;
