@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <tuple>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "core/custom_yield_wait_for.h"
@@ -261,7 +261,8 @@ MainBackend::BackendAnswer MainBackend::backend_parse_answer(std::string_view te
       if (const auto s = d->find("status"); s != d->end() && !s->is_null()) {
         if (!s->is_string()) throw MalformedAnswer{"data.status is not a text"};
         const auto parsed = enum_parse<BackendHttpStatus>(s->get_ref<const std::string&>());
-        if (!parsed) throw MalformedAnswer{"unknown status \"" + backend_loggable(s->get_ref<const std::string&>()) + "\""};
+        if (!parsed)
+          throw MalformedAnswer{"unknown status \"" + backend_loggable(s->get_ref<const std::string&>()) + "\""};
         answer.status = *parsed;
       }
       answer.data = std::move(*d);
@@ -378,8 +379,8 @@ std::shared_ptr<Data> MainBackend::backend_decode_server_data(const std::string&
     const Value probe = parse_limited(text, MAX_ANSWER_DEPTH);
     if (!probe.is_object()) throw MalformedAnswer{"the server's save data is not a JSON object"};
     // Adopting a newer format would drop the fields this version does not know.
-    if (const auto v = probe.find("version"); v != probe.end() && v->is_number() &&
-                                              v->get<double>() > static_cast<double>(Data::FORMAT_VERSION)) {
+    if (const auto v = probe.find("version");
+        v != probe.end() && v->is_number() && v->get<double>() > static_cast<double>(Data::FORMAT_VERSION)) {
       throw MalformedAnswer{"the server's save data is of a newer format (" + v->dump() + ")"};
     }
   } catch (const MalformedAnswer& m) {
@@ -496,9 +497,7 @@ engine::Task MainBackend::backend_sync() {
     co_return;
   }
   switch (answer.status) {
-    case BackendHttpStatus::OK:
-      backend_maybe_received_new_data(data, Provider::NONE, "");
-      break;
+    case BackendHttpStatus::OK: backend_maybe_received_new_data(data, Provider::NONE, ""); break;
     case BackendHttpStatus::OK_RELOAD:
       backend_maybe_received_new_data(data, Provider::NONE, "");
       bv_ns.needs_reload = true;
@@ -507,12 +506,8 @@ engine::Task MainBackend::backend_sync() {
       ds.reset();
       bv_ns.needs_reload = true;
       break;
-    case BackendHttpStatus::VERSION_CONFLICT:
-      co_await backend_progress_choice(n, data);
-      co_return;
-    case BackendHttpStatus::NEEDS_CLIENT_UPDATE:
-      co_await backend_forced_update(n);
-      co_return;
+    case BackendHttpStatus::VERSION_CONFLICT: co_await backend_progress_choice(n, data); co_return;
+    case BackendHttpStatus::NEEDS_CLIENT_UPDATE: co_await backend_forced_update(n); co_return;
     default: break;
   }
   backend_report(n, true, std::nullopt, nullptr, answer.status);
@@ -620,13 +615,14 @@ engine::Task MainBackend::backend_link_co(Provider linked_type, std::optional<st
       std::optional<SocialLoginData::LoginRecord> record;
     };
     auto outcome = std::make_shared<Outcome>();
-    shell.social_login(linked_type, [outcome](bool success, bool cancelled, std::optional<SocialLoginData::LoginRecord> r) {
-      if (outcome->done) return;
-      outcome->done = true;
-      outcome->success = success;
-      outcome->cancelled = cancelled;
-      outcome->record = std::move(r);
-    });
+    shell.social_login(linked_type,
+                       [outcome](bool success, bool cancelled, std::optional<SocialLoginData::LoginRecord> r) {
+                         if (outcome->done) return;
+                         outcome->done = true;
+                         outcome->success = success;
+                         outcome->cancelled = cancelled;
+                         outcome->record = std::move(r);
+                       });
     while (!outcome->done) co_await engine::next_frame();
     Log::info("[backend]         social login operation completed");
     const bool signed_in = outcome->success && outcome->record && !outcome->record->uid.empty();

@@ -44,23 +44,23 @@ namespace Tovu {
 class Main;
 struct Data;
 
-#define QB_BACKEND_HTTP_STATUS(X)                                                                               \
-  X(OK, 0)                                                                                                     \
-  X(OK_RELOAD, 1)                                                                                              \
-  X(HTTP_ERROR, 2)                                                                                             \
-  X(DELETED, 3)                                                                                                \
-  X(VERSION_CONFLICT, 4)                                                                                       \
-  X(CLIENT_SWITCHED, 5)                                                                                        \
-  X(NEEDS_CLIENT_UPDATE, 6)                                                                                    \
-  X(NO_TEAM, 7)                                                                                                \
-  X(ALREADY_HELPED, 8)                                                                                         \
-  X(ALREADY_REQUESTED, 9)                                                                                      \
-  X(TEAM_IS_FULL, 10)                                                                                          \
-  X(NOT_LEADER_OR_COLEADER, 11)                                                                                \
-  X(KICKED_BEFORE, 12)                                                                                         \
-  X(WAITING_APPROVAL, 13)                                                                                      \
-  X(IN_A_TEAM, 14)                                                                                             \
-  X(LEVEL_CONDITION_FAILED, 15)                                                                                \
+#define QB_BACKEND_HTTP_STATUS(X) \
+  X(OK, 0)                        \
+  X(OK_RELOAD, 1)                 \
+  X(HTTP_ERROR, 2)                \
+  X(DELETED, 3)                   \
+  X(VERSION_CONFLICT, 4)          \
+  X(CLIENT_SWITCHED, 5)           \
+  X(NEEDS_CLIENT_UPDATE, 6)       \
+  X(NO_TEAM, 7)                   \
+  X(ALREADY_HELPED, 8)            \
+  X(ALREADY_REQUESTED, 9)         \
+  X(TEAM_IS_FULL, 10)             \
+  X(NOT_LEADER_OR_COLEADER, 11)   \
+  X(KICKED_BEFORE, 12)            \
+  X(WAITING_APPROVAL, 13)         \
+  X(IN_A_TEAM, 14)                \
+  X(LEVEL_CONDITION_FAILED, 15)   \
   X(ALREADY_CLAIMED, 16)
 
 class MainBackend {

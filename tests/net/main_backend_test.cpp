@@ -22,9 +22,9 @@ std::vector<std::string> keys_of(const Value& object) {
   return keys;
 }
 
-const std::vector<std::string> ENVELOPE = {"client_id",  "device_id",       "app_bundle_id",
+const std::vector<std::string> ENVELOPE = {"client_id",   "device_id",       "app_bundle_id",
                                            "app_version", "build_number",    "level_index",
-                                           "time_unix",  "time_local_unix", "device_platform"};
+                                           "time_unix",   "time_local_unix", "device_platform"};
 
 std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -137,8 +137,8 @@ TEST_F(BackendTest, FaultsReportHttpErrorAndLeaveTheSaveFileAlone) {
     const char* error;  // contained in the callback's error
   };
   const Case cases[] = {
-      {"500 with a JSON body", answer(500, R"({"success":true,"data":{"data_version":9}})"), false,
-       Status::HTTP_ERROR, "HTTP 500"},
+      {"500 with a JSON body", answer(500, R"({"success":true,"data":{"data_version":9}})"), false, Status::HTTP_ERROR,
+       "HTTP 500"},
       {"404", answer(404, "nope"), false, Status::HTTP_ERROR, "HTTP 404"},
       {"time-out", mode(Mode::Answer, 1500ms), false, Status::HTTP_ERROR, "imed out"},
       {"dripped past the time-out", mode(Mode::Drip, 100ms), false, Status::HTTP_ERROR, "imed out"},
@@ -332,7 +332,8 @@ TEST_F(SyncAnswersTest, SyncAnswers) {
     std::function<void(Main&, const std::string& file_before)> check;
   };
   const Case cases[] = {
-      {"version only", [](SyncAnswersTest&) { return std::string(R"({"success":true,"data":{"status":"OK","data_version":7}})"); },
+      {"version only",
+       [](SyncAnswersTest&) { return std::string(R"({"success":true,"data":{"status":"OK","data_version":7}})"); },
        true, Status::OK, false,
        [](Main& m, const std::string&) {
          EXPECT_EQ(m.ds.data->data_version, 7);
@@ -341,10 +342,9 @@ TEST_F(SyncAnswersTest, SyncAnswers) {
       {"data replaces the save",
        [](SyncAnswersTest& t) {
          return Value{{"success", true},
-                      {"data",
-                       {{"status", "OK"},
-                        {"data_version", 12},
-                        {"data", t.server_save([](Value& v) { v["currencies"] = {{"Coin", 4321}}; })}}}}
+                      {"data", {{"status", "OK"}, {"data_version", 12}, {"data", t.server_save([](Value& v) {
+                                                                           v["currencies"] = {{"Coin", 4321}};
+                                                                         })}}}}
              .dump();
        },
        true, Status::OK, true,
@@ -385,9 +385,10 @@ TEST_F(SyncAnswersTest, SyncAnswers) {
        }},
       {"newer format",
        [](SyncAnswersTest& t) {
-         return Value{{"success", true},
-                      {"data",
-                       {{"status", "OK"}, {"data_version", 8}, {"data", t.server_save([](Value& v) { v["version"] = 12; })}}}}
+         return Value{
+             {"success", true},
+             {"data",
+              {{"status", "OK"}, {"data_version", 8}, {"data", t.server_save([](Value& v) { v["version"] = 12; })}}}}
              .dump();
        },
        true, Status::OK, false, [](Main& m, const std::string&) { EXPECT_EQ(m.ds.data->data_version, 0); }},
@@ -432,12 +433,13 @@ TEST_F(BackendTest, ProgressChoiceWaitsForAQuietScreenThenAsksUntilConfirmed) {
     shell->screen = ScreenID::Puzzle;
     const int32_t coins_before = m.ds.data->get_currency_amount(GameCurrency::Coin);
     const std::string file_before = save_file();
-    server.answer("/v2/sync", Value{{"success", true},
-                                    {"data",
-                                     {{"status", "VERSION_CONFLICT"},
-                                      {"data_version", 21},
-                                      {"data", server_save([](Value& v) { v["currencies"] = {{"Coin", 777}}; })}}}}
-                                  .dump());
+    server.answer(
+        "/v2/sync",
+        Value{{"success", true},
+              {"data", {{"status", "VERSION_CONFLICT"}, {"data_version", 21}, {"data", server_save([](Value& v) {
+                                                                                 v["currencies"] = {{"Coin", 777}};
+                                                                               })}}}}
+            .dump());
     const auto result = op(m.backend_sync());
     engine::LogCapture log;
     ASSERT_TRUE(run_until([&] { return log.contains("status: VERSION_CONFLICT"); }));
@@ -545,7 +547,10 @@ SocialLoginData::LoginRecord google_record() {
   r.provider = Provider::google;
   r.uid = "g-1";
   r.token = "SECRET-USER-TOKEN";
-  r.fields = {{"uid", "g-1"}, {"access_token", "SECRET-ACCESS"}, {"server_auth_code", "code"}, {"user_token", "SECRET-USER-TOKEN"}};
+  r.fields = {{"uid", "g-1"},
+              {"access_token", "SECRET-ACCESS"},
+              {"server_auth_code", "code"},
+              {"user_token", "SECRET-USER-TOKEN"}};
   return r;
 }
 
@@ -557,7 +562,9 @@ TEST_F(BackendTest, LinkWithClientSwitchedAdoptsTheServerSaveAndSignsOutTheOther
                                    {{"status", "CLIENT_SWITCHED"},
                                     {"data_version", 4},
                                     {"client_id", "other-player"},
-                                    {"data", server_save([](Value& v) { v["currencies"] = {{"Coin", 55}}; })}}}}
+                                    {"data", server_save([](Value& v) {
+                                       v["currencies"] = {{"Coin", 55}};
+                                     })}}}}
                                 .dump());
   engine::LogCapture log;
   const auto result = op(m.backend_link_co(Provider::google, std::nullopt));
@@ -596,10 +603,12 @@ TEST_F(BackendTest, LinkOutcomesAndTheirNotices) {
     size_t requests;
   };
   const Case cases[] = {
-      {"cancelled sign-in", Provider::google, [](Provider, SocialLoginData::LoginCallback cb) { cb(false, true, std::nullopt); },
-       nullptr, false, true, PopupSubID::Connection_GoogleCanceled, 0},
+      {"cancelled sign-in", Provider::google,
+       [](Provider, SocialLoginData::LoginCallback cb) { cb(false, true, std::nullopt); }, nullptr, false, true,
+       PopupSubID::Connection_GoogleCanceled, 0},
       {"desktop sign-in", Provider::fb, nullptr, nullptr, false, false, PopupSubID::Connection_FacebookFailed, 0},
-      {"linked", Provider::google, [](Provider, SocialLoginData::LoginCallback cb) { cb(true, false, google_record()); },
+      {"linked", Provider::google,
+       [](Provider, SocialLoginData::LoginCallback cb) { cb(true, false, google_record()); },
        R"({"success":true,"data":{"status":"OK"}})", true, false, PopupSubID::Connection_GoogleSuccess, 1},
       {"refused by the server", Provider::apple,
        [](Provider, SocialLoginData::LoginCallback cb) {
@@ -610,7 +619,8 @@ TEST_F(BackendTest, LinkOutcomesAndTheirNotices) {
        R"({"success":false,"err":"taken"})", false, false, PopupSubID::Connection_AppleFailed, 1},
       {"unexpected status", Provider::google,
        [](Provider, SocialLoginData::LoginCallback cb) { cb(true, false, google_record()); },
-       R"({"success":true,"data":{"status":"VERSION_CONFLICT"}})", false, false, PopupSubID::Connection_GoogleFailed, 1},
+       R"({"success":true,"data":{"status":"VERSION_CONFLICT"}})", false, false, PopupSubID::Connection_GoogleFailed,
+       1},
   };
   for (const auto& c : cases) {
     Main& m = start();

@@ -91,13 +91,12 @@ void FakeGameServer::handle(const httplib::Request& req, httplib::Response& res)
     case Mode::Answer: res.set_content(s.body, s.content_type); break;
     case Mode::Drip: {
       auto body = std::make_shared<std::string>(s.body);
-      res.set_content_provider(body->size(), s.content_type,
-                               [body, s](size_t offset, size_t, httplib::DataSink& sink) {
-                                 std::this_thread::sleep_for(s.delay);
-                                 const size_t n = std::min(s.drip_bytes, body->size() - offset);
-                                 sink.write(body->data() + offset, n);
-                                 return true;
-                               });
+      res.set_content_provider(body->size(), s.content_type, [body, s](size_t offset, size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(s.delay);
+        const size_t n = std::min(s.drip_bytes, body->size() - offset);
+        sink.write(body->data() + offset, n);
+        return true;
+      });
       break;
     }
     case Mode::Truncated: {
