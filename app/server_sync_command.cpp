@@ -84,14 +84,15 @@ int run_server_sync(std::span<const std::string> args) {
   auto outcome = std::make_shared<Outcome>();
   const int32_t request = main.bv_ns.request_index;
   const engine::TaskHandle op = engine.scheduler().start(
-      main.backend_op(main.backend_sync(),
-                      [outcome](bool success, std::optional<std::string> error,
-                                std::shared_ptr<MainBackend::BackendResponseData>, MainBackend::BackendHttpStatus status) {
-                        outcome->success = success;
-                        outcome->error = std::move(error);
-                        outcome->status = status;
-                      },
-                      false),
+      main.backend_op(
+          main.backend_sync(),
+          [outcome](bool success, std::optional<std::string> error, std::shared_ptr<MainBackend::BackendResponseData>,
+                    MainBackend::BackendHttpStatus status) {
+            outcome->success = success;
+            outcome->error = std::move(error);
+            outcome->status = status;
+          },
+          false),
       &main, "server sync");
 
   // Real time: time-outs and the runner's waits behave as in the game.

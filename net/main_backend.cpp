@@ -32,45 +32,11 @@ namespace {
 
 using Status = MainBackend::BackendHttpStatus;
 
-struct MalformedAnswer {
-  std::string what;
-};
-
-// Deep nesting is refused while parsing, before anything deep is built.
-Value parse_limited(std::string_view text, int32_t max_depth) {
-  Value::parser_callback_t limit = [max_depth](int depth, Value::parse_event_t, Value&) {
-    if (depth > max_depth) throw MalformedAnswer{"nested deeper than " + std::to_string(max_depth)};
-    return true;
-  };
-  return Value::parse(text.begin(), text.end(), limit);
-}
-
 const char* yes_no(bool b) { return b ? "True" : "False"; }
 
 std::string text_or_null(const std::optional<std::string>& s) { return s ? *s : std::string("null"); }
 
 Value text_or_json_null(const std::optional<std::string>& s) { return s ? Value(*s) : Value(nullptr); }
-
-bool is_int32(const Value& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-  if (v.is_number_integer()) {
-    const auto i = v.get<int64_t>();
-    return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
-  }
-  return false;
-}
-
-// The fields sync and link read from an answer's data object, checked before anything
-// is applied.
-std::optional<std::string> sync_fields_fault(const Value& data) {
-  if (const auto it = data.find("data"); it != data.end() && !it->is_null() && !it->is_string())
-    return "data.data is not a text";
-  if (const auto it = data.find("data_version"); it != data.end() && !it->is_null() && !is_int32(*it))
-    return "data.data_version is not a 32-bit integer";
-  if (const auto it = data.find("client_id"); it != data.end() && !it->is_null() && !it->is_string())
-    return "data.client_id is not a text";
-  return std::nullopt;
-}
 
 bool has(const Value& object, const char* key) {
   const auto it = object.find(key);
@@ -90,13 +56,6 @@ std::array<Provider, 2> other_providers(Provider linked) {
 PopupSubID link_notice(Provider p, int which) {
   // 3 x provider + 15 (cancelled), 16 (failed), 17 (succeeded).
   return static_cast<PopupSubID>(3 * static_cast<int32_t>(p) + 15 + which);
-}
-
-MainBackend::BackendAnswer malformed(const std::string& what) {
-  MainBackend::BackendAnswer bad;
-  bad.error = "malformed answer: " + what;
-  bad.status = Status::HTTP_ERROR;
-  return bad;
 }
 
 }  // namespace
@@ -205,74 +164,10 @@ engine::Task MainBackend::backend_post(std::string path, Value body, double time
   out = co_await http->start(std::move(request));
 }
 
-std::string MainBackend::backend_loggable(std::string_view text) {
-  std::string_view cut = text.substr(0, std::min(text.size(), MAX_LOGGED_SERVER_TEXT));
-  // Do not end inside a UTF-8 sequence.
-  if (cut.size() < text.size()) {
-    size_t end = cut.size();
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    cut = cut.substr(0, end);
-  }
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(cut.size());
-  for (const char ch : cut) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += HEX[c >> 4];
-      out += HEX[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  if (cut.size() < text.size()) out += "...";
-  return out;
-}
+std::string MainBackend::backend_loggable(std::string_view text) { return BackendAnswers::loggable(text); }
 
 MainBackend::BackendAnswer MainBackend::backend_parse_answer(std::string_view text) {
-  BackendAnswer answer;
-  try {
-    Value v;
-    try {
-      v = parse_limited(text, MAX_ANSWER_DEPTH);
-    } catch (const Value::exception&) {
-      throw MalformedAnswer{"not JSON"};
-    }
-    if (!v.is_object()) throw MalformedAnswer{"not a JSON object"};
-    const auto success = v.find("success");
-    if (success == v.end() || !success->is_boolean()) throw MalformedAnswer{"success is not a flag"};
-    answer.success = success->get<bool>();
-    std::optional<std::string> err;
-    if (const auto e = v.find("err"); e != v.end() && !e->is_null()) {
-      if (!e->is_string()) throw MalformedAnswer{"err is not a text"};
-      err = e->get<std::string>();
-    }
-    if (const auto d = v.find("data"); d != v.end() && !d->is_null()) {
-      if (!d->is_object()) throw MalformedAnswer{"data is not an object"};
-      if (const auto s = d->find("status"); s != d->end() && !s->is_null()) {
-        if (!s->is_string()) throw MalformedAnswer{"data.status is not a text"};
-        const auto parsed = enum_parse<BackendHttpStatus>(s->get_ref<const std::string&>());
-        if (!parsed)
-          throw MalformedAnswer{"unknown status \"" + backend_loggable(s->get_ref<const std::string&>()) + "\""};
-        answer.status = *parsed;
-      }
-      answer.data = std::move(*d);
-    }
-    answer.err = err;
-    if (!answer.success) answer.error = std::move(err);
-    return answer;
-  } catch (const MalformedAnswer& m) {
-    return malformed(m.what);
-  }
+  return BackendAnswers::parse(text);
 }
 
 void MainBackend::backend_log_answer(const BackendAnswer& answer) {
@@ -373,24 +268,12 @@ engine::Task MainBackend::backend_auto_sync() {
 }
 
 std::shared_ptr<Data> MainBackend::backend_decode_server_data(const std::string& base64) {
-  std::string text;
-  try {
-    text = Util::text_from_gzipped_data_as_base64(base64, MAX_SERVER_SAVE_BYTES);
-    const Value probe = parse_limited(text, MAX_ANSWER_DEPTH);
-    if (!probe.is_object()) throw MalformedAnswer{"the server's save data is not a JSON object"};
-    // Adopting a newer format would drop the fields this version does not know.
-    if (const auto v = probe.find("version");
-        v != probe.end() && v->is_number() && v->get<double>() > static_cast<double>(Data::FORMAT_VERSION)) {
-      throw MalformedAnswer{"the server's save data is of a newer format (" + v->dump() + ")"};
-    }
-  } catch (const MalformedAnswer& m) {
-    Log::error("[backend] error: " + m.what);
-    return nullptr;
-  } catch (const std::exception& e) {
-    Log::error(std::string("[backend] error: the server's save data cannot be read: ") + e.what());
+  const BackendAnswers::ServerSave save = BackendAnswers::decode_server_save(base64, Data::FORMAT_VERSION);
+  if (!save.text) {
+    Log::error("[backend] error: " + save.fault);
     return nullptr;
   }
-  Datastore::LoadResult loaded = main().ds.load_from_json_str(text, false);
+  Datastore::LoadResult loaded = main().ds.load_from_json_str(*save.text, false);
   if (!loaded.ok) return nullptr;
   return std::move(loaded.data);
 }
@@ -476,8 +359,8 @@ engine::Task MainBackend::backend_sync() {
   }
   BackendAnswer answer = backend_parse_answer(response.body_text());
   if (answer.data) {
-    if (const auto fault = sync_fields_fault(*answer.data)) {
-      answer = malformed(*fault);
+    if (const auto fault = BackendAnswers::sync_fields_fault(*answer.data)) {
+      answer = BackendAnswers::malformed(*fault);
     }
   }
   if (answer.status == BackendHttpStatus::HTTP_ERROR) {
@@ -664,8 +547,8 @@ engine::Task MainBackend::backend_link_co(Provider linked_type, std::optional<st
   }
   BackendAnswer answer = backend_parse_answer(response.body_text());
   if (answer.data) {
-    if (const auto fault = sync_fields_fault(*answer.data)) {
-      answer = malformed(*fault);
+    if (const auto fault = BackendAnswers::sync_fields_fault(*answer.data)) {
+      answer = BackendAnswers::malformed(*fault);
     }
   }
   if (answer.status == BackendHttpStatus::HTTP_ERROR) {

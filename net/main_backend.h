@@ -33,6 +33,7 @@
 #include "engine/core/task.h"
 #include "engine/http/http_request.h"
 #include "engine/http/http_response.h"
+#include "net/backend_answer.h"
 #include "net/backend_shell.h"
 
 namespace engine {
@@ -44,28 +45,10 @@ namespace Tovu {
 class Main;
 struct Data;
 
-#define QB_BACKEND_HTTP_STATUS(X) \
-  X(OK, 0)                        \
-  X(OK_RELOAD, 1)                 \
-  X(HTTP_ERROR, 2)                \
-  X(DELETED, 3)                   \
-  X(VERSION_CONFLICT, 4)          \
-  X(CLIENT_SWITCHED, 5)           \
-  X(NEEDS_CLIENT_UPDATE, 6)       \
-  X(NO_TEAM, 7)                   \
-  X(ALREADY_HELPED, 8)            \
-  X(ALREADY_REQUESTED, 9)         \
-  X(TEAM_IS_FULL, 10)             \
-  X(NOT_LEADER_OR_COLEADER, 11)   \
-  X(KICKED_BEFORE, 12)            \
-  X(WAITING_APPROVAL, 13)         \
-  X(IN_A_TEAM, 14)                \
-  X(LEVEL_CONDITION_FAILED, 15)   \
-  X(ALREADY_CLAIMED, 16)
-
 class MainBackend {
  public:
-  QB_MEMBER_ENUM(BackendHttpStatus, int32_t, QB_BACKEND_HTTP_STATUS)
+  using BackendHttpStatus = Tovu::BackendHttpStatus;
+  using BackendAnswer = BackendAnswers::BackendAnswer;
 
   static constexpr int32_t API_VERSION = 2;
   // 1 iOS, 2 Android, 3 any other platform.
@@ -74,11 +57,7 @@ class MainBackend {
   static constexpr const char* NO_SERVER_ERROR = "no game server configured";
   // Server answers are untrusted: longer ones are refused, and a server save may not
   // inflate past its own limit.
-  static constexpr size_t MAX_ANSWER_BYTES = size_t{4} << 20;
-  static constexpr size_t MAX_SERVER_SAVE_BYTES = size_t{16} << 20;
-  static constexpr int32_t MAX_ANSWER_DEPTH = 64;
-  // Server texts (err, status) in log lines are cut to this many bytes.
-  static constexpr size_t MAX_LOGGED_SERVER_TEXT = 200;
+  static constexpr size_t MAX_ANSWER_BYTES = BackendAnswers::MAX_ANSWER_BYTES;
   static constexpr float DEFAULT_AUTO_SYNC_INTERVAL_SECONDS = 60;
   static constexpr float MIN_AUTO_SYNC_INTERVAL_SECONDS = 10;
   // The auto-sync waits at most this many intervals after failures in a row.
@@ -132,18 +111,6 @@ class MainBackend {
   };
   BackendVarsNonSerializable bv_ns;
 
-  // One parsed answer (the response envelope).
-  struct BackendAnswer {
-    bool success = false;
-    // The answer's err when unsuccessful (or the fault of a malformed answer).
-    std::optional<std::string> error;
-    // The answer's err, read always.
-    std::optional<std::string> err;
-    // The answer's data object; none when absent.
-    std::optional<Value> data;
-    BackendHttpStatus status = BackendHttpStatus::OK;
-  };
-
   MainBackend();
 
   // Start-up, after the save data: logs "[backend] init_once" and, unless told not
@@ -173,7 +140,7 @@ class MainBackend {
                                        const std::string& linked_id);
 
   // The envelope check of an answer that arrived with a 2xx status: a malformed one
-  // gives (false, "malformed answer: ...", none, HTTP_ERROR). Exposed for the fuzzer.
+  // gives (false, "malformed answer: ...", none, HTTP_ERROR).
   static BackendAnswer backend_parse_answer(std::string_view text);
   // Base64, gzip (at most MAX_SERVER_SAVE_BYTES), JSON of a server save, then the
   // store's loader. Null when it cannot be read or is of a newer format.
@@ -196,7 +163,5 @@ class MainBackend {
   engine::Task backend_progress_choice(int32_t request, Value data);
   engine::Task backend_forced_update(int32_t request);
 };
-
-#undef QB_BACKEND_HTTP_STATUS
 
 }  // namespace Tovu

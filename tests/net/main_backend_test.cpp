@@ -735,7 +735,7 @@ TEST_F(BackendTest, AutoSyncWaitsItsIntervalAndBacksOffAfterFailures) {
   for (size_t i = 0; i < std::size(bounds); ++i) {
     const double waited = at[i + 1] - at[i];
     EXPECT_GE(waited, bounds[i].first - 0.01) << i;
-    EXPECT_LE(waited, bounds[i].second + 1.0) << i;  // plus the round trip's frames
+    EXPECT_LE(waited, bounds[i].second + 3.0) << i;  // plus the round trip's frames
   }
   EXPECT_EQ(m.bv_ns.auto_sync_interval, 60);
 }

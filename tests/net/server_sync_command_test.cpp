@@ -33,8 +33,8 @@ class ServerSyncCommandTest : public ::testing::Test {
 
   // The exit code, with stdout in out.
   int run(const std::vector<std::string>& extra, std::string& out) {
-    std::vector<std::string> args = {"--server", server.endpoint(), "--data-dir", data_dir().string(), "--resources",
-                                     "data"};
+    std::vector<std::string> args = {"--server",          server.endpoint(), "--data-dir",
+                                     data_dir().string(), "--resources",     "data"};
     args.insert(args.end(), extra.begin(), extra.end());
     ::testing::internal::CaptureStdout();
     int code = -1;
@@ -61,10 +61,9 @@ TEST_F(ServerSyncCommandTest, OneSyncPrintsItsOutcomeAndTheSaveTakesTheVersion) 
   server.answer("/v2/sync", R"({"success":true,"data":{"status":"OK","data_version":7}})");
   std::string out;
   EXPECT_EQ(run({}, out), 0);
-  EXPECT_EQ(out,
-            R"({"op":"sync","request":0,"success":true,"error":null,"status":"OK","ended":true,"reload":false,)"
-            R"("data_version":7})"
-            "\n");
+  EXPECT_EQ(out, R"({"op":"sync","request":0,"success":true,"error":null,"status":"OK","ended":true,"reload":false,)"
+                 R"("data_version":7})"
+                 "\n");
   EXPECT_NE(save_text().find("\"data_version\": 7"), std::string::npos);
   ASSERT_EQ(server.request_count(), 1u);
   EXPECT_EQ(server.requests()[0].path, "/v2/sync");
