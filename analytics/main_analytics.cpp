@@ -27,4 +27,9 @@ void MainAnalytics::analytics_puzzle_recording_move_tap(int32_t cell_index) {
   if (av_ns.recording.size() < MAX_RECORDING_BYTES) av_ns.recording.push_back(static_cast<uint8_t>(cell_index));
 }
 
+void MainAnalytics::analytics_account_linked(SocialLoginData::Provider provider) {
+  accounts_linked.push_back(provider);
+  engine::Log::info("[analytics] account_linked " + std::string(enum_name(provider)));
+}
+
 }  // namespace Tovu

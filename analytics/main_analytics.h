@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/social_login.h"
 #include "core/value.h"
 
 namespace Tovu {
@@ -31,6 +32,8 @@ class MainAnalytics {
     Value spend_p = Value::object();
   };
   AnalyticsVarsNonSerializable av_ns;
+  // Social accounts linked in this session, oldest first (outside the per-play stats).
+  std::vector<SocialLoginData::Provider> accounts_linked;
 
   void analytics_puzzle_init_per_play_stats();
   void analytics_message_puzzle_board_settled();
@@ -38,6 +41,8 @@ class MainAnalytics {
   void analytics_message_puzzle_empty_moves(int32_t count);
   void analytics_message_puzzle_powerup_generated(int16_t cid, bool by_disco_combo, bool by_remaining_moves);
   void analytics_puzzle_recording_move_tap(int32_t cell_index);
+  // The player linked a social account (the provider only: never its ids or tokens).
+  void analytics_account_linked(SocialLoginData::Provider provider);
 };
 
 }  // namespace Tovu

@@ -2,6 +2,7 @@
 
 #include "app/cli.h"
 #include "app/level_run.h"
+#include "app/server_sync_command.h"
 #include "app/validate_command.h"
 #include "core/datastore.h"
 #include "engine/core/files.h"
@@ -35,6 +36,10 @@ int save_show(std::span<const std::string> args) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {{"save", "show"}, "save show [--data-dir DIR]  print the save file's decrypted JSON text", save_show},
+      {{"server", "sync"},
+       "server sync --server URL [--data-dir DIR] [--resources DIR] [--max-seconds S]  run one save-data sync against "
+       "a game server and print its outcome",
+       run_server_sync},
       {{"validate"}, "validate [PATH...]          check templates, clips and the sprite catalogue", run_validate},
       {{"level", "run"},
        "level run FILE [--seed N] [--tap X,Y]... [--booster K@X,Y]... [--max-frames N] [--json]  play a level file "

@@ -542,7 +542,10 @@ struct Codec<std::map<K, V>> {
   static void read(const Value& j, std::map<K, V>& out) {
     if (!j.is_object()) detail::fail("a map object", j);
     out.clear();
-    for (const auto& [key, e] : j.items()) {
+    for (const auto& item : j.items()) {
+      // Named, not bound: lambdas may not capture structured bindings on every compiler.
+      const std::string& key = item.key();
+      const Value& e = item.value();
       if (key == "$type") continue;
       detail::at("[" + key + "]", [&] {
         V value{};

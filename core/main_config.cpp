@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "core/custom_yield_wait_for.h"
+#include "core/random.h"
+#include "core/retry_backoff.h"
 #include "core/util_device.h"
 #include "core/util_files.h"
 #include "core/util_version.h"
@@ -124,6 +126,8 @@ struct FlagReset {
 }  // namespace
 
 Main& MainConfig::main() { return static_cast<Main&>(*this); }
+
+MainConfig::MainConfig() { rcv_ns.retry_seed = Random::clock_seed() ^ 0x68E31DA4; }
 
 MainConfig::~MainConfig() {
   if (low_mem_source_installed_) Util::set_low_mem_limit_source(nullptr);
@@ -255,6 +259,11 @@ void MainConfig::remote_config_init_once_at_start() {
 
 void MainConfig::remote_config_on_application_pause(bool pause_status) {
   if (pause_status) return;
+  // The shipped configuration names no server: the game plays on its own copy.
+  if (const auto base = cs("backend.remote_config.url"); base && base->empty()) {
+    engine::Log::info("[remoteconfig] no configuration server configured; nothing fetched");
+    return;
+  }
   // One task waiting at the gate is enough: it downloads as soon as the gate opens.
   if (rcv_ns.is_fetch_waiting_at_gate) return;
   engine::Engine::current().scheduler().start(remote_config_fetch_async(), &main(), "remote_config_fetch_async");
@@ -302,6 +311,10 @@ engine::Task MainConfig::remote_config_fetch_async() {
   }
   const std::shared_ptr<engine::HttpClient> http = rcv_ns.http;
   const std::string url = remote_config_url();
+  RetryBackoff::Options retry;
+  retry.floor_seconds = FETCH_RETRY_SECONDS;
+  retry.cap_seconds = FETCH_RETRY_CAP_SECONDS;
+  RetryBackoff backoff(retry, rcv_ns.retry_seed);
   CustomYieldWaitFor retry_wait(static_cast<float>(FETCH_RETRY_SECONDS));
   for (;;) {
     engine::HttpRequest request;
@@ -316,8 +329,8 @@ engine::Task MainConfig::remote_config_fetch_async() {
     if (!response.ok()) {
       const std::string why = !response.error.empty() ? response.error : "HTTP " + std::to_string(response.status);
       engine::Log::error("[remoteconfig] Downloading: " + url + " " + why);
+      retry_wait.reset(static_cast<float>(backoff.failed().value_or(FETCH_RETRY_CAP_SECONDS)));
       co_await engine::wait_for(retry_wait);
-      retry_wait.reset(0);
       continue;
     }
     const std::string_view text = response.body_text();
@@ -343,8 +356,8 @@ engine::Task MainConfig::remote_config_fetch_async() {
       }
     }
     // Not "at once": a server that keeps answering badly must not be hammered.
+    retry_wait.reset(static_cast<float>(backoff.failed().value_or(FETCH_RETRY_CAP_SECONDS)));
     co_await engine::wait_for(retry_wait);
-    retry_wait.reset(0);
   }
   rcv_ns.config_cache.clear();
   rcv_ns.is_remote_fetch_in_progress = false;

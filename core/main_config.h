@@ -56,7 +56,9 @@ class MainConfig {
   QB_MEMBER_ENUM(Module, int32_t, QB_MAIN_MODULES)
 
   static constexpr const char* SHIPPED_DEFAULT_PATH = "_GameData/config";
+  // A failed fetch waits 5 s, then longer after each further failure, up to 5 minutes.
   static constexpr double FETCH_RETRY_SECONDS = 5;
+  static constexpr double FETCH_RETRY_CAP_SECONDS = 300;
   static constexpr double FETCH_TIMEOUT_SECONDS = 30;
 
   // Cached objects and arrays are the caller's own copies: a caller may edit one in
@@ -93,10 +95,12 @@ class MainConfig {
     std::shared_ptr<engine::HttpClient> http;
     // Path queries run on the document (cache misses), for diagnostics and tests.
     uint64_t query_count = 0;
+    // The seed of the fetch's retry generator (its own, never the game's).
+    int32_t retry_seed = 0;
   };
   RemoteConfigVarsNonSerializable rcv_ns;
 
-  MainConfig() = default;
+  MainConfig();
   ~MainConfig();
   MainConfig(const MainConfig&) = delete;
   MainConfig& operator=(const MainConfig&) = delete;
@@ -112,7 +116,8 @@ class MainConfig {
   // "backend.asset_bundles.url_prod", else the shipped default.
   void remote_config_init_once_at_awake();
   void remote_config_init_once_at_start();
-  // false (back in front) starts a fetch task unless one already waits at the gate.
+  // false (back in front) starts a fetch task unless one already waits at the gate;
+  // an empty "backend.remote_config.url" fetches nothing.
   void remote_config_on_application_pause(bool pause_status);
   engine::Task remote_config_fetch_async();
 

@@ -157,7 +157,9 @@ std::vector<uint8_t> text_to_gzip(std::string_view txt) {
   return out;
 }
 
-std::vector<uint8_t> gunzip(std::span<const uint8_t> gzipped_data) {
+std::vector<uint8_t> gunzip(std::span<const uint8_t> gzipped_data) { return gunzip(gzipped_data, MAX_INFLATED_BYTES); }
+
+std::vector<uint8_t> gunzip(std::span<const uint8_t> gzipped_data, size_t max_bytes) {
   z_stream zs{};
   // 15 + 16: accept only a gzip wrapper.
   if (inflateInit2(&zs, 15 + 16) != Z_OK) throw ArchiveError("cannot start gzip decompression");
@@ -171,7 +173,7 @@ std::vector<uint8_t> gunzip(std::span<const uint8_t> gzipped_data) {
     rc = inflate(&zs, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) break;
     out.insert(out.end(), buffer.begin(), buffer.begin() + (buffer.size() - zs.avail_out));
-    if (out.size() > MAX_INFLATED_BYTES) {
+    if (out.size() > max_bytes) {
       rc = Z_MEM_ERROR;
       break;
     }
@@ -188,6 +190,10 @@ std::string text_from_gzipped_data(std::span<const uint8_t> gzipped_data) { retu
 
 std::string text_from_gzipped_data_as_base64(std::string_view str_as_gzipped_data_as_base64) {
   return text_from_gzipped_data(from_base64(str_as_gzipped_data_as_base64));
+}
+
+std::string text_from_gzipped_data_as_base64(std::string_view str_as_gzipped_data_as_base64, size_t max_bytes) {
+  return decode_text(gunzip(from_base64(str_as_gzipped_data_as_base64), max_bytes));
 }
 
 std::string read_all_text_from_gzip(std::string_view zip_path) {

@@ -25,8 +25,11 @@ std::vector<uint8_t> from_base64(std::string_view text);
 // One gzip stream (deflate level 6) of the UTF-8 text.
 std::vector<uint8_t> text_to_gzip(std::string_view txt);
 std::vector<uint8_t> gunzip(std::span<const uint8_t> gzipped_data);
+// The same, refusing a stream that inflates past max_bytes.
+std::vector<uint8_t> gunzip(std::span<const uint8_t> gzipped_data, size_t max_bytes);
 std::string text_from_gzipped_data(std::span<const uint8_t> gzipped_data);
 std::string text_from_gzipped_data_as_base64(std::string_view str_as_gzipped_data_as_base64);
+std::string text_from_gzipped_data_as_base64(std::string_view str_as_gzipped_data_as_base64, size_t max_bytes);
 // read_all_bytes(zip_path), then text_from_gzipped_data.
 std::string read_all_text_from_gzip(std::string_view zip_path);
 

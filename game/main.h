@@ -27,10 +27,12 @@
 #include "core/random.h"
 #include "core/screen_id.h"
 #include "core/sound_id.h"
+#include "economy/main_generic_rewards.h"
 #include "economy/main_life.h"
 #include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
+#include "net/main_backend.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
 #include "puzzle/board/main_screen_puzzle_damage.h"
 #include "puzzle/board/main_screen_puzzle_fall.h"
@@ -62,9 +64,11 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleFall,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
+                   public MainBackend,
                    public MainTimedVi,
                    public MainSpend,
                    public MainLife,
+                   public MainGenericRewards,
                    public MainEvents,
                    public MainAnalytics,
                    public MainAnalyticsSpend {

@@ -293,7 +293,10 @@ TEST_F(MainConfigTest, ShippedDefaultOfTheGameHoldsTheKeysReadAtStartUp) {
   Main& m = start();
   EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_FALSE(m.cs("backend.asset_bundles.url_prod").value_or("").empty());
-  EXPECT_TRUE(m.cs("backend.remote_config.url").value_or("").starts_with("https://"));
+  // The shipped game names no server that does not exist: it plays offline.
+  EXPECT_EQ(m.cs("backend.remote_config.url"), "");
+  EXPECT_EQ(m.cs("backend.api_endpoint"), "");
+  EXPECT_EQ(m.ci("backend.auto_sync_interval_in_secs"), 60);
   EXPECT_GT(m.cf("backend.asset_bundles.low_mem_limits_in_gb.android"), 0.0f);
   for (const char* module : {"api", "remote_config", "remote_levels", "analytics", "asset_bundles"}) {
     EXPECT_NO_THROW(m.cb(std::string("backend.cert_pinning.") + module)) << module;
@@ -370,7 +373,7 @@ class MainConfigFetchTest : public MainConfigTest {
       "e\"}";
 };
 
-TEST_F(MainConfigFetchTest, RetriesEveryFiveUnscaledSecondsUntilAGoodAnswerAndSavesIt) {
+TEST_F(MainConfigFetchTest, RetriesAfterGrowingUnscaledWaitsUntilAGoodAnswerAndSavesIt) {
   engine::LogCapture log;
   Main& m = start_fetching();
   const std::shared_ptr<Value> before = m.co("backend");
@@ -401,11 +404,12 @@ TEST_F(MainConfigFetchTest, RetriesEveryFiveUnscaledSecondsUntilAGoodAnswerAndSa
     } else {
       server.answer(200, GOOD);
     }
-    // No new request before the 5 s have passed, then one.
+    // No new request before 5 s have passed, then one within 5 x 2^(failures in a row).
     ASSERT_TRUE(run_until([&] { return now() >= failed_at + 4.8; }, 0.2));
     EXPECT_EQ(server.hits(), static_cast<int>(k + 1)) << "retried early after answer " << k;
     ASSERT_TRUE(run_until([&] { return server.hits() == static_cast<int>(k + 2); }, 0.2));
     EXPECT_GE(now(), failed_at + 5.0);
+    EXPECT_LE(now(), failed_at + 5.0 * (2 << k) + 0.5) << k;
   }
   ASSERT_TRUE(run_until([&] { return log.contains("[remoteconfig] config fetched and applied"); }));
   EXPECT_TRUE(log.contains("[remoteconfig] Downloading: " + server.base_url() + "1.24.0/config.json"));
@@ -459,6 +463,17 @@ TEST_F(MainConfigFetchTest, WithheldConsentKeepsOneTaskWaitingAtTheGate) {
   ASSERT_TRUE(run_until([&] { return log.contains("[remoteconfig] config fetched and applied"); }));
   EXPECT_EQ(server.hits(), 1);
   EXPECT_EQ(m.cs("origin"), "downloaded");
+  EXPECT_EQ(eng.scheduler().owner_count(&m), 0u);
+}
+
+TEST_F(MainConfigTest, EmptyConfigurationAddressFetchesNothing) {
+  dir.write("shipped/_GameData/config.json", shipped_config(""));
+  Main& m = start();
+  m.rcv_ns.gdpr_permission = [] { return true; };
+  engine::LogCapture log;
+  m.remote_config_on_application_pause(false);
+  EXPECT_EQ(log.count("[remoteconfig] no configuration server configured; nothing fetched"), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(eng.scheduler().owner_count(&m), 0u);
 }
 

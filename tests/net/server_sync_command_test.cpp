@@ -1,0 +1,108 @@
+#include "app/server_sync_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "core/datastore.h"
+#include "tests/server/fake_game_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace Tovu {
+namespace {
+
+class ServerSyncCommandTest : public ::testing::Test {
+ protected:
+  // A save in dir/data, with or without the player's consent.
+  void make_save(bool consent) {
+    DatastoreEnv env;
+    env.persistent_dir = data_dir();
+    env.config_int = [](std::string_view) { return 0; };
+    env.now_ut = [] { return 1700000000; };
+    env.new_guid = [] { return std::string("6f9619ff-8b86-d011-b42d-00c04fc96401"); };
+    env.device_identifier = [] { return std::string("n/a"); };
+    Datastore ds(env);
+    ds.load();
+    ds.data->settings.gdpr_permission = consent;
+    ds.save(true);
+  }
+  std::filesystem::path data_dir() const { return dir.path() / "data"; }
+
+  // The exit code, with stdout in out.
+  int run(const std::vector<std::string>& extra, std::string& out) {
+    std::vector<std::string> args = {"--server",          server.endpoint(), "--data-dir",
+                                     data_dir().string(), "--resources",     "data"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ::testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+      code = App::run_server_sync(args);
+    } catch (const App::UsageError&) {
+      code = App::EXIT_USAGE;
+    }
+    out = ::testing::internal::GetCapturedStdout();
+    return code;
+  }
+  std::string save_text() {
+    std::string error;
+    const auto text = Datastore::read_save_text(data_dir(), error);
+    return text ? *text : error;
+  }
+
+  Tovu::Test::TempDir dir;
+  ::Test::FakeGameServer server;
+};
+
+TEST_F(ServerSyncCommandTest, OneSyncPrintsItsOutcomeAndTheSaveTakesTheVersion) {
+  make_save(true);
+  server.answer("/v2/sync", R"({"success":true,"data":{"status":"OK","data_version":7}})");
+  std::string out;
+  EXPECT_EQ(run({}, out), 0);
+  EXPECT_EQ(out, R"({"op":"sync","request":0,"success":true,"error":null,"status":"OK","ended":true,"reload":false,)"
+                 R"("data_version":7})"
+                 "\n");
+  EXPECT_NE(save_text().find("\"data_version\": 7"), std::string::npos);
+  ASSERT_EQ(server.request_count(), 1u);
+  EXPECT_EQ(server.requests()[0].path, "/v2/sync");
+}
+
+TEST_F(ServerSyncCommandTest, FailuresAndWaitsExitWithOneAndLeaveTheSave) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"HTTP error", 500, "{}",
+       R"({"op":"sync","request":0,"success":false,"error":"HTTP 500","status":"HTTP_ERROR","ended":true,"reload":false,"data_version":0})"},
+      {"progress choice waits for a screen", 200,
+       R"({"success":true,"data":{"status":"VERSION_CONFLICT","data_version":3,"data":"H4sIAAAAAAAAA6uuBQBDv6ajAgAAAA=="}})",
+       R"({"op":"sync","request":0,"success":false,"error":null,"status":null,"ended":false,"reload":false,"data_version":0})"},
+  };
+  for (const auto& c : cases) {
+    make_save(true);
+    const std::string before = save_text();
+    server.answer("/v2/sync", c.status, c.body);
+    std::string out;
+    EXPECT_EQ(run({"--max-seconds", "1"}, out), 1) << c.name;
+    EXPECT_EQ(out, std::string(c.printed) + "\n") << c.name;
+    EXPECT_EQ(save_text(), before) << c.name;
+  }
+}
+
+TEST_F(ServerSyncCommandTest, BadUsageAndASaveWithoutConsentExitWithTwo) {
+  make_save(false);
+  std::string out;
+  EXPECT_EQ(run({}, out), 2);
+  EXPECT_EQ(server.request_count(), 0u);
+  const std::vector<std::vector<std::string>> bad = {
+      {"--max-seconds", "0"}, {"--max-seconds", "soon"}, {"--bogus"}, {"--server", "ftp://127.0.0.1"}};
+  for (const auto& extra : bad) EXPECT_EQ(run(extra, out), 2) << extra[0];
+}
+
+}  // namespace
+}  // namespace Tovu
