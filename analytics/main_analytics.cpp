@@ -27,4 +27,10 @@ void MainAnalytics::analytics_puzzle_recording_move_tap(int32_t cell_index) {
   if (av_ns.recording.size() < MAX_RECORDING_BYTES) av_ns.recording.push_back(static_cast<uint8_t>(cell_index));
 }
 
+void MainAnalytics::analytics_log(engine::LogLevel type, std::string message, std::string stack_trace) {
+  auto& records = av_ns.log_records;
+  records.push_back({type, std::move(message), std::move(stack_trace)});
+  while (records.size() > MAX_LOG_RECORDS) records.pop_front();
+}
+
 }  // namespace Tovu

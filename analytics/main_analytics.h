@@ -9,13 +9,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace Tovu {
 
 class MainAnalytics {
  public:
   static constexpr std::size_t MAX_RECORDING_BYTES = 4096;
+  static constexpr std::size_t MAX_LOG_RECORDS = 100;
 
   struct AnalyticsVarsNonSerializable {
     // Rockets, bombs and discos made in this play.
@@ -25,6 +30,13 @@ class MainAnalytics {
     int32_t num_chips_removed = 0;
     std::vector<int32_t> empty_moves_reports;
     std::vector<uint8_t> recording;
+    // The forwarded log records, newest last (at most MAX_LOG_RECORDS).
+    struct LogRecord {
+      engine::LogLevel type = engine::LogLevel::Error;
+      std::string message;
+      std::string stack_trace;
+    };
+    std::deque<LogRecord> log_records;
   };
   AnalyticsVarsNonSerializable av_ns;
 
@@ -34,6 +46,9 @@ class MainAnalytics {
   void analytics_message_puzzle_empty_moves(int32_t count);
   void analytics_message_puzzle_powerup_generated(int16_t cid, bool by_disco_combo, bool by_remaining_moves);
   void analytics_puzzle_recording_move_tap(int32_t cell_index);
+  // The end of log forwarding: kept in memory until the analytics store exists;
+  // nothing is written or sent.
+  void analytics_log(engine::LogLevel type, std::string message, std::string stack_trace);
 };
 
 }  // namespace Tovu

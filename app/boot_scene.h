@@ -1,8 +1,11 @@
 #pragma once
-// The boot scene the executable starts in: the Preloader object, a camera (the
-// launch colour until screens draw) and the launch picture. Until the start-up flow arrives the Preloader only keeps a
-// heartbeat task (one log line per minute of real time) so a run has live objects
-// and tasks.
+// The boot scene the executable starts in (the Preloader, a camera and the launch
+// picture) and the main scene "Scenes/Puzzle" it loads: the Main object, whose
+// component owns the central object, the main camera and the launch screen. The
+// central object lives as long as the main scene: a reload makes a new one.
+
+#include <cstdint>
+#include <optional>
 
 namespace engine {
 class Engine;
@@ -10,6 +13,12 @@ class Engine;
 
 namespace Tovu::App {
 
-void build_boot_scene(engine::Engine& engine);
+struct BootOptions {
+  // Seeds rnd and rnd_puzzle of every central object made; none seeds from the clock.
+  std::optional<int32_t> seed;
+};
+
+// Builds the boot scene and registers the main scene's builder.
+void build_boot_scene(engine::Engine& engine, const BootOptions& options = {});
 
 }  // namespace Tovu::App

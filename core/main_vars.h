@@ -30,6 +30,11 @@ class MainVars {
     engine::Ref<engine::GameObject> go_purchase_in_progress_blocker;
     // Shown while a screen loads; the autosave reads whether it is active.
     engine::Ref<engine::CanvasGroup> cg_loading;
+    // The version text, emptied and hidden at start-up.
+    engine::Ref<engine::Text> txt_version;
+    // The main scene's camera and launch screen: the boot scene hands the display over to them.
+    engine::Ref<engine::GameObject> main_camera;
+    engine::Ref<engine::GameObject> launch_screen;
   };
 
   MainVars() { current_ = &main_vars_s; }
