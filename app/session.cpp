@@ -107,7 +107,8 @@ engine::Vec2 to_screen(const engine::UiSystem& ui, float x, float y) {
 }
 
 bool is_within(const engine::GameObject* object, const engine::GameObject& root) {
-  for (const engine::GameObject* g = object; g; g = g->transform().parent() ? &g->transform().parent()->game_object() : nullptr) {
+  for (const engine::GameObject* g = object; g;
+       g = g->transform().parent() ? &g->transform().parent()->game_object() : nullptr) {
     if (g == &root) return true;
   }
   return false;

@@ -36,8 +36,7 @@ struct ScriptLine {
 struct ScriptError {
   std::string what;  // "FILE:LINE: reason"
 };
-std::vector<ScriptLine> parse_script(const std::string& file_name, const std::string& text,
-                                     std::optional<long> frames);
+std::vector<ScriptLine> parse_script(const std::string& file_name, const std::string& text, std::optional<long> frames);
 std::vector<ScriptLine> read_script(const std::string& file, std::optional<long> frames);
 
 // What a script line does to the game beside the UI's pointer input.

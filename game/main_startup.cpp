@@ -19,7 +19,9 @@ using Step = Main::StartupStep;
 
 namespace {
 
-Step call(int number, std::string_view name, std::function<void(Main&)> fn) { return {number, name, std::move(fn), {}}; }
+Step call(int number, std::string_view name, std::function<void(Main&)> fn) {
+  return {number, name, std::move(fn), {}};
+}
 Step task(int number, std::string_view name, std::function<engine::Task(Main&)> fn) {
   return {number, name, {}, std::move(fn)};
 }
@@ -28,9 +30,9 @@ Step unbuilt(int number, std::string_view name) { return {number, name, {}, {}};
 
 // Only the launch canvas takes touches until the first screen switch.
 void disable_input_but_launch(Main& m) {
-  for (auto area : {MainInput::InputStateFor::Puzzle, MainInput::InputStateFor::Hud,
-                    MainInput::InputStateFor::Popup_Canvas, MainInput::InputStateFor::Episode_Canvas,
-                    MainInput::InputStateFor::Showroom_Canvas})
+  for (auto area :
+       {MainInput::InputStateFor::Puzzle, MainInput::InputStateFor::Hud, MainInput::InputStateFor::Popup_Canvas,
+        MainInput::InputStateFor::Episode_Canvas, MainInput::InputStateFor::Showroom_Canvas})
     m.input_disable(area);
 }
 
@@ -102,7 +104,8 @@ std::vector<Step> Main::startup_steps() {
       unbuilt(22, "daily_challenge_init_once"),
       call(23, "launch_stages",
            [](Main& m) {
-             m.main_report_launch_stage(Stage::LAUNCH, Preloader::instance ? Preloader::instance->launch_time_msecs : 0);
+             m.main_report_launch_stage(Stage::LAUNCH,
+                                        Preloader::instance ? Preloader::instance->launch_time_msecs : 0);
              m.main_report_launch_stage(Stage::MAIN_AWAKE_S, m.main_vars_ns.created_msecs);
            }),
       unbuilt(24, "comeback_rewards_init_once"),

@@ -57,8 +57,7 @@ class MainQuality {
   static void main_quality_moving_median8_calculate(MainQualityMovingAverage& ma);
   // The operating system's low-memory warning. Linux sends none; tests raise it.
   void main_quality_on_low_memory();
-  void main_quality_engine_log_callback(std::string_view message, std::string_view stack_trace,
-                                        engine::LogLevel type);
+  void main_quality_engine_log_callback(std::string_view message, std::string_view stack_trace, engine::LogLevel type);
 
   // The statistics of the active screen, or null where frames are not counted.
   MainQualityStatistics* main_quality_statistics_for_active_screen();
