@@ -75,7 +75,7 @@ void show_launch_picture(engine::Engine& engine, engine::GameObject& parent, Mai
   if (!engine.files().find_resource("templates/Samples/Showcase.json")) return;
   engine::HandlerLookup handlers;
   handlers.is_known = [&main](std::string_view name) { return main.call_registry().contains(name); };
-  handlers.invoke = [&main](std::string_view name) { main.call_registry().call(main, name, nullptr); };
+  handlers.invoke = [&main](std::string_view name) { main.main_call_logged(name); };
   engine::TemplateLibrary templates(engine.files());
   templates.instantiate("Samples/Showcase", &parent.transform(), handlers);
 }

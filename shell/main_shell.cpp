@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "core/custom_yield_wait_for.h"
 #include "core/util_time.h"
@@ -45,7 +46,7 @@ void MainShell::main_update() {
   if (main_vars_ns.back_key_down) {
     main_vars_ns.back_key_down = false;
     if (m.call_registry().contains("main_process_back_button_co")) {
-      m.call_registry().call(m, "main_process_back_button_co", nullptr);
+      main_call_logged("main_process_back_button_co");
     } else {
       Log::info("[main] back key");
     }
@@ -104,6 +105,14 @@ void MainShell::reload() {
     Preloader::instance->reload();
   } else {
     Log::error("[preloader] reload: no boot object");
+  }
+}
+
+void MainShell::main_call_logged(std::string_view name) {
+  try {
+    main().call_registry().call(main(), name, nullptr);
+  } catch (const std::exception& e) {
+    Log::exception("[main] call '" + std::string(name) + "' failed: " + e.what(), name);
   }
 }
 

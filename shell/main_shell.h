@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,10 @@ class MainShell {
   // Restarts the whole game from the boot scene: writes changed data, stops every
   // task of the main object and reloads the main scene.
   void reload();
+
+  // A call by name from the UI or the frame step: a handler that throws is logged as
+  // an exception with the name as its stack trace, and the caller goes on.
+  void main_call_logged(std::string_view name);
 
   void main_report_launch_stage(AnalyticsAppLaunchStage stage, int64_t msecs);
   void main_set_crash_metadata();
