@@ -56,8 +56,12 @@ TEST(MainQuality, OnlyThePuzzleAndMetaScreensAreCounted) {
     int puzzle;
     int meta;
   };
-  const Case cases[] = {{ScreenID::None, 0, 0},        {ScreenID::Applaunch, 0, 0}, {ScreenID::Showroom, 0, 0},
-                        {ScreenID::Showroom_Room_Edit, 0, 0}, {ScreenID::Puzzle, 1, 0}, {ScreenID::Cinematic, 1, 1},
+  const Case cases[] = {{ScreenID::None, 0, 0},
+                        {ScreenID::Applaunch, 0, 0},
+                        {ScreenID::Showroom, 0, 0},
+                        {ScreenID::Showroom_Room_Edit, 0, 0},
+                        {ScreenID::Puzzle, 1, 0},
+                        {ScreenID::Cinematic, 1, 1},
                         {ScreenID::Episode_Style_Select, 1, 2}};
   for (const Case& c : cases) {
     main.pv_ns.active_screen_id = c.screen;
