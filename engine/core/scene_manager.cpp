@@ -1,8 +1,6 @@
 #include "engine/core/scene_manager.h"
 
 #include <algorithm>
-#include <exception>
-#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -180,22 +178,6 @@ void SceneManager::queue_start(Component& component) {
   pending_starts_.emplace_back(&component);
 }
 
-namespace {
-
-// A callback that throws is logged as an exception naming the component; the
-// frame goes on with the next component.
-template <class F>
-void guarded(Component& c, const char* callback, F&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    const std::string where = c.game_object().name() + "/" + std::string(c.type_name()) + "." + callback;
-    Log::exception("[scene] error: " + where + " failed: " + e.what(), where);
-  }
-}
-
-}  // namespace
-
 void SceneManager::run_starts() {
   // Starts that enable further components run those starts in the same pass.
   while (!pending_starts_.empty()) {
@@ -207,7 +189,7 @@ void SceneManager::run_starts() {
       c->start_queued_ = false;
       if (c->started_ || c->destroying_ || !c->enable_called_) continue;  // queued again when enabled
       c->started_ = true;
-      guarded(*c, "start", [c] { c->start(); });
+      detail::guarded_callback(*c, "start", [c] { c->start(); });
     }
   }
 }
@@ -229,7 +211,8 @@ void SceneManager::run_updates() {
   snapshot(list);
   for (const auto& ref : list) {
     Component* c = ref.get();
-    if (c && c->started_ && c->enable_called_ && !c->destroying_) guarded(*c, "update", [c] { c->update(); });
+    if (c && c->started_ && c->enable_called_ && !c->destroying_)
+      detail::guarded_callback(*c, "update", [c] { c->update(); });
   }
   list.swap(frame_list_);
 }
@@ -241,7 +224,7 @@ void SceneManager::run_late_updates() {
   for (const auto& ref : list) {
     Component* c = ref.get();
     if (c && c->started_ && c->enable_called_ && !c->destroying_) {
-      guarded(*c, "late_update", [c] { c->late_update(); });
+      detail::guarded_callback(*c, "late_update", [c] { c->late_update(); });
     }
   }
   list.swap(frame_list_);

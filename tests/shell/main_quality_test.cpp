@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 #include "shell/log_handler.h"
@@ -136,6 +139,29 @@ TEST(LogForwarder, ATaskThatThrowsIsLoggedAsAnExceptionNamingIt) {
   engine::Log::remove_listener(id);
   ASSERT_EQ(traces.size(), 1u);
   EXPECT_EQ(traces[0], "thrower");
+}
+
+class Thrower final : public engine::Component {
+  ENGINE_COMPONENT(Thrower)
+ protected:
+  void awake() override { throw std::runtime_error("no awake"); }
+  void update() override { throw std::runtime_error("no update"); }
+};
+
+TEST(LogForwarder, AComponentCallbackThatThrowsIsLoggedAsAnExceptionAndTheFrameGoesOn) {
+  engine::Engine engine;
+  std::vector<std::string> traces;
+  const auto id = engine::Log::add_listener([&](engine::LogLevel level, std::string_view, std::string_view trace) {
+    if (level == engine::LogLevel::Exception) traces.emplace_back(trace);
+  });
+  engine::LogCapture log;
+  engine::GameObject::create("Box", engine.scenes().boot_scene())->add_component<Thrower>();
+  engine.run_frames(2);
+  engine::Log::remove_listener(id);
+  ASSERT_EQ(traces.size(), 3u);
+  EXPECT_EQ(traces[0], "Box/Thrower.awake");
+  EXPECT_EQ(traces[1], "Box/Thrower.update");
+  EXPECT_TRUE(log.contains("[scene] error: Box/Thrower.update failed: no update"));
 }
 
 }  // namespace
