@@ -107,7 +107,8 @@ void MainQuality::main_quality_engine_log_callback(std::string_view message, std
 }
 
 uint64_t MainQuality::main_quality_allocated_bytes() {
-  // mallinfo2 fills a struct on the stack: no allocation.
+  // mallinfo2 fills a struct on the stack: no allocation. (Under a sanitizer's own
+  // allocator it reads 0.)
   const struct mallinfo2 info = mallinfo2();
   return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }

@@ -75,7 +75,6 @@ TEST(MainQuality, OnlyThePuzzleAndMetaScreensAreCounted) {
     EXPECT_EQ(main.mqv_ns.puzzle.num_low_mem_warnings, c.puzzle) << enum_name(c.screen);
     EXPECT_EQ(main.mqv_ns.meta.num_low_mem_warnings, c.meta) << enum_name(c.screen);
   }
-  EXPECT_GT(MainQuality::main_quality_allocated_bytes(), 0u);
 }
 
 TEST(LogFilter, DropsInformationLinesUnlessKept) {
