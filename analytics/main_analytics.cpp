@@ -32,4 +32,10 @@ void MainAnalytics::analytics_account_linked(SocialLoginData::Provider provider)
   engine::Log::info("[analytics] account_linked " + std::string(enum_name(provider)));
 }
 
+void MainAnalytics::analytics_log(engine::LogLevel type, std::string message, std::string stack_trace) {
+  auto& records = av_ns.log_records;
+  records.push_back({type, std::move(message), std::move(stack_trace)});
+  while (records.size() > MAX_LOG_RECORDS) records.pop_front();
+}
+
 }  // namespace Tovu

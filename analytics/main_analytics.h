@@ -9,16 +9,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "core/social_login.h"
 #include "core/value.h"
+#include "engine/core/log.h"
 
 namespace Tovu {
 
 class MainAnalytics {
  public:
   static constexpr std::size_t MAX_RECORDING_BYTES = 4096;
+  static constexpr std::size_t MAX_LOG_RECORDS = 100;
 
   struct AnalyticsVarsNonSerializable {
     // Rockets, bombs and discos made in this play.
@@ -30,6 +34,13 @@ class MainAnalytics {
     std::vector<uint8_t> recording;
     // The open spend record (MainAnalyticsSpend): property name to value.
     Value spend_p = Value::object();
+    // The forwarded log records, newest last (at most MAX_LOG_RECORDS).
+    struct LogRecord {
+      engine::LogLevel type = engine::LogLevel::Error;
+      std::string message;
+      std::string stack_trace;
+    };
+    std::deque<LogRecord> log_records;
   };
   AnalyticsVarsNonSerializable av_ns;
   // Social accounts linked in this session, oldest first (outside the per-play stats).
@@ -43,6 +54,9 @@ class MainAnalytics {
   void analytics_puzzle_recording_move_tap(int32_t cell_index);
   // The player linked a social account (the provider only: never its ids or tokens).
   void analytics_account_linked(SocialLoginData::Provider provider);
+  // The end of log forwarding: kept in memory until the analytics store exists;
+  // nothing is written or sent.
+  void analytics_log(engine::LogLevel type, std::string message, std::string stack_trace);
 };
 
 }  // namespace Tovu

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "app/version.h"
 
@@ -53,11 +54,23 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       }
     } else if (arg == "--frames") {
       options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
+    } else if (arg == "--input") {
+      options.input = reader.value_of("--input");
+    } else if (arg == "--state") {
+      options.state = true;
+    } else if (arg == "--seed") {
+      options.seed =
+          static_cast<int32_t>(ArgReader::to_long("--seed", reader.value_of("--seed"), INT32_MIN, INT32_MAX));
+    } else if (arg == "--clock") {
+      options.clock = ArgReader::to_long("--clock", reader.value_of("--clock"), 0, INT32_MAX);
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else {
       throw UsageError{"unknown option '" + arg + "' (see --help)"};
     }
   }
   if (options.screenshot && !options.headless) throw UsageError{"option --screenshot needs --headless"};
+  if (options.clock && !options.headless) throw UsageError{"option --clock needs --headless"};
   return options;
 }
 
@@ -75,6 +88,11 @@ std::string help_text() {
       "  --version          show the version and exit\n"
       "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
       "  --frames N         run N frames, then exit\n"
+      "  --input FILE       play a script of JSON lines {\"frame\": F, KIND: ...} (tap, key, app, press)\n"
+      "  --state            at exit, print the run's state as one JSON line\n"
+      "  --seed N           seed the game's random sources\n"
+      "  --clock UNIX       with --headless: the clock starts at this Unix time and follows the fixed step\n"
+      "  --verbose          keep information lines in the log\n"
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
       "                     hud: the heads-up display of the main episode screen)\n"

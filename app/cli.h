@@ -2,6 +2,7 @@
 // Command-line handling of the quenbarrow executable: the game options and the
 // table of subcommands ("quenbarrow level run FILE ...").
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -28,6 +29,16 @@ struct GameOptions {
   std::optional<std::string> screenshot;
   // A sample shown over the launch picture ("ui-popup", "hud").
   std::optional<std::string> sample;
+  // The scripted session: JSON lines played into the game.
+  std::optional<std::string> input;
+  // Print the run's state as one JSON line at exit.
+  bool state = false;
+  // Seeds rnd and rnd_puzzle.
+  std::optional<int32_t> seed;
+  // Headless: the wall clock starts at this Unix time and follows the fixed step.
+  std::optional<int64_t> clock;
+  // Keep information lines in the log.
+  bool verbose = false;
 };
 
 // Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.

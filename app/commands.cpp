@@ -1,10 +1,15 @@
 #include <cstdio>
+#include <exception>
+#include <iostream>
+#include <iterator>
 
 #include "app/cli.h"
 #include "app/level_run.h"
 #include "app/server_sync_command.h"
 #include "app/validate_command.h"
 #include "core/datastore.h"
+#include "core/json_record.h"
+#include "core/util_files.h"
 #include "engine/core/files.h"
 
 namespace Tovu::App {
@@ -31,6 +36,49 @@ int save_show(std::span<const std::string> args) {
   return EXIT_OK;
 }
 
+// "save write": the inverse of save show. The text must read as saved data; it is
+// then encrypted and written atomically in place of the save file.
+int save_write(std::span<const std::string> args) {
+  CommonOptions common;
+  std::optional<std::string> file;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    if (reader.take_common(common)) continue;
+    const std::string& arg = reader.take();
+    if (file || (arg.starts_with("-") && arg != "-")) throw UsageError{"save write: unknown argument '" + arg + "'"};
+    file = arg;
+  }
+  if (!file) throw UsageError{"save write: needs FILE (- for standard input)"};
+  std::optional<std::string> text;
+  if (*file == "-") {
+    text = std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    text = engine::Files::read_file_text(*file);
+  }
+  auto reject = [&file](const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", file->c_str(), reason.c_str());
+    return EXIT_USAGE;
+  };
+  if (!text) return reject("cannot read the file");
+  try {
+    const Value parsed = Value::parse(*text);
+    if (!parsed.is_object()) return reject("not a save: the text is not a JSON object");
+    (void)Json::from_json<Data>(parsed);
+  } catch (const std::exception& e) {
+    return reject(std::string("not a save: ") + e.what());
+  }
+  const std::filesystem::path dir =
+      common.data_dir ? std::filesystem::path(*common.data_dir) : engine::Files::default_persistent_dir();
+  try {
+    std::filesystem::create_directories(dir);
+    Util::write_all_text_atomic(dir / Datastore::ENCRYPTED_FILENAME, Datastore::Encrypt(*text));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quenbarrow: cannot write the save file in %s: %s\n", dir.string().c_str(), e.what());
+    return EXIT_USAGE;
+  }
+  return EXIT_OK;
+}
+
 }  // namespace
 
 const std::vector<Command>& commands() {
@@ -40,6 +88,9 @@ const std::vector<Command>& commands() {
        "server sync --server URL [--data-dir DIR] [--resources DIR] [--max-seconds S]  run one save-data sync against "
        "a game server and print its outcome",
        run_server_sync},
+      {{"save", "write"},
+       "save write FILE [--data-dir DIR]  write FILE (- for standard input) as the save file",
+       save_write},
       {{"validate"}, "validate [PATH...]          check templates, clips and the sprite catalogue", run_validate},
       {{"level", "run"},
        "level run FILE [--seed N] [--tap X,Y]... [--booster K@X,Y]... [--max-frames N] [--json]  play a level file "

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "app/boot_scene.h"
 #include "app/component_types.h"
+#include "app/session.h"
+#include "core/util_time.h"
 #include "engine/app/headless_runner.h"
 #include "engine/app/windowed_runner.h"
 #include "engine/audio/audio.h"
@@ -23,6 +27,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
 #include "shell/hud_builder.h"
+#include "shell/preloader.h"
 
 namespace Tovu::App {
 
@@ -32,20 +37,21 @@ volatile std::sig_atomic_t quit_requested = 0;
 
 void on_signal(int) { quit_requested = 1; }
 
+// The window while the windowed game runs, for raising it from a notification click.
+SDL_Window* game_window = nullptr;
+
 // The size of headless frames and screenshots: the window's portrait shape.
 constexpr int HEADLESS_WIDTH = 540;
 constexpr int HEADLESS_HEIGHT = 960;
 
-// Until the launch screen has art of its own, the launch picture shows the sample
-// scene of placeholder art (when the resources have it).
-void show_launch_picture(engine::Engine& engine, Main& main) {
-  if (!engine.files().find_resource("templates/Samples/Showcase.json")) return;
-  engine::GameObject* picture = engine.scenes().boot_scene().find("LaunchPicture");
-  engine::HandlerLookup handlers;
-  handlers.is_known = [&main](std::string_view name) { return main.call_registry().contains(name); };
-  handlers.invoke = [&main](std::string_view name) { main.call_registry().call(main, name, nullptr); };
-  engine::TemplateLibrary templates(engine.files());
-  templates.instantiate("Samples/Showcase", picture ? &picture->transform() : nullptr, handlers);
+int64_t wall_clock_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int fail(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return EXIT_USAGE;
 }
 
 }  // namespace
@@ -57,6 +63,15 @@ int run_game(const GameOptions& options) {
       return EXIT_USAGE;
     }
   }
+  // A bad script stops the run before it starts.
+  std::vector<ScriptLine> script;
+  if (options.input) {
+    try {
+      script = read_script(*options.input, options.frames);
+    } catch (const ScriptError& e) {
+      return fail(e.what);
+    }
+  }
 
   engine::Engine engine;
   if (options.common.data_dir) engine.files().set_persistent_dir(*options.common.data_dir);
@@ -65,34 +80,70 @@ int run_game(const GameOptions& options) {
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
 
+  // Headless, the wall clock follows the fixed step, so scripted runs repeat exactly.
+  if (options.headless) {
+    const int64_t start_ms = options.clock ? *options.clock * 1000 : wall_clock_ms();
+    Util::set_clock_override(Util::ClockOverride{start_ms, 0});
+    engine.add_frame_hook(engine::FramePhase::Events, &engine, [&engine, start_ms] {
+      const auto elapsed = static_cast<int64_t>(std::llround(engine.time().unscaled_time() * 1000.0));
+      Util::set_clock_override(Util::ClockOverride{start_ms + elapsed, 0});
+    });
+  }
+
+  // Canvases lay out and draw, and input reaches them, through the UI service.
+  engine::UiSystem ui(engine);
   register_component_types(engine.components(), nullptr);
-  build_boot_scene(engine);
+  Preloader::keep_info_lines = options.verbose;
+  Preloader::fatal_error.reset();
+  BootOptions boot;
+  boot.seed = options.seed;
+  boot.before_startup = [headless = options.headless](Main& main) {
+    // Only a game in a window shows notifications on the desktop's service; a click
+    // on one brings the window to the front.
+    main.nv_ns.use_session_bus = !headless;
+    main.nv_ns.on_activated = [] {
+      if (game_window) SDL_RaiseWindow(game_window);
+    };
+  };
+  if (options.sample == "hud") {
+    // The HUD sample over the launch picture, in place of the picture's drawn top bar.
+    boot.after_build = [](Main& main, engine::GameObject& launch_screen) {
+      if (engine::GameObject* bar = launch_screen.find_child("Showcase/Hud")) {
+        bar->set_active(false);
+      }
+      hud_build_sample(main, nullptr);
+    };
+  }
+  build_boot_scene(engine, boot);
+  if (Preloader::fatal_error) return fail(*Preloader::fatal_error);
   // Sound through SDL2_mixer with a window, the null backend headless (or without a
-  // device); made before Main, whose sound start-up takes its sources.
+  // device); made before the main scene loads, as Main's sound start-up takes its sources.
   const std::unique_ptr<engine::Audio> audio = engine::Audio::create(options.headless, &engine.files());
   engine.add_frame_hook(engine::FramePhase::Update, audio.get(),
                         [&engine, &audio] { audio->update(engine.time().unscaled_delta_time()); });
-
-  Main main;
-  // Only a game in a window shows notifications on the desktop's service.
-  main.nv_ns.use_session_bus = !options.headless;
-  main.init_once();
-  show_launch_picture(engine, main);
-  // Canvases lay out and draw, and input reaches them, through the UI service.
-  engine::UiSystem ui(engine);
   if (options.sample == engine::UiSample::POPUP) engine::UiSample::build_popup();
-  // The HUD sample over the launch picture (in place of the picture's drawn top bar),
-  // until the main scene builds the HUD itself.
-  if (options.sample == "hud") {
-    if (engine::GameObject* bar = engine::GameObject::find("LaunchPicture/Showcase/Hud")) bar->set_active(false);
-    hud_build_sample(main, nullptr);
-  }
 
+  auto pause = [](bool paused) {
+    if (Main::instance) Main::instance->main_on_application_pause(paused);
+  };
+  auto back = [] {
+    if (Main::instance) Main::instance->main_on_back_key();
+  };
   engine::RunnerCallbacks callbacks;
-  callbacks.on_pause = [] { engine::Log::info("[main] application pause"); };
-  callbacks.on_resume = [] { engine::Log::info("[main] application resume"); };
-  callbacks.on_back = [] { engine::Log::info("[main] back key"); };
-  callbacks.quit_requested = [] { return quit_requested != 0; };
+  callbacks.on_pause = [pause] { pause(true); };
+  callbacks.on_resume = [pause] { pause(false); };
+  callbacks.on_back = back;
+  callbacks.quit_requested = [] { return quit_requested != 0 || Preloader::fatal_error.has_value(); };
+
+  std::unique_ptr<SessionScript> session;
+  if (options.input) {
+    session = std::make_unique<SessionScript>(*options.input, std::move(script), ScriptActions{back, pause});
+    session->attach(engine, ui);
+  }
+  RunFacts facts;
+  engine.add_frame_hook(engine::FramePhase::Render, &facts, [&facts] {
+    if (facts.first_frame_ms < 0) facts.first_frame_ms = Util::msecs_since_process_start();
+  });
 
   engine::RunResult result;
   if (options.headless) {
@@ -115,7 +166,7 @@ int run_game(const GameOptions& options) {
     graphics.attach(engine);
     result = engine::HeadlessRunner({options.frames}).run(engine, callbacks);
     graphics.detach();
-    if (software) {
+    if (software && !Preloader::fatal_error) {
       if (!software->save_png(*options.screenshot)) {
         std::fprintf(stderr, "quenbarrow: cannot write %s (see the log above)\n", options.screenshot->c_str());
         return EXIT_USAGE;
@@ -131,21 +182,34 @@ int run_game(const GameOptions& options) {
       return EXIT_USAGE;
     }
     engine::SdlInput::connect(runner, ui);
-    // A click on one of the game's notifications brings the window to the front.
-    main.nv_ns.on_activated = [&runner] { SDL_RaiseWindow(runner.window()); };
-    // The scene's cameras draw in the render phase, presented in step with the display.
+    game_window = runner.window();
+    // The scene's cameras draw in the render phase; the frame rate cap of the
+    // start-up paces the frames (no vsync).
     std::unique_ptr<engine::Graphics> graphics;
-    if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), true)) {
+    if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), false)) {
       graphics = std::make_unique<engine::Graphics>(std::move(renderer));
       graphics->load(engine.files());
       graphics->attach(engine);
     }
     result = runner.run(engine, callbacks);
-    main.nv_ns.on_activated = nullptr;
+    game_window = nullptr;
     if (graphics) graphics->detach();
   }
+  if (session) session->detach();
   engine.remove_frame_hooks(audio.get());
+  engine.remove_frame_hooks(&facts);
+  engine.remove_frame_hooks(&engine);
+  if (Preloader::fatal_error) return fail(*Preloader::fatal_error);
+
+  // A clean end (frames reached, window closed, signal) writes the save once.
+  if (Main::instance && Main::instance->ds.data) Main::instance->ds.save(true);
   engine::Log::info("[main] exit after " + std::to_string(result.frames) + " frames");
+  if (options.state) {
+    facts.frames = result.frames;
+    if (session) facts.input_missed = session->missed();
+    std::printf("%s\n", state_json(Main::instance, facts).dump().c_str());
+  }
+  Util::set_clock_override(std::nullopt);
   return EXIT_OK;
 }
 

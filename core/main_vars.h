@@ -7,8 +7,11 @@
 // (and the Util component) in the scene being built; Util's helpers reach them
 // through Main::instance.
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/accessor_animation_config.h"
@@ -20,6 +23,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/task.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/text.h"
@@ -30,6 +34,33 @@ class Main;
 
 class MainVars {
  public:
+  enum class RemoteLevelEnvironment : int32_t { PROD = 0, DEV = 1, STAGING = 2 };
+  enum class AnalyticsAppLaunchStage : int32_t {
+    LAUNCH = 1,
+    MAIN_AWAKE_S = 100,
+    MAIN_AWAKE_E = 200,
+    MAIN_START = 300,
+    SCREEN_APP_LAUNCH_S = 400,
+    POPUP_GDPR_S = 500,
+    POPUP_GDPR_E = 600,
+    POPUP_ATT_S = 700,
+    POPUP_ATT_E = 800,
+    POPUP_MIGRATION_S = 900,
+    POPUP_MIGRATION_E = 1000,
+    MMP_STARTED = 1050,
+    MMP_UA_RECEIVED_SUCCESS = 1051,
+    MMP_UA_RECEIVED_FAIL = 1052,
+    SCREEN_APP_LAUNCH_OPEN_ANIM_S = 1100,
+    SCREEN_APP_LAUNCH_OPEN_ANIM_E = 1200,
+    SCREEN_APP_LAUNCH_ASSET_BUNDLE_DOWNLOAD_S = 1300,
+    SCREEN_APP_LAUNCH_ASSET_BUNDLE_DOWNLOAD_E = 1400,
+    SCREEN_APP_LAUNCH_CLOSE_ANIM_S = 1500,
+    SCREEN_APP_LAUNCH_CLOSE_ANIM_E = 1600,
+    SCREEN_APP_LAUNCH_INTRO_S = 1700,
+    SCREEN_APP_LAUNCH_INTRO_E = 1800,
+    SCREEN_APP_LAUNCH_E = 1900,
+  };
+
   // The heads-up items a screen shows and may touch.
   struct MainPopupScreenHvgd {
     ScreenID screen_id = ScreenID::None;
@@ -55,6 +86,11 @@ class MainVars {
     engine::Ref<engine::GraphicRaycaster> applaunch_raycaster;
     // One visible group per screen, from the HUD template.
     std::vector<MainPopupScreenHvgd> screen_hvgds;
+    // The version text, emptied and hidden at start-up.
+    engine::Ref<engine::Text> txt_version;
+    // The main scene's camera and launch screen: the boot scene hands the display over to them.
+    engine::Ref<engine::GameObject> main_camera;
+    engine::Ref<engine::GameObject> launch_screen;
   };
 
   MainVars() { current_ = &main_vars_s; }
@@ -73,6 +109,22 @@ class MainVars {
     std::map<GameVirtualItem, std::string> game_virtual_item_to_config_virtual_item_mapping;
     std::map<std::string, GameCurrency, std::less<>> config_currency_to_game_currency_mapping;
     std::map<std::string, GameVirtualItem, std::less<>> config_virtual_item_to_game_virtual_item_mapping;
+    int32_t main_on_application_pause_call_time = 0;
+    bool main_on_application_pause_call_type = false;
+    bool is_blur_enabled = false;
+    RemoteLevelEnvironment remote_level_env = RemoteLevelEnvironment::PROD;
+    // Milliseconds since launch when start-up began (step 1).
+    int64_t created_msecs = 0;
+    // Launch stages reported, in order, until the analytics subsystem takes them.
+    std::vector<std::pair<AnalyticsAppLaunchStage, int64_t>> launch_stages;
+    // Pause and resume calls that were acted on (not ignored as repeats).
+    int32_t pause_calls_handled = 0;
+    // The back key went down since the last frame step.
+    bool back_key_down = false;
+    engine::TaskHandle session_timer;
+    // Set when a start-up step failed: "[main] start-up step <name> failed: <what>".
+    std::optional<std::string> startup_failure;
+    bool startup_done = false;
   };
   MainVarsNonSerializable main_vars_ns;
 

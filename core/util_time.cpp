@@ -111,6 +111,16 @@ DateTime time_week_start() {
   return monday;
 }
 
+namespace {
+// Taken while the program's statics are set up, before main runs.
+const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+}  // namespace
+
+int64_t msecs_since_process_start() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now() - process_start).count();
+}
+
 int64_t msecs_since_launch() {
   if (engine::Engine* e = engine::Engine::current_or_null()) {
     return static_cast<int64_t>(e->time().real_time_since_startup() * 1000.0);

@@ -49,5 +49,8 @@ int32_t time_day_start_unix();
 DateTime time_week_start();
 // Real milliseconds since the application started.
 int64_t msecs_since_launch();
+// Wall milliseconds since the process started (its statics were set up), whatever
+// the engine's clock says: start-up timings.
+int64_t msecs_since_process_start();
 
 }  // namespace Tovu::Util

@@ -26,22 +26,6 @@ void Main::register_calls() {
   // Each family adds its by-name methods here, in this fixed order.
 }
 
-void Main::init_once() {
-  // The start-up sequence: each family's *_init_once, in this order.
-  remote_config_init_once_at_awake();
-  // The save loads right after the configuration, before any other set-up.
-  DatastoreEnv env = DatastoreEnv::from_engine();
-  env.config_int = [this](std::string_view path) { return ci(path); };
-  env.config_object = [this](std::string_view path) {
-    const auto object = co(path);
-    return object ? *object : Value();
-  };
-  ds.env() = std::move(env);
-  ds.load();
-  // The configuration fetch waits at the network gate until the player has consented.
-  rcv_ns.gdpr_permission = [this] { return ds.data && ds.data->settings.gdpr_permission; };
-}
-
 Random& Util::puzzle_random() {
   if (!Main::instance) {
     engine::Log::assertion("[main] the puzzle generator was asked for before Main exists");

@@ -12,7 +12,10 @@
 // - `register_<family>_calls(CallRegistry<Main>&)`: its by-name methods, called
 //   from Main::register_calls in a fixed list.
 
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "analytics/main_analytics.h"
 #include "analytics/main_analytics_spend.h"
@@ -44,7 +47,10 @@
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
 #include "shell/main_notifications.h"
+#include "shell/main_popup.h"
+#include "shell/main_quality.h"
 #include "shell/main_script_vars.h"
+#include "shell/main_shell.h"
 #include "shell/main_sound.h"
 
 namespace Tovu {
@@ -56,6 +62,9 @@ class Main final : public MainConfig,
                    public MainSound,
                    public MainScriptVars,
                    public MainNotifications,
+                   public MainPopup,
+                   public MainShell,
+                   public MainQuality,
                    public MainScreenPuzzleTurn,
                    public MainScreenPuzzleBoard,
                    public MainScreenPuzzleTap,
@@ -93,8 +102,34 @@ class Main final : public MainConfig,
   // The live central object, or nullptr before it is created.
   static Main* instance;
 
-  // Runs every family's start-up step in the order of the start-up sequence.
-  void init_once();
+  // One step of the start-up sequence: a call run to completion, a frame task
+  // started and not awaited, or neither (its family is not built yet: skipped).
+  struct StartupStep {
+    int number = 0;  // its place in the sequence; a step of several calls has several entries
+    std::string_view name;
+    std::function<void(Main&)> call;
+    std::function<engine::Task(Main&)> task;
+    bool built() const { return call || task; }
+  };
+  // The start-up sequence, in order (game/main_startup.cpp).
+  static std::vector<StartupStep> startup_steps();
+
+  // Runs the start-up sequence. A step that throws is logged as
+  // "[main] start-up step <name> failed: <what>", stops every task of Main and ends
+  // the sequence; main_vars_ns.startup_failure then holds that line.
+  void init_once() { init_once(startup_steps()); }
+  void init_once(const std::vector<StartupStep>& steps);
+  // Called before each step, built or not (tests record the order).
+  std::function<void(const StartupStep&)> startup_observer;
+
+  // Pause and resume reach these, in order, with the pause status; unbuilt ones
+  // are skipped.
+  struct PauseHook {
+    std::string_view name;
+    std::function<void(Main&, bool)> call;
+  };
+  static std::vector<PauseHook> pause_hooks();
+  void main_run_pause_hooks(bool pause_status);
 
   CallRegistry<Main>& call_registry() { return calls_; }
   const CallRegistry<Main>& call_registry() const { return calls_; }

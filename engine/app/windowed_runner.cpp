@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/engine.h"
@@ -119,7 +120,9 @@ RunResult WindowedRunner::run(Engine& engine, const RunnerCallbacks& callbacks) 
     const FrameClock::Tick tick = clock.tick();
     engine.step_frame(tick.dt, tick.real_dt);
     ++result.frames;
-    const double spare = options_.min_frame_time - clock.elapsed();
+    double min_frame_time = options_.min_frame_time;
+    if (engine.target_frame_rate() > 0) min_frame_time = std::max(min_frame_time, 1.0 / engine.target_frame_rate());
+    const double spare = min_frame_time - clock.elapsed();
     if (spare > 0) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
   }
   engine.remove_frame_hook(hook);

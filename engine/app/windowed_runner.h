@@ -30,8 +30,8 @@ class WindowedRunner {
     int height = 960;
     std::optional<long> frames;
     double max_delta = FrameClock::MAX_DELTA;
-    // Frames shorter than this sleep the rest, so a run without a vsynced
-    // renderer does not spin a core.
+    // Frames shorter than this (or than the engine's target frame rate asks)
+    // sleep the rest, so a run without a vsynced renderer does not spin a core.
     double min_frame_time = 1.0 / 240.0;
   };
 

@@ -34,4 +34,14 @@ void Component::stop_tasks() {
   if (owner_) owner_->engine().scheduler().stop_owner(task_owner());
 }
 
+namespace detail {
+
+void log_callback_exception(const Component& c, const char* callback, const std::exception& e) {
+  const std::string where =
+      (c.attached() ? c.game_object().name() : std::string("?")) + "/" + std::string(c.type_name()) + "." + callback;
+  Log::exception("[scene] error: " + where + " failed: " + e.what(), where);
+}
+
+}  // namespace detail
+
 }  // namespace engine

@@ -19,6 +19,7 @@
 // Leaving the active hierarchy (or destruction) also stops every frame task owned
 // by the component; disabling the component alone does not.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,23 @@ class Component : public Object {
   bool enable_called_ = false;  // on_enable ran and on_disable has not yet
   bool destroying_ = false;
 };
+
+namespace detail {
+
+// Logs a lifecycle callback that threw as an exception naming the component.
+void log_callback_exception(const Component& c, const char* callback, const std::exception& e);
+
+// Runs a lifecycle callback; one that throws is logged and the frame goes on.
+template <class F>
+void guarded_callback(Component& c, const char* callback, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log_callback_exception(c, callback, e);
+  }
+}
+
+}  // namespace detail
 
 }  // namespace engine
 

@@ -68,6 +68,16 @@ class Engine {
   void remove_frame_hooks(TaskOwner owner);
   size_t frame_hook_count() const;
 
+  // Frames per second the game asks for; the windowed runner paces its frames to
+  // it (0: the runner's own pace).
+  int target_frame_rate() const { return target_frame_rate_; }
+  void set_target_frame_rate(int fps) { target_frame_rate_ = fps < 0 ? 0 : fps; }
+
+  // Running inside the editing environment (developer tools) rather than on a
+  // device; off for the game, set by tests of the paths that differ.
+  bool editing_environment() const { return editing_environment_; }
+  void set_editing_environment(bool on) { editing_environment_ = on; }
+
   // The phase running now, or none between frames.
   bool in_frame() const { return in_frame_; }
   FramePhase phase() const { return phase_; }
@@ -92,6 +102,8 @@ class Engine {
   std::vector<Hook> hooks_[FRAME_PHASE_COUNT];
   FrameHookId next_hook_id_ = 1;
   bool in_frame_ = false;
+  bool editing_environment_ = false;
+  int target_frame_rate_ = 0;
   bool hooks_dirty_ = false;
   FramePhase phase_ = FramePhase::Events;
 };

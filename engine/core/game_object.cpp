@@ -117,7 +117,7 @@ void GameObject::activate_components() {
     if (!c || c->destroying_ || !active_in_hierarchy_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      c->awake();
+      detail::guarded_callback(*c, "awake", [c] { c->awake(); });
     }
     if (c->enabled_ && active_in_hierarchy_) enable_component(*c);
   }
@@ -139,14 +139,14 @@ void GameObject::deactivate_components() {
 void GameObject::enable_component(Component& c) {
   if (c.enable_called_) return;
   c.enable_called_ = true;
-  c.on_enable();
+  detail::guarded_callback(c, "on_enable", [&c] { c.on_enable(); });
   if (!c.started_ && !c.start_queued_ && c.owner_) c.owner_->scene_->manager().queue_start(c);
 }
 
 void GameObject::disable_component(Component& c) {
   if (!c.enable_called_) return;
   c.enable_called_ = false;
-  c.on_disable();
+  detail::guarded_callback(c, "on_disable", [&c] { c.on_disable(); });
 }
 
 Component* GameObject::add_component(std::unique_ptr<Component> component) {
@@ -161,7 +161,7 @@ Component* GameObject::add_component(std::unique_ptr<Component> component) {
   if (active_in_hierarchy_ && !destroying_) {
     Ref<Component> ref(c);
     c->awoken_ = true;
-    c->awake();
+    detail::guarded_callback(*c, "awake", [c] { c->awake(); });
     if (ref && c->enabled_ && active_in_hierarchy_) enable_component(*c);
   }
   return c;
@@ -287,7 +287,7 @@ void GameObject::destroy_tree_now(GameObject* object) {
       c->destroying_ = true;
       engine.scheduler().stop_owner(c->task_owner());
       engine.remove_frame_hooks(c->task_owner());
-      if (c->awoken_) c->on_destroy();
+      if (c->awoken_) detail::guarded_callback(*c, "on_destroy", [c] { c->on_destroy(); });
     }
     engine.remove_frame_hooks(g->task_owner());
   }
@@ -309,7 +309,7 @@ void GameObject::destroy_component_now(Component* c) {
   Engine& engine = owner->engine();
   engine.scheduler().stop_owner(c->task_owner());
   engine.remove_frame_hooks(c->task_owner());
-  if (c->awoken_) c->on_destroy();
+  if (c->awoken_) detail::guarded_callback(*c, "on_destroy", [c] { c->on_destroy(); });
   auto& list = owner->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);

@@ -1,6 +1,8 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +22,21 @@ LogLevel& min_level() {
   return level;
 }
 
+Log::Filter& current_filter() {
+  static Log::Filter filter;
+  return filter;
+}
+
+struct Listeners {
+  std::vector<std::pair<Log::ListenerId, std::shared_ptr<Log::Listener>>> list;
+  Log::ListenerId next_id = 1;
+};
+
+Listeners& listeners() {
+  static Listeners all;
+  return all;
+}
+
 }  // namespace
 
 const char* log_level_name(LogLevel level) {
@@ -28,13 +45,40 @@ const char* log_level_name(LogLevel level) {
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
     case LogLevel::Assertion: return "assertion";
+    case LogLevel::Exception: return "exception";
   }
   return "?";
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view text, std::string_view stack_trace) {
   if (level < min_level()) return;
-  current_handler()(level, text);
+  if (current_filter() && !current_filter()(level)) return;
+  if (stack_trace.empty()) {
+    current_handler()(level, text);
+  } else {
+    current_handler()(level, std::string(text) + " at " + std::string(stack_trace));
+  }
+  if (listeners().list.empty()) return;
+  // A listener may add or remove listeners (or log): walk a copy.
+  const auto snapshot = listeners().list;
+  for (const auto& [id, fn] : snapshot) (*fn)(level, text, stack_trace);
+}
+
+Log::Filter Log::set_filter(Filter filter) {
+  Filter previous = std::move(current_filter());
+  current_filter() = std::move(filter);
+  return previous;
+}
+
+Log::ListenerId Log::add_listener(Listener listener) {
+  const ListenerId id = listeners().next_id++;
+  listeners().list.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+  return id;
+}
+
+void Log::remove_listener(ListenerId id) {
+  auto& list = listeners().list;
+  std::erase_if(list, [id](const auto& entry) { return entry.first == id; });
 }
 
 Log::Handler Log::set_handler(Handler handler) {

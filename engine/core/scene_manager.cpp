@@ -189,7 +189,7 @@ void SceneManager::run_starts() {
       c->start_queued_ = false;
       if (c->started_ || c->destroying_ || !c->enable_called_) continue;  // queued again when enabled
       c->started_ = true;
-      c->start();
+      detail::guarded_callback(*c, "start", [c] { c->start(); });
     }
   }
 }
@@ -211,7 +211,8 @@ void SceneManager::run_updates() {
   snapshot(list);
   for (const auto& ref : list) {
     Component* c = ref.get();
-    if (c && c->started_ && c->enable_called_ && !c->destroying_) c->update();
+    if (c && c->started_ && c->enable_called_ && !c->destroying_)
+      detail::guarded_callback(*c, "update", [c] { c->update(); });
   }
   list.swap(frame_list_);
 }
@@ -222,7 +223,9 @@ void SceneManager::run_late_updates() {
   snapshot(list);
   for (const auto& ref : list) {
     Component* c = ref.get();
-    if (c && c->started_ && c->enable_called_ && !c->destroying_) c->late_update();
+    if (c && c->started_ && c->enable_called_ && !c->destroying_) {
+      detail::guarded_callback(*c, "late_update", [c] { c->late_update(); });
+    }
   }
   list.swap(frame_list_);
 }

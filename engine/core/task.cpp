@@ -38,7 +38,8 @@ void TaskPromise::unhandled_exception() {
     what = e.what();
   } catch (...) {
   }
-  Log::error("[task] error: task '" + (state ? state->name : std::string()) + "' failed: " + what);
+  const std::string name = state ? state->name : std::string();
+  Log::exception("[task] error: task '" + name + "' failed: " + what, name.empty() ? "task" : name);
   if (state) state->done = true;
 }
 

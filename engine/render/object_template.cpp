@@ -270,6 +270,7 @@ GameObject* ObjectTemplate::instantiate(Transform* parent, const HandlerLookup& 
         if (invoke) invoke(name);
       });
       if (!bound) Log::error("[template] " + root_.name + ": " + p.desc->type + " has no event '" + event + "'");
+      if (bound) bindable->bound_handlers.push_back(handler);
     }
   }
   root->set_active(root_.active);

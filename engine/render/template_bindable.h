@@ -5,7 +5,9 @@
 // these after the whole tree exists and before awake runs.
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +28,10 @@ class TemplateBindable {
     (void)handler;
     return false;
   }
+
+  // The handler names bound to its events, in binding order (scripted runs find
+  // controls by them).
+  std::vector<std::string> bound_handlers;
 };
 
 }  // namespace engine

@@ -129,8 +129,6 @@ std::vector<GameObject*> chain(GameObject* g) {
 
 }  // namespace
 
-float EventSystem::drag_threshold_pixels() const { return drag_threshold * ui_.screen().density; }
-
 std::vector<RaycastHit> EventSystem::raycast_all(Vec2 position) const {
   const UiScreen& screen = ui_.screen();
   std::vector<GraphicRaycaster*> raycasters;

@@ -7,7 +7,8 @@
 //
 // A press goes to the top-most hit of the raycast (graphics of canvases with an
 // enabled raycaster first, then 2D hit areas of scene objects). Moving the pointer
-// further than the drag threshold (points, times the screen density) from the press
+// further than the drag threshold (pixels; the game widens it by the screen's
+// density once at start-up) from the press
 // starts a drag and cancels the click; releasing without a drag over the pressed
 // object is a click.
 
@@ -44,9 +45,9 @@ class EventSystem {
   EventSystem& operator=(const EventSystem&) = delete;
 
   bool enabled = true;
-  // In points; see drag_threshold_pixels.
+  // In pixels.
   float drag_threshold = DRAG_THRESHOLD;
-  float drag_threshold_pixels() const;
+  float drag_threshold_pixels() const { return drag_threshold; }
 
   // ---- input, screen pixels with y down ----
   void pointer_down(int pointer_id, Vec2 position);

@@ -106,16 +106,17 @@ TEST_F(EventSystemTest, GroupsAndRaycastersGateClicks) {
 
 TEST_F(EventSystemTest, DragThresholdDecidesClickOrDrag) {
   struct Case {
-    float density;
+    float threshold;
     float move;
     bool click;
   };
-  // The threshold is 10 points: 10 pixels at density 1, 20 at density 2.
-  const Case cases[] = {{1, 9, true}, {1, 10, false}, {2, 19, true}, {2, 21, false}};
+  // The threshold is in pixels, whatever the screen's density.
+  const Case cases[] = {{10, 9, true}, {10, 10, false}, {20, 19, true}, {20, 21, false}};
   for (const Case& c : cases) {
     UiScreen s = ui.screen();
-    s.density = c.density;
+    s.density = 2;
     ui.set_screen(s);
+    ui.events().drag_threshold = c.threshold;
     std::vector<std::string> drags;
     int clicks = 0;
     GameObject* list = &rect("List", {200, 400}, {300, 300})->game_object();
@@ -126,7 +127,7 @@ TEST_F(EventSystemTest, DragThresholdDecidesClickOrDrag) {
     ui.events().pointer_down(0, screen({200, 400}));
     ui.events().pointer_move(0, screen({200, 400 + c.move}));
     ui.events().pointer_up(0, screen({200, 400 + c.move}));
-    EXPECT_EQ(clicks, c.click ? 1 : 0) << "density " << c.density << " move " << c.move;
+    EXPECT_EQ(clicks, c.click ? 1 : 0) << "threshold " << c.threshold << " move " << c.move;
     // The item has no drag handler: the drag goes on to the list above it.
     const std::vector<std::string> expected =
         c.click ? std::vector<std::string>{} : std::vector<std::string>{"begin", "drag", "end"};

@@ -1,0 +1,92 @@
+#pragma once
+// The scripted session of `quenbarrow --input FILE`: JSON lines, each
+// {"frame": F, KIND: ...}, played into the running game at their frames, and the
+// run's state printed by --state. Layout coordinates are those of the 540x960
+// portrait layout, origin top left; in a window they are scaled to its size.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+class UiSystem;
+class GameObject;
+}  // namespace engine
+
+namespace Tovu {
+class Main;
+}
+
+namespace Tovu::App {
+
+struct ScriptLine {
+  enum class Kind { Tap, Key, App, Press };
+  int line = 0;  // 1-based line number in the file
+  long frame = 0;
+  Kind kind = Kind::Tap;
+  float x = 0, y = 0;  // Tap
+  std::string text;    // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+};
+
+// The script's lines; throws ScriptError on the first bad one.
+struct ScriptError {
+  std::string what;  // "FILE:LINE: reason"
+};
+std::vector<ScriptLine> parse_script(const std::string& file_name, const std::string& text, std::optional<long> frames);
+std::vector<ScriptLine> read_script(const std::string& file, std::optional<long> frames);
+
+// What a script line does to the game beside the UI's pointer input.
+struct ScriptActions {
+  std::function<void()> back;
+  std::function<void(bool pause)> app;
+};
+
+// Plays the lines into the running game from an Events-phase hook.
+class SessionScript {
+ public:
+  static constexpr long PRESS_PATIENCE_FRAMES = 600;
+
+  SessionScript(std::string file, std::vector<ScriptLine> lines, ScriptActions actions);
+  ~SessionScript();
+  SessionScript(const SessionScript&) = delete;
+  SessionScript& operator=(const SessionScript&) = delete;
+
+  void attach(engine::Engine& engine, engine::UiSystem& ui);
+  void detach();
+  // One frame: every line due is played; a press waits until its control is hit.
+  void step();
+
+  // Line numbers of presses that found no control.
+  const std::vector<int>& missed() const { return missed_; }
+
+ private:
+  bool press(const ScriptLine& line);
+
+  std::string file_;
+  std::vector<ScriptLine> lines_;
+  ScriptActions actions_;
+  size_t next_ = 0;
+  long frame_ = 0;
+  std::vector<int> missed_;
+  engine::Engine* engine_ = nullptr;
+  engine::UiSystem* ui_ = nullptr;
+};
+
+// The control a press names: its object name, a bound handler name or its label
+// text (tags stripped).
+bool control_is_named(const engine::GameObject& control, const std::string& name);
+
+// The run's state for --state: one JSON object. Each family adds its keys to the
+// list in state_json (session.cpp).
+struct RunFacts {
+  long frames = 0;
+  std::vector<int> input_missed;
+  long long first_frame_ms = -1;
+};
+nlohmann::ordered_json state_json(Main* main, const RunFacts& facts);
+
+}  // namespace Tovu::App
