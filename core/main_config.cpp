@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/custom_yield_wait_for.h"
+#include "core/json_text.h"
 #include "core/util_device.h"
 #include "core/util_files.h"
 #include "core/util_version.h"
@@ -101,7 +102,9 @@ std::optional<std::string> to_text(const Value& v, std::string_view path) {
 }
 
 std::shared_ptr<Value> parse_object(std::string_view text) {
-  auto doc = std::make_shared<Value>(Value::parse(text));
+  std::string error;
+  auto doc = std::make_shared<Value>(Json::parse_checked(text, &error));
+  if (doc->is_discarded()) throw ConfigError("the configuration document is not JSON: " + error);
   if (!doc->is_object()) throw ConfigError("the configuration document is not a JSON object");
   return doc;
 }
