@@ -285,7 +285,9 @@ bool Datastore::save_internal() {
   try {
     const std::string text = Encrypt(serialize());
     std::error_code ec;
-    fs::create_directories(env_.persistent_dir, ec);
+    if (!fs::create_directories(env_.persistent_dir, ec) && ec) {
+      throw std::runtime_error("cannot create the data folder " + env_.persistent_dir.string() + ": " + ec.message());
+    }
     std::string error;
     if (!write_atomically(file(ENCRYPTED_FILENAME), text, error)) throw std::runtime_error(error);
     // The legacy file goes only once the new save is in place.

@@ -48,8 +48,8 @@ TEST_F(DatastoreTest, HostileSavesLoadOrFallBackWithTheOriginalKept) {
     const char* name;
     std::function<void(const fs::path& save)> make;
     Kept kept;
-    int32_t coins;      // the coins after the load
-    const char* log;    // a line the load logs
+    int32_t coins;    // the coins after the load
+    const char* log;  // a line the load logs
   };
   const std::string encrypted = Datastore::Encrypt(save_json(123456));
   const Case cases[] = {
@@ -86,8 +86,8 @@ TEST_F(DatastoreTest, HostileSavesLoadOrFallBackWithTheOriginalKept) {
        Kept::Backup, 123456, "has format version 12, newer than this build's 11"},
       {"JSON null", [](const fs::path& p) { std::ofstream(p) << Datastore::Encrypt("null"); }, Kept::Backup, 100,
        "the JSON text is not an object"},
-      {"a JSON array", [](const fs::path& p) { std::ofstream(p) << Datastore::Encrypt("[1,2,3]"); }, Kept::Backup,
-       100, "the JSON text is not an object"},
+      {"a JSON array", [](const fs::path& p) { std::ofstream(p) << Datastore::Encrypt("[1,2,3]"); }, Kept::Backup, 100,
+       "the JSON text is not an object"},
       {"bad Base64", [](const fs::path& p) { std::ofstream(p) << "QUJD\x01\x02!A"; }, Kept::Backup, 100,
        "cannot be loaded: bad Base64 (character)"},
       {"damaged cipher text",
@@ -163,8 +163,7 @@ TEST_F(DatastoreTest, TheSaveTextForSupportFindsTheLegacyFileAndDropsAByteOrderM
 
 TEST(SaveCipherBase64, WhiteSpaceIsSkippedAndOtherDamageNamed) {
   const std::string enc = SaveCipher::base64_encode("any bytes \x01\xff");
-  EXPECT_EQ(SaveCipher::base64_decode(" " + enc.substr(0, 4) + "\r\n\t" + enc.substr(4) + "\n"),
-            "any bytes \x01\xff");
+  EXPECT_EQ(SaveCipher::base64_decode(" " + enc.substr(0, 4) + "\r\n\t" + enc.substr(4) + "\n"), "any bytes \x01\xff");
   struct Case {
     std::string text;
     const char* cause;

@@ -18,8 +18,8 @@ namespace Tovu {
 namespace {
 
 std::string mutate(std::string text, Random& rnd) {
-  static const char* tokens[] = {"[", "]", "{", "}", "\"", ",", ":", "null", "-1", "2147483648", "1e309", "\\u0000",
-                                 "\xff", "\r\n", "..", "[?(@", "*", "'", "=="};
+  static const char* tokens[] = {"[",     "]",       "{",    "}",    "\"", ",",    ":", "null", "-1", "2147483648",
+                                 "1e309", "\\u0000", "\xff", "\r\n", "..", "[?(@", "*", "'",    "=="};
   const int32_t edits = rnd.next(1, 5);
   for (int32_t e = 0; e < edits; ++e) {
     const int32_t at = text.empty() ? 0 : rnd.next(0, static_cast<int32_t>(text.size()));
@@ -63,9 +63,9 @@ TEST(ParserFuzzTargets, SaveDecoderSurvivesMutatedSaves) {
   const std::string json = Json::dump(Json::to_json(d));
   const std::string migration = R"({"account": {"user_id": 5, "name": "x"}, "levels": [1, 2]})";
   // The form byte: 0 a file's text, 1 a JSON text encrypted first, 3 with migration.
-  run_mutations({std::string(1, '\1') + json, std::string(1, '\3') + migration,
-                 std::string(1, '\0') + SaveCipher::encrypt(json)},
-                600, Fuzz::save_decoder_one_input);
+  run_mutations(
+      {std::string(1, '\1') + json, std::string(1, '\3') + migration, std::string(1, '\0') + SaveCipher::encrypt(json)},
+      600, Fuzz::save_decoder_one_input);
 }
 
 TEST(ParserFuzzTargets, ConfigPathSurvivesMutatedPathsAndDocuments) {
