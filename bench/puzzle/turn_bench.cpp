@@ -153,7 +153,8 @@ void BM_LoadAndBuild11x11RareSecondColour(benchmark::State& state) {
 BENCHMARK(BM_LoadAndBuild11x11RareSecondColour)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndBuild11x11Fixture(benchmark::State& state) {
-  const auto text = engine::Files::read_file_text(std::string(QB_SOURCE_DIR) + "/tests/fixtures/levels/v12_11x11.json");
+  const auto text =
+      engine::Files::read_file_text(std::string(QB_SOURCE_DIR) + "/tests/fixtures/levels/powerup_disco_11x11.json");
   if (!text) {
     state.SkipWithError("no fixture");
     return;
