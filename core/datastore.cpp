@@ -211,7 +211,7 @@ void Datastore::load() {
     Log::warning("[datastore] warning: the save " + source.filename().string() + " has format version " +
                  std::to_string(result.newer_version) + ", newer than this build's " +
                  std::to_string(Data::FORMAT_VERSION) + "; its members are kept");
-    if (!back_up(source)) {
+    if (result.back_up_newer && !back_up(source)) {
       writes_suspended_ = true;
       Log::error("[datastore] error: the save of a newer version could not be backed up; it is not written");
     }
@@ -264,9 +264,14 @@ Datastore::LoadResult Datastore::load_from_json_str(const std::optional<std::str
     auto d = std::make_shared<Data>(Json::from_json<Data>(parsed));
     d->owner = this;
     const int32_t file_version = d->version;
+    const int32_t file_build = d->analytics.latest_build_number;
     const bool changed = init_if_necessary_then_upgrade(*d, {.strict_config = true});
     LoadResult result{true, std::move(d), changed};
-    if (file_version > Data::FORMAT_VERSION) result.newer_version = file_version;
+    if (file_version > Data::FORMAT_VERSION) {
+      result.newer_version = file_version;
+      // Once this build has written the file, its copy is in the chain already.
+      result.back_up_newer = file_build != result.data->analytics.latest_build_number;
+    }
     return result;
   } catch (const AbsentText&) {
     // A first start: nothing to report.

@@ -105,6 +105,8 @@ class Datastore final : public DataOwner {
     bool needs_save = false;
     // The file's format version when a newer build wrote it; 0 otherwise.
     int32_t newer_version = 0;
+    // Such a file not yet written by this build: it goes to the backup chain first.
+    bool back_up_newer = false;
   };
   LoadResult load_from_json_str(const std::optional<std::string>& json_str, bool allow_migration);
 

@@ -144,6 +144,13 @@ TEST_F(DatastoreTest, ASaveOfANewerVersionKeepsItsVersionAndUnknownMembers) {
   EXPECT_EQ(saved["future_member"], (Value{{"kept", true}}));
   EXPECT_EQ(saved["currencies"]["Coin"], 123457);
   EXPECT_EQ(Value::parse(Datastore::Decrypt(read(Datastore::BACKUP_FILENAME)))["currencies"]["Coin"], 123456);
+  // The next start finds the file this build wrote: no second copy, writes go on.
+  log.clear();
+  restart().load();
+  EXPECT_TRUE(log.contains("has format version 12"));
+  EXPECT_FALSE(fs::exists(file("data.json.backup.1")));
+  EXPECT_FALSE(store().writes_suspended());
+  EXPECT_EQ(store().data->currencies.at(GameCurrency::Coin), 123457);
 }
 
 TEST_F(DatastoreTest, TheSaveTextForSupportFindsTheLegacyFileAndDropsAByteOrderMark) {
