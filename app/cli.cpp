@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <system_error>
 
 #include "app/version.h"
+#include "engine/core/files.h"
 
 namespace Tovu::App {
 
@@ -17,11 +20,13 @@ bool ArgReader::take_common(CommonOptions& common) {
   if (arg == "--data-dir") {
     take();
     common.data_dir = value_of("--data-dir");
+    if (common.data_dir->empty()) throw UsageError{"option --data-dir needs a folder, not an empty text"};
     return true;
   }
   if (arg == "--resources") {
     take();
     common.resources = value_of("--resources");
+    if (common.resources->empty()) throw UsageError{"option --resources needs a folder, not an empty text"};
     return true;
   }
   return false;
@@ -71,7 +76,42 @@ GameOptions parse_game_options(std::span<const std::string> args) {
   }
   if (options.screenshot && !options.headless) throw UsageError{"option --screenshot needs --headless"};
   if (options.clock && !options.headless) throw UsageError{"option --clock needs --headless"};
+  if (options.screenshot && options.frames == 0) throw UsageError{"option --screenshot needs --frames of at least 1"};
   return options;
+}
+
+std::string command_usage(std::string_view word) {
+  std::string text;
+  for (const auto& command : commands()) {
+    if (command.words.empty() || command.words.front() != word) continue;
+    text += (text.empty() ? "usage: quenbarrow " : "\n       quenbarrow ") + std::string(command.usage);
+  }
+  return text;
+}
+
+std::filesystem::path data_dir_of(const CommonOptions& common) {
+  if (common.data_dir) return *common.data_dir;
+  const std::filesystem::path dir = engine::Files::default_persistent_dir();
+  if (!engine::Files::has_default_persistent_base()) {
+    std::fprintf(stderr, "quenbarrow: neither XDG_DATA_HOME nor HOME is set; the data folder is %s\n", dir.c_str());
+  }
+  return dir;
+}
+
+void check_game_folders(const CommonOptions& common) {
+  engine::Files files;
+  if (common.resources) files.set_resources_dir(*common.resources);
+  if (!files.find_shipped_resource(CONFIG_DOCUMENT)) {
+    throw UsageError{"the resources folder " + files.resources_dir().string() + " has no " + CONFIG_DOCUMENT +
+                     ".json (the configuration document)"};
+  }
+  const std::filesystem::path dir = data_dir_of(common);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    throw UsageError{"cannot create the data folder " + dir.string() + ": " +
+                     (ec ? ec.message() : std::string("a file of that name is in the way"))};
+  }
 }
 
 std::string version_text() { return std::string("quenbarrow ") + QB_VERSION_TEXT + "\n"; }
@@ -96,7 +136,8 @@ std::string help_text() {
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
       "                     hud: the heads-up display of the main episode screen)\n"
-      "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow\n"
+      "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow,\n"
+      "                     else ~/.local/share/quenbarrow, else quenbarrow-data in the current folder\n"
       "  --resources DIR    the shipped data folder; default data/ beside the executable\n";
   if (!commands().empty()) {
     text += "\nCommands:\n";

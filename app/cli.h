@@ -3,6 +3,7 @@
 // table of subcommands ("quenbarrow level run FILE ...").
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -75,6 +76,16 @@ struct Command {
 const std::vector<Command>& commands();
 
 GameOptions parse_game_options(std::span<const std::string> args);
+// The usage lines of the commands whose first word is word; empty when there is none.
+std::string command_usage(std::string_view word);
+// The shipped configuration document the game cannot start without.
+constexpr const char* CONFIG_DOCUMENT = "_GameData/config";
+// The persistent folder the options name; says so on stderr when neither
+// XDG_DATA_HOME nor HOME gives one and the default falls back to the current folder.
+std::filesystem::path data_dir_of(const CommonOptions& common);
+// Before the game starts: the resources hold the configuration document and the
+// data folder exists or can be created; a UsageError naming the folder otherwise.
+void check_game_folders(const CommonOptions& common);
 std::string help_text();
 std::string version_text();
 

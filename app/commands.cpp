@@ -24,8 +24,7 @@ int save_show(std::span<const std::string> args) {
     if (reader.take_common(common)) continue;
     throw UsageError{"save show: unknown argument '" + reader.take() + "'"};
   }
-  const std::filesystem::path dir =
-      common.data_dir ? std::filesystem::path(*common.data_dir) : engine::Files::default_persistent_dir();
+  const std::filesystem::path dir = data_dir_of(common);
   std::string error;
   const auto text = Datastore::read_save_text(dir, error);
   if (!text) {

@@ -1,14 +1,13 @@
 #include "app/level_run.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "app/cli.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 #include "puzzle/board/level_load_result.h"
@@ -32,6 +31,7 @@ struct LevelRunOptions {
     int32_t k;
     int32_t x;
     int32_t y;
+    bool has_cell;
   };
   std::vector<Booster> boosters;
   long max_frames = DEFAULT_MAX_FRAMES;
@@ -67,7 +67,8 @@ LevelRunOptions parse(std::span<const std::string> args) {
       } else if (k != 3) {
         throw UsageError{"option --booster needs K@X,Y (the shuffle booster 3 takes no cell)"};
       }
-      options.boosters.push_back({options.taps.size(), static_cast<int32_t>(k), cell.first, cell.second});
+      options.boosters.push_back(
+          {options.taps.size(), static_cast<int32_t>(k), cell.first, cell.second, at != std::string::npos});
     } else if (arg == "--max-frames") {
       options.max_frames = ArgReader::to_long("--max-frames", reader.value_of("--max-frames"), 1, 1L << 40);
     } else if (arg == "--json") {
@@ -84,15 +85,26 @@ LevelRunOptions parse(std::span<const std::string> args) {
   return options;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A tap or booster cell the level does not have would be dropped in silence.
+std::optional<std::string> cell_outside_level(const Main& main, const LevelRunOptions& options) {
+  const auto& board = main.spv_ns.board;
+  auto outside = [&](int32_t x, int32_t y) { return !board.cells[x + Board::MAX_SIZE * y].is_enabled; };
+  auto text = [](const char* flag, const std::string& value) {
+    return std::string("option ") + flag + " " + value + ": the cell is not one of the level's cells";
+  };
+  for (const auto& [x, y] : options.taps) {
+    if (outside(x, y)) return text("--tap", std::to_string(x) + "," + std::to_string(y));
+  }
+  for (const auto& b : options.boosters) {
+    if (b.has_cell && outside(b.x, b.y)) {
+      return text("--booster", std::to_string(b.k) + "@" + std::to_string(b.x) + "," + std::to_string(b.y));
+    }
+  }
+  return std::nullopt;
 }
 
-void print_step(Main& main, const LevelRunOptions& options, int step, const std::pair<int32_t, int32_t>* tap) {
+void print_step(Main& main, const LevelRunOptions& options, int step, const std::pair<int32_t, int32_t>* tap,
+                int32_t booster = 0) {
   if (!options.json) {
     if (tap) {
       std::printf("after tap %d at %d,%d: ", step, tap->first, tap->second);
@@ -107,6 +119,7 @@ void print_step(Main& main, const LevelRunOptions& options, int step, const std:
   Value line = Value::object();
   line["step"] = step;
   line["tap"] = tap ? Value::array({tap->first, tap->second}) : Value();
+  if (booster > 0) line["booster"] = booster;
   line["state"] = snapshot["state"];
   line["moves_left"] = snapshot["moves_left"];
   Value targets = Value::array();
@@ -128,9 +141,12 @@ int run_level_command(std::span<const std::string> args) {
   if (options.common.data_dir) engine.files().set_persistent_dir(*options.common.data_dir);
   if (options.common.resources) engine.files().set_resources_dir(*options.common.resources);
 
-  const auto text = read_file(options.file);
+  // Only a regular file: a FIFO or a device must not hang or flood the run.
+  const auto read = engine::Files::read_file_checked(options.file);
+  const auto& text = read.text;
   if (!text) {
-    std::fprintf(stderr, "%s%s: the file cannot be read\n", LevelLoadResult::ERROR_PREFIX, options.file.c_str());
+    std::fprintf(stderr, "%s%s: the file cannot be read (it %s)\n", LevelLoadResult::ERROR_PREFIX, options.file.c_str(),
+                 read.error.c_str());
     return EXIT_USAGE;
   }
   Main main(1, options.seed);
@@ -149,8 +165,14 @@ int run_level_command(std::span<const std::string> args) {
     std::fprintf(stderr, "%s%s: %s\n", LevelLoadResult::ERROR_PREFIX, options.file.c_str(), cause.c_str());
     return EXIT_USAGE;
   }
+  if (auto outside = cell_outside_level(main, options)) {
+    std::fprintf(stderr, "quenbarrow: %s\n", outside->c_str());
+    return EXIT_USAGE;
+  }
   bool waiting = main.screen_puzzle_headless_run_until_waiting(options.max_frames);
   print_step(main, options, 0, nullptr);
+  // Every tap and booster use is a step of its own in the JSON lines.
+  int step = 0;
   size_t next_booster = 0;
   auto use_boosters = [&](size_t taps_done) {
     while (waiting && next_booster < options.boosters.size() &&
@@ -159,13 +181,14 @@ int run_level_command(std::span<const std::string> args) {
       waiting = main.screen_puzzle_headless_booster(b.k - 1, b.x, b.y, options.max_frames);
       if (!options.json) std::printf("booster %d at %d,%d: ", b.k, b.x, b.y);
       const std::pair<int32_t, int32_t> cell{b.x, b.y};
-      print_step(main, options, static_cast<int>(taps_done), &cell);
+      print_step(main, options, options.json ? ++step : static_cast<int>(taps_done), &cell, b.k);
     }
   };
   use_boosters(0);
   for (size_t i = 0; waiting && i < options.taps.size(); ++i) {
     waiting = main.screen_puzzle_headless_tap(options.taps[i].first, options.taps[i].second, options.max_frames);
-    print_step(main, options, static_cast<int>(i) + 1, &options.taps[i]);
+    ++step;
+    print_step(main, options, options.json ? step : static_cast<int>(i) + 1, &options.taps[i]);
     use_boosters(i + 1);
   }
   if (!waiting) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
@@ -41,8 +42,13 @@ int main(int argc, char** argv) {
     if (const Command* command = find_command(args)) {
       return command->run(std::span<const std::string>(args).subspan(command->words.size()));
     }
-    if (!args.empty() && !args[0].starts_with("-")) throw UsageError{"unknown command '" + args[0] + "' (see --help)"};
-    return run_game(parse_game_options(args));
+    if (!args.empty() && !args[0].starts_with("-")) {
+      if (std::string usage = command_usage(args[0]); !usage.empty()) throw UsageError{std::move(usage)};
+      throw UsageError{"unknown command '" + args[0] + "' (see --help)"};
+    }
+    const GameOptions options = parse_game_options(args);
+    check_game_folders(options.common);
+    return run_game(options);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "quenbarrow: %s\n", e.what.c_str());
     return EXIT_USAGE;

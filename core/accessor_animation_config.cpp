@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/json_text.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
@@ -235,8 +236,8 @@ bool Accessor_AnimationConfig::load_file(const engine::Files& files) {
     engine::Log::error(std::string("[anim-config] missing ") + DATA_PATH);
     return false;
   }
-  const Value json = Value::parse(*text, nullptr, false);
-  std::string error = "not JSON";
+  std::string error;
+  const Value json = Json::parse_checked(*text, &error);
   if (json.is_discarded() || !load_json(json, &error)) {
     engine::Log::error(std::string("[anim-config] ") + DATA_PATH + ": " + error);
     return false;

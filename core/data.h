@@ -124,6 +124,9 @@ struct Data {
 
   // Not saved: the store this data lives in (none for a detached copy).
   DataOwner* owner = nullptr;
+  // Members of the file that no field names (written by a newer build), written back
+  // unchanged so that loading and saving with this build loses none of them.
+  Value json_unknown_members;
 
   QB_JSON_RECORD(Data, "Tovu.Data, qb_core", QB_JSON_FIELD(ab_test_participations), QB_JSON_FIELD(curve_participations),
                  QB_JSON_FIELD(analytics), QB_JSON_FIELD(conversion_value), QB_JSON_FIELD(comeback_rewards),

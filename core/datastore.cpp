@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/json_text.h"
 #include "core/save_cipher.h"
 #include "core/util_time.h"
 #include "engine/core/engine.h"
@@ -69,6 +70,70 @@ bool write_atomically(const fs::path& target, std::string_view content, std::str
   return true;
 }
 
+// Copies a regular file's bytes to target (atomically), without holding them in memory.
+bool copy_regular_file(const fs::path& source, const fs::path& target, std::string& error) {
+  bool absent = false;
+  const int in = engine::Files::open_regular_file(source, error, absent);
+  if (in < 0) {
+    error = "it " + error;
+    return false;
+  }
+  const fs::path temp = target.string() + ".tmp";
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = errno_text("cannot create", temp);
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  std::string buffer(1 << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno_text("cannot read", source);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        error = errno_text("cannot write", temp);
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (ok && ::fsync(out) != 0) {
+    error = errno_text("cannot sync", temp);
+    ok = false;
+  }
+  ::close(out);
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno_text("cannot rename over", target);
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+std::string_view without_bom(std::string_view text) {
+  constexpr std::string_view BOM = "\xEF\xBB\xBF";
+  return text.starts_with(BOM) ? text.substr(BOM.size()) : text;
+}
+
+// Log text from outside data: printable ASCII only, and not too long.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char c : text.substr(0, 300)) out += c >= 0x20 && c < 0x7f ? c : '?';
+  return out;
+}
+
 }  // namespace
 
 DatastoreEnv DatastoreEnv::from_engine() {
@@ -110,30 +175,46 @@ void Datastore::load() {
   start_up_load_done_ = true;
   writes_suspended_ = false;
 
+  // The encrypted file, else the legacy plain one. A file that is there but cannot
+  // be used is an unreadable save, whichever the reason.
   std::optional<std::string> text;
   fs::path source;
-  if (auto raw = engine::Files::read_file_text(file(ENCRYPTED_FILENAME))) {
-    source = file(ENCRYPTED_FILENAME);
-    try {
-      text = Decrypt(*raw);
-    } catch (const std::exception&) {
-      // A plain JSON text stored under the encrypted name still loads.
-      text = std::move(raw);
+  std::string cause;
+  for (const char* name : {ENCRYPTED_FILENAME, filename}) {
+    auto read = engine::Files::read_file_checked(file(name));
+    if (read.absent) continue;
+    source = file(name);
+    if (!read.text) {
+      cause = read.error;
+    } else {
+      text = decode_file_text(*read.text, std::string_view(name) == ENCRYPTED_FILENAME, cause);
     }
-  }
-  if (!text) {
-    if (auto raw = engine::Files::read_file_text(file(filename))) {
-      source = file(filename);
-      text = std::move(raw);
-    }
+    break;
   }
 
-  LoadResult result = load_from_json_str(text, true);
-  if (!result.ok && text && !back_up(source)) {
+  LoadResult result;
+  if (!source.empty() && !text) {
+    Log::error("[datastore] error: the save " + source.filename().string() + " cannot be loaded: " + cause);
+    result = load_from_json_str(std::nullopt, true);
+    result.ok = false;
+  } else {
+    result = load_from_json_str(text, true);
+  }
+  const bool unreadable = !source.empty() && !result.ok;
+  if (unreadable && !back_up(source)) {
     // Never replace a save of which no copy exists.
     writes_suspended_ = true;
     Log::error("[datastore] error: the unreadable save " + source.filename().string() +
                " could not be backed up; running on fresh data without writing the file");
+  }
+  if (result.newer_version > 0) {
+    Log::warning("[datastore] warning: the save " + source.filename().string() + " has format version " +
+                 std::to_string(result.newer_version) + ", newer than this build's " +
+                 std::to_string(Data::FORMAT_VERSION) + "; its members are kept");
+    if (result.back_up_newer && !back_up(source)) {
+      writes_suspended_ = true;
+      Log::error("[datastore] error: the save of a newer version could not be backed up; it is not written");
+    }
   }
   adopt(std::move(result.data));
   in_start_up_load_ = false;
@@ -157,15 +238,12 @@ bool Datastore::back_up(const fs::path& source) {
       return false;
     }
   }
-  const auto bytes = engine::Files::read_file_bytes(source);
   std::string error;
-  if (!bytes ||
-      !write_atomically(target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)) {
-    Log::error("[datastore] error: backup of " + source.filename().string() +
-               " failed: " + (bytes ? error : "cannot read it"));
+  if (!copy_regular_file(source, target, error)) {
+    Log::error("[datastore] error: backup of " + source.filename().string() + " failed: " + error);
     return false;
   }
-  Log::warning("[datastore] the unreadable save was copied to " + target.filename().string());
+  Log::warning("[datastore] the save was copied to " + target.filename().string());
   return true;
 }
 
@@ -173,8 +251,11 @@ Datastore::LoadResult Datastore::load_from_json_str(const std::optional<std::str
   Log::info("[datastore] load_from_str");
   try {
     if (!json_str || json_str->empty()) throw AbsentText{};
-    const Value parsed = Value::parse(*json_str);
-    if (allow_migration && parsed.is_object()) {
+    std::string error;
+    const Value parsed = Json::parse_checked(*json_str, &error);
+    if (parsed.is_discarded()) throw std::runtime_error(error);
+    if (!parsed.is_object()) throw std::runtime_error("the JSON text is not an object");
+    if (allow_migration) {
       const auto account = parsed.find("account");
       if (account != parsed.end() && account->is_object() && account->contains("user_id")) {
         return {true, migrate(parsed), true};
@@ -182,12 +263,20 @@ Datastore::LoadResult Datastore::load_from_json_str(const std::optional<std::str
     }
     auto d = std::make_shared<Data>(Json::from_json<Data>(parsed));
     d->owner = this;
+    const int32_t file_version = d->version;
+    const int32_t file_build = d->analytics.latest_build_number;
     const bool changed = init_if_necessary_then_upgrade(*d, {.strict_config = true});
-    return {true, std::move(d), changed};
+    LoadResult result{true, std::move(d), changed};
+    if (file_version > Data::FORMAT_VERSION) {
+      result.newer_version = file_version;
+      // Once this build has written the file, its copy is in the chain already.
+      result.back_up_newer = file_build != result.data->analytics.latest_build_number;
+    }
+    return result;
   } catch (const AbsentText&) {
     // A first start: nothing to report.
   } catch (const std::exception& e) {
-    Log::error(std::string("[datastore] error: ") + e.what());
+    Log::error("[datastore] error: the save cannot be loaded: " + printable(e.what()));
   }
   auto d = std::make_shared<Data>();
   d->owner = this;
@@ -201,7 +290,9 @@ bool Datastore::save_internal() {
   try {
     const std::string text = Encrypt(serialize());
     std::error_code ec;
-    fs::create_directories(env_.persistent_dir, ec);
+    if (!fs::create_directories(env_.persistent_dir, ec) && ec) {
+      throw std::runtime_error("cannot create the data folder " + env_.persistent_dir.string() + ": " + ec.message());
+    }
     std::string error;
     if (!write_atomically(file(ENCRYPTED_FILENAME), text, error)) throw std::runtime_error(error);
     // The legacy file goes only once the new save is in place.
@@ -301,27 +392,36 @@ bool Datastore::got_updated_data_from_backend(int32_t serverdata_version, std::s
 }
 
 std::optional<std::string> Datastore::read_save_text(const fs::path& dir, std::string& error) {
-  const fs::path path = dir / ENCRYPTED_FILENAME;
-  const auto raw = engine::Files::read_file_text(path);
-  if (!raw) {
-    error = "no save file at " + path.string();
-    return std::nullopt;
+  // The files the game would load, in its order.
+  for (const char* name : {ENCRYPTED_FILENAME, filename}) {
+    const fs::path path = dir / name;
+    auto read = engine::Files::read_file_checked(path);
+    if (read.absent) continue;
+    std::string cause = read.error;
+    std::optional<std::string> text;
+    if (read.text) text = decode_file_text(*read.text, std::string_view(name) == ENCRYPTED_FILENAME, cause);
+    if (text && Json::parse_checked(*text, &cause).is_discarded()) text.reset();
+    if (!text) error = "the save file " + path.string() + " cannot be read: " + cause;
+    return text;
   }
-  std::string text;
-  try {
-    text = Decrypt(*raw);
-  } catch (const std::exception& e) {
-    if (!Value::accept(*raw)) {
-      error = "the save file " + path.string() + " cannot be read: " + e.what();
-      return std::nullopt;
+  error = "no save file at " + (dir / ENCRYPTED_FILENAME).string();
+  return std::nullopt;
+}
+
+std::optional<std::string> Datastore::decode_file_text(std::string_view raw, bool encrypted, std::string& cause) {
+  if (encrypted) {
+    try {
+      return std::string(without_bom(SaveCipher::decrypt(raw)));
+    } catch (const SaveCipher::Error& e) {
+      const std::string_view plain = without_bom(raw);
+      const size_t first = plain.find_first_not_of(" \t\r\n");
+      if (first == std::string_view::npos || (plain[first] != '{' && plain[first] != '[')) {
+        cause = e.what();
+        return std::nullopt;
+      }
     }
-    text = *raw;
   }
-  if (!Value::accept(text)) {
-    error = "the save file " + path.string() + " does not hold JSON text";
-    return std::nullopt;
-  }
-  return text;
+  return std::string(without_bom(raw));
 }
 
 int32_t Datastore::now_ut() { return env_.now_ut ? env_.now_ut() : Util::time_unix(); }

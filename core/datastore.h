@@ -121,6 +121,10 @@ class Datastore final : public DataOwner {
     bool ok = false;
     std::shared_ptr<Data> data;
     bool needs_save = false;
+    // The file's format version when a newer build wrote it; 0 otherwise.
+    int32_t newer_version = 0;
+    // Such a file not yet written by this build: it goes to the backup chain first.
+    bool back_up_newer = false;
   };
   LoadResult load_from_json_str(const std::optional<std::string>& json_str, bool allow_migration);
 
@@ -149,6 +153,10 @@ class Datastore final : public DataOwner {
   // The save file's JSON text for support: the decrypted text of the file in dir.
   // Fills error with a one-line reason when there is none.
   static std::optional<std::string> read_save_text(const std::filesystem::path& dir, std::string& error);
+  // The JSON text of a save file's bytes: decrypted (encrypted is the file's name),
+  // or a plain JSON text as it is, a byte-order mark dropped. Without one, cause
+  // names why ("bad Base64 (character)") without quoting the bytes.
+  static std::optional<std::string> decode_file_text(std::string_view raw, bool encrypted, std::string& cause);
 
   // DataOwner
   int32_t now_ut() override;

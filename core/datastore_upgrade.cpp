@@ -2,10 +2,12 @@
 // format steps up to version 11, the build stamp) and the migration of a save of
 // the older game.
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
 #include "core/datastore.h"
+#include "core/json_text.h"
 #include "engine/core/log.h"
 
 namespace Tovu {
@@ -177,7 +179,8 @@ bool Datastore::init_if_necessary_then_upgrade(Data& d, UpgradeOptions options) 
     }
     changed = true;
   }
-  d.version = Data::FORMAT_VERSION;
+  // A save of a newer build keeps its version: writing it back must not claim an older format.
+  d.version = std::max(d.version, Data::FORMAT_VERSION);
 
   if (d.level_progress.size() < 3) {
     d.level_progress.resize(3);
@@ -202,10 +205,21 @@ void Datastore::delete_build_caches() {
   }
 }
 
+namespace {
+
+Value parse_or_throw(std::string_view text) {
+  std::string error;
+  Value v = Json::parse_checked(text, &error);
+  if (v.is_discarded()) throw std::runtime_error(error);
+  return v;
+}
+
+}  // namespace
+
 void Datastore::recount_coins(Data& d) {
   const auto text = env_.read_resource ? env_.read_resource("_GameData/Episodes/episodes") : std::nullopt;
   if (!text) throw std::runtime_error("no episode definitions (_GameData/Episodes/episodes)");
-  const auto defs = Json::from_json<std::vector<RecountEpisode>>(Value::parse(*text));
+  const auto defs = Json::from_json<std::vector<RecountEpisode>>(parse_or_throw(*text));
 
   if (!env_.config_int) throw std::runtime_error("no configuration for economy.currency.coin.initial");
   int64_t earned = int64_t{env_.config_int("economy.currency.coin.initial")} +

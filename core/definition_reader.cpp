@@ -1,5 +1,7 @@
 #include "core/definition_reader.h"
 
+#include "core/json_text.h"
+
 namespace Tovu {
 
 void DefinitionReader::log_failure(std::string_view what, std::string_view reason, std::string_view tag) {
@@ -7,9 +9,10 @@ void DefinitionReader::log_failure(std::string_view what, std::string_view reaso
 }
 
 std::optional<Value> DefinitionReader::parse_text(std::string_view text, std::string_view what, std::string_view tag) {
-  Value json = Value::parse(text, nullptr, false);
+  std::string error;
+  Value json = Json::parse_checked(text, &error);
   if (json.is_discarded()) {
-    log_failure(what, "not valid JSON", tag);
+    log_failure(what, "not valid JSON (" + error + ")", tag);
     return std::nullopt;
   }
   return json;

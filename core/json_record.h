@@ -95,6 +95,14 @@ concept Record = requires {
   T::json_fields();
 };
 
+// A record that keeps the members its fields do not name (a save of a newer build):
+// an object field json_unknown_members, not itself listed, read from and written
+// after the listed fields.
+template <class T>
+concept KeepsUnknownMembers = Record<T> && requires(T& t) {
+  { t.json_unknown_members } -> std::same_as<Value&>;
+};
+
 // A list without duplicates that keeps insertion order.
 template <class T>
 struct Set : std::vector<T> {
@@ -569,6 +577,13 @@ struct Codec<R> {
     detail::emplace_member(obj, "$type", R::json_type_name);
     std::apply([&](const auto&... f) { (detail::emplace_member(obj, f.name, to_json(v.*(f.member))), ...); },
                R::json_fields());
+    if constexpr (KeepsUnknownMembers<R>) {
+      if (v.json_unknown_members.is_object()) {
+        for (const auto& [name, value] : v.json_unknown_members.items()) {
+          if (!obj.contains(name)) detail::emplace_member(obj, name, value);
+        }
+      }
+    }
     return obj;
   }
 
@@ -576,6 +591,18 @@ struct Codec<R> {
     if (j.is_null()) {
       out = R{};
       return;
+    }
+    if constexpr (KeepsUnknownMembers<R>) {
+      out.json_unknown_members = Value();
+      if (j.is_object()) {
+        for (const auto& member : j.get_ref<const Value::object_t&>()) {
+          const std::string& name = member.first;
+          const Value& value = member.second;
+          bool known = name == "$type";
+          std::apply([&](const auto&... f) { known = known || ((name == f.name) || ...); }, R::json_fields());
+          if (!known) out.json_unknown_members[name] = value;
+        }
+      }
     }
     if (!j.is_object()) detail::fail("a record object", j);
     const auto& object = j.get_ref<const Value::object_t&>();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/custom_yield_wait_for.h"
+#include "core/json_text.h"
 #include "core/random.h"
 #include "core/retry_backoff.h"
 #include "core/util_device.h"
@@ -103,7 +104,9 @@ std::optional<std::string> to_text(const Value& v, std::string_view path) {
 }
 
 std::shared_ptr<Value> parse_object(std::string_view text) {
-  auto doc = std::make_shared<Value>(Value::parse(text));
+  std::string error;
+  auto doc = std::make_shared<Value>(Json::parse_checked(text, &error));
+  if (doc->is_discarded()) throw ConfigError("the configuration document is not JSON: " + error);
   if (!doc->is_object()) throw ConfigError("the configuration document is not a JSON object");
   return doc;
 }

@@ -2,15 +2,17 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #ifndef QB_SAVE_PASSPHRASE
 #error "QB_SAVE_PASSPHRASE must be given by the build"
 #endif
-#ifndef QB_SAVE_SALT
-#error "QB_SAVE_SALT must be given by the build"
+#ifndef QB_SAVE_SALT_HEX
+#error "QB_SAVE_SALT_HEX must be given by the build"
 #endif
 
 namespace Tovu {
@@ -18,6 +20,29 @@ namespace Tovu {
 namespace {
 
 constexpr int PBKDF2_ITERATIONS = 1000;
+
+constexpr int hex_digit(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
+constexpr bool is_hex_bytes(std::string_view hex) {
+  if (hex.empty() || hex.size() % 2 != 0) return false;
+  for (const char c : hex)
+    if (hex_digit(c) < 0) return false;
+  return true;
+}
+
+static_assert(is_hex_bytes(QB_SAVE_SALT_HEX), "QB_SAVE_SALT_HEX must be pairs of hexadecimal digits");
+
+std::string salt_bytes() {
+  constexpr std::string_view hex = QB_SAVE_SALT_HEX;
+  std::string out;
+  for (size_t i = 0; i < hex.size(); i += 2) out += char(hex_digit(hex[i]) * 16 + hex_digit(hex[i + 1]));
+  return out;
+}
 
 struct KeyMaterial {
   std::array<unsigned char, 32> key{};
@@ -29,7 +54,7 @@ const KeyMaterial& key_material() {
   static const KeyMaterial material = [] {
     KeyMaterial m;
     static constexpr std::string_view pass = QB_SAVE_PASSPHRASE;
-    static constexpr std::string_view salt = QB_SAVE_SALT;
+    const std::string salt = salt_bytes();
     std::array<unsigned char, 48> out{};
     if (PKCS5_PBKDF2_HMAC_SHA1(pass.data(), static_cast<int>(pass.size()),
                                reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
@@ -62,7 +87,7 @@ std::string run_cipher(std::string_view input, bool encrypt) {
   }
   int tail = 0;
   if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len, &tail) != 1) {
-    throw SaveCipher::Error(encrypt ? "cipher failed" : "bad padding");
+    throw SaveCipher::Error(encrypt ? "cipher failed" : "bad cipher text (padding)");
   }
   out.resize(static_cast<size_t>(len + tail));
   return out;
@@ -97,8 +122,18 @@ std::string SaveCipher::base64_encode(std::string_view bytes) {
   return out;
 }
 
-std::string SaveCipher::base64_decode(std::string_view text) {
-  if (text.size() % 4 != 0) throw Error("not Base64 (length)");
+std::string SaveCipher::base64_decode(std::string_view input) {
+  // Line breaks and blanks that editors and mail add are no part of the text.
+  std::string compact;
+  std::string_view text = input;
+  auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  if (std::any_of(input.begin(), input.end(), is_blank)) {
+    compact.reserve(input.size());
+    for (const char c : input)
+      if (!is_blank(c)) compact.push_back(c);
+    text = compact;
+  }
+  if (text.size() % 4 != 0) throw Error("bad Base64 (length)");
   static const std::array<int8_t, 256> table = [] {
     std::array<int8_t, 256> t{};
     t.fill(-1);
@@ -117,7 +152,7 @@ std::string SaveCipher::base64_decode(std::string_view text) {
     const int b = table[static_cast<uint8_t>(in[1])];
     const int c = last && pad == 2 ? 0 : table[static_cast<uint8_t>(in[2])];
     const int d = last && pad >= 1 ? 0 : table[static_cast<uint8_t>(in[3])];
-    if ((a | b | c | d) < 0) throw Error("not Base64 (character)");
+    if ((a | b | c | d) < 0) throw Error("bad Base64 (character)");
     const uint32_t n = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
     *o++ = char(n >> 16);
     if (!last || pad < 2) *o++ = char((n >> 8) & 0xff);
@@ -176,20 +211,20 @@ std::string SaveCipher::utf8_to_utf16le(std::string_view s) {
 }
 
 std::string SaveCipher::utf16le_to_utf8(std::string_view s) {
-  if (s.size() % 2 != 0) throw Error("plain text is not UTF-16 (odd length)");
+  if (s.size() % 2 != 0) throw Error("bad UTF-16 (odd length)");
   std::string out;
   out.reserve(s.size() / 2);
   auto unit_at = [&](size_t i) { return uint32_t(uint8_t(s[i])) | (uint32_t(uint8_t(s[i + 1])) << 8); };
   for (size_t i = 0; i < s.size(); i += 2) {
     uint32_t cp = unit_at(i);
     if (cp >= 0xd800 && cp <= 0xdbff) {
-      if (i + 4 > s.size()) throw Error("plain text is not UTF-16 (lone surrogate)");
+      if (i + 4 > s.size()) throw Error("bad UTF-16 (lone surrogate)");
       const uint32_t low = unit_at(i + 2);
-      if (low < 0xdc00 || low > 0xdfff) throw Error("plain text is not UTF-16 (lone surrogate)");
+      if (low < 0xdc00 || low > 0xdfff) throw Error("bad UTF-16 (lone surrogate)");
       cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
       i += 2;
     } else if (cp >= 0xdc00 && cp <= 0xdfff) {
-      throw Error("plain text is not UTF-16 (lone surrogate)");
+      throw Error("bad UTF-16 (lone surrogate)");
     }
     if (cp < 0x80) {
       out += char(cp);
@@ -216,7 +251,7 @@ std::string SaveCipher::encrypt(std::string_view json) {
 
 std::string SaveCipher::decrypt(std::string_view file_text) {
   const std::string cipher = base64_decode(file_text);
-  if (cipher.empty() || cipher.size() % 16 != 0) throw Error("cipher text is not whole blocks");
+  if (cipher.empty() || cipher.size() % 16 != 0) throw Error("bad cipher text (not whole blocks)");
   return utf16le_to_utf8(run_cipher(cipher, false));
 }
 

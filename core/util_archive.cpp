@@ -1,5 +1,6 @@
 #include "core/util_archive.h"
 
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "core/util_files.h"
+#include "engine/core/files.h"
 
 namespace Tovu::Util {
 namespace {
@@ -222,6 +224,14 @@ std::optional<std::vector<uint8_t>> read_all_binary_from_zip(std::string_view zi
 }
 
 void extract_zip(const std::string& zip_path, const std::string& extract_path) {
+  // A folder, FIFO or device under the archive's name is refused before libzip opens it.
+  std::string why;
+  bool absent = false;
+  if (const int fd = engine::Files::open_regular_file(zip_path, why, absent); fd >= 0) {
+    ::close(fd);
+  } else {
+    throw ArchiveError("cannot open zip archive: " + zip_path + " " + why);
+  }
   int error = 0;
   ZipPtr z(zip_open(zip_path.c_str(), ZIP_RDONLY, &error));
   if (!z) throw ArchiveError("cannot open zip archive: " + zip_path);

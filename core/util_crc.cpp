@@ -1,9 +1,13 @@
 #include "core/util_crc.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/core/files.h"
 
 namespace Tovu::Util {
 namespace {
@@ -88,6 +92,14 @@ uint64_t calculate_crc_for_string_as_ulong(std::string_view text) {
 
 std::string calculate_crc_for_file(const std::string& path, int32_t chunk_size_in_bytes) {
   if (chunk_size_in_bytes < 1) throw std::invalid_argument("chunk_size_in_bytes must be at least 1");
+  std::string why;
+  bool absent = false;
+  // Checked on a non-blocking open first: a FIFO or device would never end.
+  if (const int fd = engine::Files::open_regular_file(path, why, absent); fd >= 0) {
+    ::close(fd);
+  } else {
+    throw std::runtime_error("cannot open file: " + path + " " + why);
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open file: " + path);
   std::vector<uint8_t> chunk(static_cast<size_t>(chunk_size_in_bytes));

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/utf8.h"
 
 namespace Tovu::Util {
@@ -90,24 +92,16 @@ std::vector<uint8_t> read_all_bytes(std::string_view file_path) {
 }
 
 size_t read_all_bytes(std::span<uint8_t> bytes, const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw FileError("cannot open file: " + path.string());
-  const std::streamoff length = in.tellg();
-  if (length < 0) throw FileError("cannot read file: " + path.string());
-  if (static_cast<uint64_t>(length) > bytes.size()) {
-    throw FileError("file of " + std::to_string(length) + " bytes does not fit a buffer of " +
-                    std::to_string(bytes.size()) + ": " + path.string());
+  // Only a regular file, and never more than the buffer holds (a device has no end).
+  const auto read = engine::Files::read_file_checked(path, bytes.size());
+  if (!read.text) {
+    if (read.error.starts_with("is larger than")) {
+      throw FileError("file does not fit a buffer of " + std::to_string(bytes.size()) + " bytes: " + path.string());
+    }
+    throw FileError("cannot read file: " + path.string() + " " + read.error);
   }
-  in.seekg(0);
-  size_t done = 0;
-  const auto total = static_cast<size_t>(length);
-  while (done < total) {
-    in.read(reinterpret_cast<char*>(bytes.data() + done), static_cast<std::streamsize>(total - done));
-    const auto got = static_cast<size_t>(in.gcount());
-    if (got == 0) throw FileError("file ended early: " + path.string());
-    done += got;
-  }
-  return done;
+  std::copy(read.text->begin(), read.text->end(), bytes.begin());
+  return read.text->size();
 }
 
 void write_all_text_atomic(const fs::path& path, std::string_view text) {

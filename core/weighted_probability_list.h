@@ -39,16 +39,18 @@ class WeightedProbabilityList {
   int32_t get_total_weight() const { return total_weight; }
   const std::vector<WeightedValue<T>>& get_items() const { return items; }
 
-  // Weights below 1 are ignored without a message.
-  void add(T value, int32_t weight) {
-    if (weight < 1) return;
+  // Weights below 1 are ignored without a message. The total must stay a valid
+  // bound of the 32-bit draw: an entry that would take it past INT32_MAX is refused
+  // (false) and the list is unchanged.
+  bool add(T value, int32_t weight) {
+    if (weight < 1) return false;
+    if (!fits(int64_t{total_weight} + weight)) return false;
     items.emplace_back(std::move(value), weight);
     total_weight += weight;
+    return true;
   }
 
-  void add_if_missing(T value, int32_t weight) {
-    if (!contains(value)) add(std::move(value), weight);
-  }
+  bool add_if_missing(T value, int32_t weight) { return !contains(value) && add(std::move(value), weight); }
 
   bool contains(const T& value) const { return find(value) != items.size(); }
 
@@ -58,13 +60,17 @@ class WeightedProbabilityList {
     return i == items.size() ? 0 : items[i].weight;
   }
 
-  // Changes the first matching entry's weight; never adds an entry.
-  void update(const T& value, int32_t weight) {
-    if (weight < 1) return;
+  // Changes the first matching entry's weight; never adds an entry. Refused (false)
+  // like add when the new total would not fit.
+  bool update(const T& value, int32_t weight) {
+    if (weight < 1) return false;
     const std::size_t i = find(value);
-    if (i == items.size()) return;
-    total_weight += weight - items[i].weight;
+    if (i == items.size()) return false;
+    const int64_t total = int64_t{total_weight} - items[i].weight + weight;
+    if (!fits(total)) return false;
+    total_weight = static_cast<int32_t>(total);
     items[i].weight = weight;
+    return true;
   }
 
   void remove_item(const T& item) {
@@ -91,6 +97,8 @@ class WeightedProbabilityList {
   }
 
  private:
+  static constexpr bool fits(int64_t total) { return total <= INT32_MAX; }
+
   std::size_t find(const T& value) const {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i].value == value) return i;

@@ -250,12 +250,14 @@ engine::Task MainBackend::backend_auto_sync() {
   CustomYieldWaitFor wait(interval);
   for (;;) {
     auto failed = std::make_shared<bool>(false);
-    co_await backend_op(
-        backend_sync(),
-        [failed](bool, std::optional<std::string>, std::shared_ptr<BackendResponseData>, BackendHttpStatus status) {
-          *failed = status == BackendHttpStatus::HTTP_ERROR;
-        },
-        false);
+    // Named, not temporaries of the co_await expression: g++ 12 can destroy such
+    // temporaries twice when the task is stopped while suspended.
+    BackendResponseCb on_done = [failed](bool, std::optional<std::string>, std::shared_ptr<BackendResponseData>,
+                                         BackendHttpStatus status) {
+      *failed = status == BackendHttpStatus::HTTP_ERROR;
+    };
+    engine::Task sync = backend_op(backend_sync(), std::move(on_done), false);
+    co_await sync;
     double next = interval;
     if (*failed) {
       next = backoff.failed().value_or(interval * AUTO_SYNC_BACKOFF_CAP_INTERVALS);

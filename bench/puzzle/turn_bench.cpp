@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 
@@ -114,6 +115,53 @@ void BM_LoadAndBuild11x11(benchmark::State& state) {
   for (auto _ : state) w.main->screen_puzzle_headless_load_level(plain_level(), 1);
 }
 BENCHMARK(BM_LoadAndBuild11x11)->Unit(benchmark::kMicrosecond);
+
+// Every cell a random chip: the large-group breaking at its worst. One spawn colour
+// (the breaking is skipped), and a second colour drawn once in 2^31 (the breaking
+// runs to its draw limit).
+std::string random_level_11x11(const std::string& weights) {
+  std::string cells;
+  for (int i = 0; i < 121; ++i) {
+    if (!cells.empty()) cells += ",";
+    cells += "{\"x\":" + std::to_string(i % 11) + ",\"y\":" + std::to_string(i / 11) + ",\"cid1\":{\"id\":1}}";
+  }
+  return "{\"format_version\":12,\"level_index\":30,\"max_moves\":50,\"targets\":[{\"cid\":2,\"amount\":99}],"
+         "\"spawn_weights\":[" +
+         weights + "],\"cells\":[" + cells + "]}";
+}
+
+void load_and_build(benchmark::State& state, const std::string& text) {
+  World w;
+  for (auto _ : state) {
+    const auto result = w.main->screen_puzzle_headless_load_level(text, 1);
+    if (!result) state.SkipWithError(result.error.c_str());
+  }
+}
+
+void BM_LoadAndBuild11x11OneColour(benchmark::State& state) {
+  load_and_build(state, random_level_11x11("{\"cid\":2,\"weight\":100},{\"cid\":3,\"weight\":0},{\"cid\":4,"
+                                           "\"weight\":0},{\"cid\":5,\"weight\":0},{\"cid\":6,\"weight\":0},"
+                                           "{\"cid\":7,\"weight\":0}"));
+}
+BENCHMARK(BM_LoadAndBuild11x11OneColour)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndBuild11x11RareSecondColour(benchmark::State& state) {
+  load_and_build(state, random_level_11x11("{\"cid\":2,\"weight\":2147483642},{\"cid\":3,\"weight\":1},{\"cid\":4,"
+                                           "\"weight\":1},{\"cid\":5,\"weight\":1},{\"cid\":6,\"weight\":1},"
+                                           "{\"cid\":7,\"weight\":1}"));
+}
+BENCHMARK(BM_LoadAndBuild11x11RareSecondColour)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndBuild11x11Fixture(benchmark::State& state) {
+  const auto text =
+      engine::Files::read_file_text(std::string(QB_SOURCE_DIR) + "/tests/fixtures/levels/powerup_disco_11x11.json");
+  if (!text) {
+    state.SkipWithError("no fixture");
+    return;
+  }
+  load_and_build(state, *text);
+}
+BENCHMARK(BM_LoadAndBuild11x11Fixture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Tovu

@@ -1,11 +1,14 @@
 #include "engine/core/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 
 namespace engine {
 
@@ -17,6 +20,12 @@ fs::path Files::default_persistent_dir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quenbarrow";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quenbarrow";
   return fs::current_path() / "quenbarrow-data";
+}
+
+bool Files::has_default_persistent_base() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  return (xdg && *xdg) || (home && *home);
 }
 
 fs::path Files::default_resources_dir() {
@@ -89,20 +98,70 @@ std::optional<std::vector<uint8_t>> Files::read_resource_bytes(std::string_view 
   return read_file_bytes(*file);
 }
 
-std::optional<std::string> Files::read_file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+int Files::open_regular_file(const fs::path& file, std::string& error, bool& absent) {
+  absent = false;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    absent = errno == ENOENT || errno == ENOTDIR;
+    error = absent ? "does not exist" : std::string("cannot be opened: ") + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
+Files::FileRead Files::read_file_checked(const fs::path& file, uint64_t max_size) {
+  FileRead result;
+  const int fd = open_regular_file(file, result.error, result.absent);
+  if (fd < 0) return result;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const auto too_large = [&] {
+    result.error = "is larger than " + std::to_string(max_size >> 20) + " MB";
+    return result;
+  };
+  struct stat st {};
+  ::fstat(fd, &st);
+  if (static_cast<uint64_t>(st.st_size) > max_size) return too_large();
+  std::string text;
+  text.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t done = 0;
+  // The file may grow while it is read: read on to its end, never past the cap.
+  for (;;) {
+    if (done == text.size()) {
+      if (text.size() > max_size) return too_large();
+      text.resize(static_cast<size_t>(std::min<uint64_t>(max_size + 1, text.size() * 2)));
+    }
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.error = std::string("cannot be read: ") + std::strerror(errno);
+      return result;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done > max_size) return too_large();
+  text.resize(done);
+  result.text = std::move(text);
+  return result;
+}
+
+std::optional<std::string> Files::read_file_text(const fs::path& file) { return read_file_checked(file).text; }
+
 std::optional<std::vector<uint8_t>> Files::read_file_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  auto text = read_file_checked(file).text;
+  if (!text) return std::nullopt;
+  return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 }  // namespace engine

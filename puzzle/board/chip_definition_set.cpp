@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/json_text.h"
 #include "engine/core/files.h"
 
 namespace Tovu {
@@ -30,8 +31,9 @@ std::optional<std::string> ChipDefinitionSet::load_folder(const std::filesystem:
   for (const auto& file : files) {
     const auto text = engine::Files::read_file_text(file);
     if (!text) return file.filename().string() + ": cannot be read";
-    const Value object = Value::parse(*text, nullptr, false);
-    if (object.is_discarded()) return file.filename().string() + ": not JSON";
+    std::string json_error;
+    const Value object = Json::parse_checked(*text, &json_error);
+    if (object.is_discarded()) return file.filename().string() + ": not JSON (" + json_error + ")";
     std::string error;
     auto def = ChipDefinition::from_value(object, error);
     if (!def) return file.filename().string() + ": " + error;

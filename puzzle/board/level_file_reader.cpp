@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/json_text.h"
 #include "core/value.h"
 #include "engine/core/log.h"
 #include "puzzle/board/board.h"
@@ -25,34 +26,6 @@ struct LevelError {
 std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 std::string at(std::string_view list, size_t i) { return quoted(list) + "[" + std::to_string(i) + "]"; }
-
-// Deepest nesting of arrays and objects, counted outside strings.
-int32_t nesting_depth(std::string_view text) {
-  int32_t depth = 0;
-  int32_t deepest = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 // Reads an integer of type I; none when the value is no integer or does not fit.
 template <class I>
@@ -122,12 +95,14 @@ class Reading {
     version_ = 1;
     if (const Value* v = optional_member(file, "format_version")) {
       const auto version = integer_of<int32_t>(*v);
-      if (!version || *version < LevelFileReader::FORMAT_VERSION_MIN || *version > LevelFileReader::FORMAT_VERSION) {
+      if (!version || *version < LevelFileReader::FORMAT_VERSION_MIN) {
         fail("unknown \"format_version\" " + v->dump());
       }
       version_ = *version;
     }
-    read_header(file);
+    // Later versions keep the common members and chip objects; their own header
+    // members are unknown here, so the header stays as the reset left it.
+    if (version_ <= LevelFileReader::FORMAT_VERSION) read_header(file);
     read_common(file);
     read_targets(file);
     read_spawn_weights(file);
@@ -243,6 +218,7 @@ class Reading {
 
   void read_spawn_weights(const Value& file) {
     const Value& list = as_array(member(file, "spawn_weights", ""), quoted("spawn_weights"), Board::NUM_BASIC_COLORS);
+    int64_t total = 0;
     for (size_t i = 0; i < Board::NUM_BASIC_COLORS; ++i) {
       const std::string where = at("spawn_weights", i);
       const Value& entry = as_object(list[i], where);
@@ -251,7 +227,10 @@ class Reading {
       const auto weight = as_integer_in<int32_t>(member(entry, "weight", where + "."), where + ".\"weight\"", 0,
                                                  std::numeric_limits<int32_t>::max());
       pld_.spawn_weights[i] = {cid, weight};
+      total += weight;
     }
+    // The spawn draw takes one integer in [0, total).
+    if (total > std::numeric_limits<int32_t>::max()) fail("spawn weights too large");
   }
 
   void read_cells(const Value& file) {
@@ -376,7 +355,8 @@ LevelLoadResult LevelFileReader::read(std::string_view level_json_text, Board& b
   try {
     if (level_json_text.size() > MAX_TEXT_SIZE)
       fail("the text is larger than " + std::to_string(MAX_TEXT_SIZE) + " bytes");
-    if (nesting_depth(level_json_text) > MAX_NESTING) fail("the text nests deeper than " + std::to_string(MAX_NESTING));
+    if (Json::nesting_depth(level_json_text, MAX_NESTING) > MAX_NESTING)
+      fail("the text nests deeper than " + std::to_string(MAX_NESTING));
     const Value file = Value::parse(level_json_text, nullptr, false);
     if (file.is_discarded()) fail("the text is not JSON");
     Reading(defs_, serializers_, board).run(file);

@@ -282,11 +282,28 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
 void MainScreenPuzzleBoard::break_large_groups() {
   auto& spv = main().spv_ns;
   auto& board = spv.board;
+  // Redraws only help when another colour can come out of the spawn draw.
+  int32_t colours = 0;
+  for (const auto& item : board.spawn_prob.get_items()) {
+    bool seen = false;
+    for (const auto& other : board.spawn_prob.get_items()) {
+      if (&other == &item) break;
+      seen = seen || other.value == item.value;
+    }
+    if (!seen && Board::is_basic_chip(item.value)) ++colours;
+  }
+  if (colours < 2) {
+    engine::Log::warning("[puzzle] the level spawns fewer than two colours; large groups of random chips are kept");
+    return;
+  }
   std::array<int16_t, ScreenPuzzleVarsNonSerializable::MAX_GROUP_CELLS> group{};
-  for (int32_t pass = 0; pass < 100; ++pass) {
+  // Bounds the load of any level file; with two colours or more a draw changes the
+  // colour often enough that real boards never come near it.
+  int32_t draws_left = MAX_GROUP_BREAK_DRAWS;
+  for (int32_t pass = 0; pass < 100 && draws_left > 0; ++pass) {
     int32_t n = 0;
     bool changed = false;
-    for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    for (int32_t i = 0; i < Board::NUM_CELLS && draws_left > 0; ++i) {
       Board::Cell& cell = board.get_cell_at_index(i);
       if (!cell.is_enabled || board.cells_loaded[i].cd.cid != Board::random_basic_chip_id) continue;
       if (!Board::is_basic_chip(cell.cd.cid)) continue;
@@ -302,8 +319,7 @@ void MainScreenPuzzleBoard::break_large_groups() {
         if (board.cells_loaded[group[j]].cd.cid != Board::random_basic_chip_id) continue;
         Board::Cell& member = board.get_cell_at_index_no_link(group[j]);
         int16_t cid = group_cid;
-        // Six colours with weights of at least 1 always end this; a level with one colour cannot.
-        for (int32_t attempt = 0; attempt < 1000 && cid == group_cid; ++attempt) {
+        for (int32_t attempt = 0; attempt < 1000 && cid == group_cid && draws_left > 0; ++attempt, --draws_left) {
           cid = main().screen_puzzle_select_new_chip_type(-1);
         }
         member.cd.cid = cid;
@@ -313,6 +329,7 @@ void MainScreenPuzzleBoard::break_large_groups() {
     }
     if (!changed) break;
   }
+  if (draws_left <= 0) engine::Log::warning("[puzzle] large groups of random chips left after the redraw limit");
 }
 
 void MainScreenPuzzleBoard::place_portals() {

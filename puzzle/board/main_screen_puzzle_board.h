@@ -81,6 +81,8 @@ class MainScreenPuzzleBoard {
  private:
   Main& main();
   const Main& main() const;
+  // Colour draws of one board's large-group breaking, at most.
+  static constexpr int32_t MAX_GROUP_BREAK_DRAWS = 20000;
   void break_large_groups();
   void place_portals();
   void compute_scale_and_position();

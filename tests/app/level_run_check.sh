@@ -44,4 +44,17 @@ grep -q "^settled: state Waiting_User_Tap, moves left 20" "$out/grid" || fail "g
 # Bad taps are usage errors.
 "$bin" level run "$levels/turn_random_9x9.json" --tap 11,0 >/dev/null 2>&1
 [ $? -eq 2 ] || fail "tap 11,0 accepted"
+# A tap or booster cell the level does not have: refused before running, named.
+"$bin" level run "$levels/turn_random_9x9.json" --tap 2,3 --tap 10,10 >"$out/outside_out" 2>"$out/outside_err"
+[ $? -eq 2 ] || fail "tap outside the level accepted"
+grep -q "option --tap 10,10: the cell is not one of the level's cells" "$out/outside_err" || fail "outside: $(cat "$out/outside_err")"
+[ -s "$out/outside_out" ] && fail "a refused run printed a board"
+"$bin" level run "$levels/turn_random_9x9.json" --booster 1@9,0 >/dev/null 2>"$out/outside_err"
+[ $? -eq 2 ] || fail "booster outside the level accepted"
+grep -q "option --booster 1@9,0: the cell" "$out/outside_err" || fail "booster outside: $(cat "$out/outside_err")"
+
+# A booster use is a step of its own and names its booster.
+"$bin" level run "$levels/turn_random_9x9.json" --tap 2,3 --booster 1@4,4 --json >"$out/boost" || fail "booster exited $?"
+sed -n 3p "$out/boost" | grep -q '^{"step":2,"tap":\[4,4\],"booster":1,' || fail "booster line: $(sed -n 3p "$out/boost" | cut -c1-80)"
+
 echo ok

@@ -170,6 +170,7 @@ TEST_F(DatastoreTest, AWriteFailureIsReportedOnceAndRetried) {
   EXPECT_FALSE(store().save_internal());
   EXPECT_TRUE(store().is_dirty);
   EXPECT_EQ(log.count("[datastore] error: save failed"), 1u);
+  EXPECT_TRUE(log.contains("cannot create the data folder " + dir_path.parent_path().string()));
   fs::remove(dir.path() / "persistent");
   EXPECT_TRUE(store().save_internal());
   EXPECT_FALSE(store().is_dirty);

@@ -16,13 +16,15 @@ TEST(DefinitionReader, EveryFailureIsLoggedOnceUnderTheCallersTag) {
   const ::Tovu::Test::DefinitionFiles env;
   env.put("Broken/text.json", "{\"n\": ");
   env.put("Broken/kind.json", "{\"n\": true}");
+  env.put("Broken/deep.json", std::string(50000, '[') + std::string(50000, ']'));
   struct Case {
     const char* path;
     const char* line;
   };
   const Case cases[] = {
       {"Broken/none", "[x] Can not read Broken/none: no such resource"},
-      {"Broken/text", "[x] Can not read Broken/text: not valid JSON"},
+      {"Broken/text", "[x] Can not read Broken/text: not valid JSON (bad JSON at byte 7)"},
+      {"Broken/deep", "[x] Can not read Broken/deep: not valid JSON (JSON nested deeper than 512)"},
       {"Broken/kind", "[x] Can not read Broken/kind: n: expected an integer, found boolean"},
   };
   for (const auto& c : cases) {

@@ -78,6 +78,26 @@ TEST(WeightedProbabilityList, WeightsBelowOneAreIgnored) {
   EXPECT_FALSE(list.contains('Z'));
 }
 
+// The total is the bound of one 32-bit draw: it never passes INT32_MAX.
+TEST(WeightedProbabilityList, ATotalPastTheDrawIsRefused) {
+  WeightedProbabilityList<char> list;
+  EXPECT_TRUE(list.add('A', INT32_MAX - 1));
+  EXPECT_TRUE(list.add('B', 1));
+  EXPECT_FALSE(list.add('C', 1));
+  EXPECT_FALSE(list.add('C', INT32_MAX));
+  EXPECT_FALSE(list.update('B', 2));
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(list.get_total_weight(), INT32_MAX);
+  EXPECT_EQ(list.get('B'), 1);
+  EXPECT_TRUE(list.update('A', 5));
+  EXPECT_EQ(list.get_total_weight(), 6);
+  // Every draw of the whole range lands on an entry.
+  struct Last {
+    int32_t next(int32_t, int32_t max) { return max - 1; }
+  } last;
+  EXPECT_EQ(list.get_random_item(last), 'B');
+}
+
 TEST(WeightedProbabilityList, DuplicateValuesAreSeparateEntriesAndActOnFirst) {
   WeightedProbabilityList<int32_t> list;
   list.add(7, 2);

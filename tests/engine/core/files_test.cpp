@@ -1,5 +1,7 @@
 #include "engine/core/files.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
@@ -36,4 +38,40 @@ TEST(Files, ResourcesLookInThePersistentFolderFirst) {
 }
 
 }  // namespace
+// Only regular files are read, never waiting on a FIFO or reading a device without end.
+TEST(Files, CheckedReadsTakeRegularFilesUpToTheCap) {
+  Tovu::Test::TempDir dir;
+  const auto regular = dir.write("a.txt", "twelve bytes");
+  const auto folder = dir.path() / "folder";
+  std::filesystem::create_directory(folder);
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto zero = dir.path() / "zero";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  struct Case {
+    std::filesystem::path path;
+    uint64_t cap;
+    const char* text;
+    const char* error;
+    bool absent;
+  };
+  const Case cases[] = {
+      {regular, 12, "twelve bytes", "", false},
+      {regular, 11, nullptr, "is larger than 0 MB", false},
+      {folder, Files::MAX_FILE_SIZE, nullptr, "is a directory", false},
+      {fifo, Files::MAX_FILE_SIZE, nullptr, "is not a regular file", false},
+      {zero, Files::MAX_FILE_SIZE, nullptr, "is not a regular file", false},
+      {dir.path() / "missing", Files::MAX_FILE_SIZE, nullptr, "does not exist", true},
+  };
+  for (const auto& c : cases) {
+    const auto read = Files::read_file_checked(c.path, c.cap);
+    EXPECT_EQ(read.text.has_value(), c.text != nullptr) << c.path;
+    if (c.text) {
+      EXPECT_EQ(*read.text, c.text);
+    }
+    EXPECT_EQ(read.error, c.error) << c.path;
+    EXPECT_EQ(read.absent, c.absent) << c.path;
+  }
+}
+
 }  // namespace engine

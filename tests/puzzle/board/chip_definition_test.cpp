@@ -101,7 +101,7 @@ TEST(ChipDefinitionSet, ABadFileStopsTheLoadAndKeepsTheSet) {
   dir.write("Defs/002_b.json", R"({"id": 1})");
   EXPECT_EQ(defs.load_folder(dir.path() / "Defs").value_or(""), "002_b.json: chip id 1 is defined twice");
   dir.write("Defs/002_b.json", "{nope");
-  EXPECT_EQ(defs.load_folder(dir.path() / "Defs").value_or(""), "002_b.json: not JSON");
+  EXPECT_EQ(defs.load_folder(dir.path() / "Defs").value_or(""), "002_b.json: not JSON (bad JSON at byte 3)");
   EXPECT_EQ(defs.count(), 2u);
   EXPECT_TRUE(defs.load_folder(dir.path() / "Missing").has_value());
 

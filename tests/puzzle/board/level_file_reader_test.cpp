@@ -258,7 +258,6 @@ TEST_F(LevelFileReaderTest, InvalidLevelsFailWithTheirCauseAndLeaveTheBoardReset
     };
   };
   const Case cases[] = {
-      {"version too new", [](Value& d) { d["format_version"] = 13; }, "unknown \"format_version\" 13"},
       {"version zero", [](Value& d) { d["format_version"] = 0; }, "unknown \"format_version\" 0"},
       {"version as text", [](Value& d) { d["format_version"] = "12"; }, "unknown \"format_version\" \"12\""},
       {"no level index", [](Value& d) { d.erase("level_index"); }, "\"level_index\" is missing"},
@@ -279,6 +278,13 @@ TEST_F(LevelFileReaderTest, InvalidLevelsFailWithTheirCauseAndLeaveTheBoardReset
        "\"spawn_weights\" must have at least 6 entries"},
       {"spawn weight of unknown chip", [](Value& d) { d["spawn_weights"][2]["cid"] = 99; },
        "\"spawn_weights\"[2]: chip id 99 has no definition"},
+      {"spawn weights past the draw",
+       [](Value& d) {
+         for (auto& w : d["spawn_weights"]) w["weight"] = 2147483647;
+       },
+       "spawn weights too large"},
+      {"spawn weights one past the draw", [](Value& d) { d["spawn_weights"][0]["weight"] = 2147483647 - 499; },
+       "spawn weights too large"},
       {"x of 11", cell(0, "x", 11), "\"cells\"[0].\"x\" must be 0..10"},
       {"negative y", cell(3, "y", -1), "\"cells\"[3].\"y\" must be 0..10"},
       {"fractional x", cell(0, "x", 1.5), "\"cells\"[0].\"x\" must be a 32-bit integer"},
@@ -338,6 +344,37 @@ TEST_F(LevelFileReaderTest, InvalidLevelsFailWithTheirCauseAndLeaveTheBoardReset
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
     EXPECT_EQ(log.lines()[0].text, result.error);
     expect_reset_board();
+  }
+}
+
+TEST_F(LevelFileReaderTest, SpawnWeightsUpToTheDrawLoad) {
+  Value doc = base_level();
+  doc["spawn_weights"][0]["weight"] = 2147483647 - 500;  // the sum is exactly INT32_MAX
+  ASSERT_TRUE(load_doc(doc));
+  EXPECT_EQ(board.pld.spawn_weights[0].weight, 2147483647 - 500);
+}
+
+TEST_F(LevelFileReaderTest, ALaterVersionReadsTheCommonMembersOnly) {
+  for (const int32_t version : {13, 40}) {
+    Value doc = base_level();
+    doc["format_version"] = version;
+    doc["level_index"] = 77;
+    doc["variant"] = 3;
+    doc["type"] = 2;
+    doc["column_portal_settings"] = "a member of that version";
+    doc["max_moves"] = 14;
+    doc["cells"][0]["cid1"] = {{"id", 17}, {"custom_data", {{"life", 3}}}};
+    const auto result = load_doc(doc);
+    ASSERT_TRUE(result) << result.error;
+    // The header stays as the reset left it.
+    const Board fresh;
+    EXPECT_EQ(board.pld.level_index, fresh.pld.level_index);
+    EXPECT_EQ(board.pld.variant, fresh.pld.variant);
+    EXPECT_EQ(board.pld.type, fresh.pld.type);
+    EXPECT_EQ(board.pld.max_moves, 14);
+    EXPECT_EQ(board.pld.num_targets, 1);
+    EXPECT_EQ(enabled_cells(), 18);
+    EXPECT_EQ(board.cells[0].cd.cid, Board::collectible_snow_globe_id);
   }
 }
 

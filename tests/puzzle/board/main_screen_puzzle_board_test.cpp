@@ -110,5 +110,30 @@ TEST(BoardConstruction, RandomChipsNeverLeaveGroupsOfSixOrMore) {
   }
 }
 
+// A level whose draw cannot change a group's colour is built once, not redrawn for ever.
+TEST(BoardConstruction, LargeGroupBreakingIsSkippedOrBounded) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> weights;  // cid, weight
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"one colour", {{2, 100}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}, "fewer than two colours"},
+      {"the same colour twice", {{2, 100}, {2, 50}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}, "fewer than two colours"},
+      {"a second colour almost never drawn",
+       {{2, 2147483647 - 5}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
+       "after the redraw limit"},
+  };
+  for (const auto& c : cases) {
+    PuzzleWorld w;
+    Value weights = Value::array();
+    for (const auto& [cid, weight] : c.weights) weights.push_back({{"cid", cid}, {"weight", weight}});
+    engine::LogCapture log;
+    w.load(std::vector<std::string>(11, "1 1 1 1 1 1 1 1 1 1 1"), {{"spawn_weights", weights}});
+    EXPECT_EQ(log.count(c.warning), 1u) << c.name;
+    EXPECT_EQ(w.cid(0, 0), 2) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace Tovu
