@@ -4,18 +4,37 @@
 // recording of a level) so that callers can be checked and later code finds the
 // values where it expects them.
 //
-// Called by the turn rules: turn completion, removal, taps, created power-ups.
+// Called by the turn rules: turn completion, removal, taps, created power-ups; by the
+// screen and popup managers: screens and popups shown and left.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "core/popup_id.h"
+#include "core/screen_id.h"
 
 namespace Tovu {
 
 class MainAnalytics {
  public:
   static constexpr std::size_t MAX_RECORDING_BYTES = 4096;
+
+  // One screen or popup report. kind: "screen_opened", "screen_closed",
+  // "popup_opened", "popup_closed", "popup_sent_to_back", "popup_bring_to_back".
+  struct UiReport {
+    std::string kind;
+    std::string name;
+    PopupSubID popup_sub_id = PopupSubID::None;
+    // Popup opened only; absent differs from empty.
+    std::optional<std::string> referrer;
+    int32_t button_id = 0;
+  };
+  // Reports are capped so a long session without analytics cannot grow them forever.
+  static constexpr std::size_t MAX_UI_REPORTS = 1024;
 
   struct AnalyticsVarsNonSerializable {
     // Rockets, bombs and discos made in this play.
@@ -25,6 +44,8 @@ class MainAnalytics {
     int32_t num_chips_removed = 0;
     std::vector<int32_t> empty_moves_reports;
     std::vector<uint8_t> recording;
+    // The screen and popup reports, oldest first; kept until analytics sends them.
+    std::vector<UiReport> ui_reports;
   };
   AnalyticsVarsNonSerializable av_ns;
 
@@ -34,6 +55,16 @@ class MainAnalytics {
   void analytics_message_puzzle_empty_moves(int32_t count);
   void analytics_message_puzzle_powerup_generated(int16_t cid, bool by_disco_combo, bool by_remaining_moves);
   void analytics_puzzle_recording_move_tap(int32_t cell_index);
+
+  void analytics_message_screen_opened(ScreenID screen);
+  void analytics_message_screen_closed(ScreenID screen);
+  void analytics_message_popup_opened(PopupID popup, PopupSubID sub_id, const std::optional<std::string>& referrer);
+  void analytics_message_popup_closed(PopupID popup, PopupSubID sub_id, int32_t button_clicked_id);
+  void analytics_message_popup_sent_to_back(PopupID popup, PopupSubID sub_id);
+  void analytics_message_popup_bring_to_back(PopupID popup, PopupSubID sub_id);
+
+ private:
+  void analytics_add_ui_report(UiReport report);
 };
 
 }  // namespace Tovu

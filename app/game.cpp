@@ -21,6 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
 #include "shell/hud_builder.h"
+#include "shell/screens_scene.h"
 
 namespace Tovu::App {
 
@@ -76,6 +77,16 @@ int run_game(const GameOptions& options) {
   if (options.sample == "hud") {
     if (engine::GameObject* bar = engine::GameObject::find("LaunchPicture/Showcase/Hud")) bar->set_active(false);
     hud_build_sample(main, nullptr);
+  }
+  // The screens and popups over the boot scene, with the HUD, until the main scene
+  // builds them itself.
+  if (options.sample == "screens" || options.sample == "popups") {
+    if (engine::GameObject* picture = engine.scenes().boot_scene().find("LaunchPicture")) picture->set_active(false);
+    hud_build(main, nullptr);
+    screens_build_scene(main, nullptr);
+    main.mhub_init_once();
+    main.popup_init_once();
+    screens_run_sample(main, *options.sample);
   }
 
   // Sound through SDL2_mixer with a window, the null backend headless (or without a device).

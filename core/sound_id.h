@@ -22,7 +22,8 @@ namespace Tovu {
   X(Puzzle_Powerup_Creation_Disco, 20) X(Puzzle_Powerup_Activation_Disco, 21) \
   X(Puzzle_Powerup_Activation_Rocket, 22) X(Puzzle_Powerup_Activation_Bomb, 23) \
   X(Puzzle_Tap, 24) X(Puzzle_Target_Complete, 26) \
-  X(Puzzle_Shuffle, 27) X(Puzzle_Element_Balloon, 32) \
+  X(Puzzle_Shuffle, 27) X(Ui_Popup_Open, 30) X(Ui_Popup_Close, 31) \
+  X(Puzzle_Element_Balloon, 32) \
   X(Puzzle_Element_Chandelier_Destroy, 33) X(Puzzle_Element_Box, 34) \
   X(Puzzle_Element_Cupcake_Fall, 35) X(Puzzle_Element_Cupcake_Collect, 36) \
   X(Puzzle_Element_Pineapple_Stage1, 37) X(Puzzle_Element_Pineapple_Stage2, 38) \

@@ -26,6 +26,7 @@
 #include "core/random.h"
 #include "core/screen_id.h"
 #include "core/sound_id.h"
+#include "economy/main_generic_rewards.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
@@ -38,7 +39,11 @@
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
+#include "shell/main_popup.h"
+#include "shell/main_popup_priority.h"
+#include "shell/main_screen.h"
 #include "shell/main_sound.h"
+#include "shell/main_tutorial.h"
 
 namespace Tovu {
 
@@ -57,7 +62,12 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleTargets,
                    public MainTimedVi,
                    public MainEvents,
-                   public MainAnalytics {
+                   public MainAnalytics,
+                   public MainPopup,
+                   public MainScreen,
+                   public MainPopupPriority,
+                   public MainTutorial,
+                   public MainGenericRewards {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();
@@ -75,6 +85,8 @@ class Main final : public MainConfig,
   using SoundID = Tovu::SoundID;
   using MHubMessage = Tovu::MHubMessage;
   using MHubMessageType = Tovu::MHubMessageType;
+  using PopupSubID = Tovu::PopupSubID;
+  using Callback = MainPopup::Callback;
 
   // The live central object, or nullptr before it is created.
   static Main* instance;
