@@ -23,13 +23,14 @@ using InputStateFor = MainInput::InputStateFor;
 
 constexpr int32_t SHOWN_POPUP_MASK = static_cast<int32_t>(InputStateFor::Hud | InputStateFor::Popup_Canvas);
 // Every declared area but Hud and Popup_Canvas.
-constexpr int32_t OTHER_AREAS_MASK = static_cast<int32_t>(InputStateFor::Puzzle | InputStateFor::Episode_Canvas |
-                                                          InputStateFor::Showroom_Canvas |
-                                                          InputStateFor::Applaunch_Canvas);
+constexpr int32_t OTHER_AREAS_MASK =
+    static_cast<int32_t>(InputStateFor::Puzzle | InputStateFor::Episode_Canvas | InputStateFor::Showroom_Canvas |
+                         InputStateFor::Applaunch_Canvas);
 
 std::string lower(std::string_view name) {
   std::string out(name);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -94,7 +95,9 @@ void MainPopup::popup_init_once() {
   if (v.go_popups_canvas) v.go_popups_canvas->set_active(false);
   if (v.inactive_popup_holder) v.inactive_popup_holder->set_active(false);
 
-  const auto category = [this](ScreenID s, const char* name) { pv_ns.screen_categories[static_cast<size_t>(s)] = name; };
+  const auto category = [this](ScreenID s, const char* name) {
+    pv_ns.screen_categories[static_cast<size_t>(s)] = name;
+  };
   category(ScreenID::Episode_Main, "Episode");
   category(ScreenID::Episode_Design, "Episode");
   category(ScreenID::Episode_Style, "Episode");

@@ -26,13 +26,15 @@ using InputStateFor = MainInput::InputStateFor;
 
 std::string lower(std::string_view name) {
   std::string out(name);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
 std::string upper(std::string_view name) {
   std::string out(name);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;
 }
 
@@ -86,8 +88,8 @@ engine::Task MainScreen::popup_switch_to_screen_coroutine(ScreenID screen_id, bo
   auto& pv = main().pv_ns;
   if (screen_id == pv.active_screen_id) co_return;
   if (pv.is_screen_switching) {
-    engine::Log::warning("[popup-screen] switch_to " + std::string(enum_name(screen_id)) +
-                         " while the switch to " + std::string(enum_name(pv.next_screen_id)) + " runs");
+    engine::Log::warning("[popup-screen] switch_to " + std::string(enum_name(screen_id)) + " while the switch to " +
+                         std::string(enum_name(pv.next_screen_id)) + " runs");
   }
   engine::TaskHandle task = engine::Engine::current().scheduler().start(
       popup_switch_to_screen_internal(screen_id, no_enter_anim, no_exit_anim, show_loading, std::move(cb),
@@ -96,8 +98,8 @@ engine::Task MainScreen::popup_switch_to_screen_coroutine(ScreenID screen_id, bo
   co_await task;
 }
 
-void MainScreen::popup_return_to_last_meta_screen(bool no_enter_anim, bool no_exit_anim, bool show_loading,
-                                                  Callback cb, Value data) {
+void MainScreen::popup_return_to_last_meta_screen(bool no_enter_anim, bool no_exit_anim, bool show_loading, Callback cb,
+                                                  Value data) {
   const ScreenID prev = main().pv_ns.prev_screen_id;
   const ScreenID to = screen_is_meta(prev) ? prev : ScreenID::Episode_Main;
   popup_switch_to_screen(to, no_enter_anim, no_exit_anim, show_loading, std::move(cb), std::move(data));
@@ -126,9 +128,8 @@ engine::Task MainScreen::screen_play_clip(std::string clip) {
   }
 }
 
-engine::Task MainScreen::popup_switch_to_screen_internal(ScreenID new_screen_id, bool no_enter_anim,
-                                                         bool no_exit_anim, bool show_loading, Callback cb,
-                                                         Value data) {
+engine::Task MainScreen::popup_switch_to_screen_internal(ScreenID new_screen_id, bool no_enter_anim, bool no_exit_anim,
+                                                         bool show_loading, Callback cb, Value data) {
   Main& m = main();
   auto& pv = m.pv_ns;
   auto& v = m.main_vars_s;
@@ -267,7 +268,9 @@ void MainScreen::popup_screen_opened(bool special_treatment, bool is_apply_hud_a
   popup_screen_gain_focus(true, special_treatment, is_apply_hud_animated);
 }
 
-void MainScreen::popup_screen_got_focus(bool special_treatment) { popup_screen_gain_focus(false, special_treatment, true); }
+void MainScreen::popup_screen_got_focus(bool special_treatment) {
+  popup_screen_gain_focus(false, special_treatment, true);
+}
 
 void MainScreen::popup_screen_gain_focus(bool is_opened, bool special_treatment, bool animated) {
   Main& m = main();
@@ -307,8 +310,8 @@ void MainScreen::popup_screen_lose_focus(bool is_closing) {
   pv.is_hvgd_applied = false;
   for (const auto& o : popup_get_screen_hvgd(screen).anchor_overrides) HudItem::remove_anchor_override(o.hud_id);
   if (!is_closing) {
-    engine::Engine::current().scheduler().start(popup_screen_call_func_for(screen, "on_focus_lost", Value::array()),
-                                                &m, "screen_on_focus_lost");
+    engine::Engine::current().scheduler().start(popup_screen_call_func_for(screen, "on_focus_lost", Value::array()), &m,
+                                                "screen_on_focus_lost");
   }
   screen_send_hub(false, screen);
 }
@@ -428,9 +431,12 @@ void MainScreen::main_loading_show(Callback cb, ScreenID to_screen, ShowLoadingR
       }
     }
   }
-  engine::Engine::current().scheduler().delayed_call(length, [cb = std::move(cb)] {
-    if (cb) cb();
-  }, &m, true, "main_loading_show");
+  engine::Engine::current().scheduler().delayed_call(
+      length,
+      [cb = std::move(cb)] {
+        if (cb) cb();
+      },
+      &m, true, "main_loading_show");
 }
 
 void MainScreen::main_loading_hide(float, Callback cb) {
@@ -446,12 +452,15 @@ void MainScreen::main_loading_hide(float, Callback cb) {
       }
     }
   }
-  engine::Engine::current().scheduler().delayed_call(length, [this, cb = std::move(cb)] {
-    Main& m = main();
-    m.main_vars_ns.anti_aliasing = 0;
-    if (m.main_vars_s.cg_loading) m.main_vars_s.cg_loading->game_object().set_active(false);
-    if (cb) cb();
-  }, &m, true, "main_loading_hide");
+  engine::Engine::current().scheduler().delayed_call(
+      length,
+      [this, cb = std::move(cb)] {
+        Main& m = main();
+        m.main_vars_ns.anti_aliasing = 0;
+        if (m.main_vars_s.cg_loading) m.main_vars_s.cg_loading->game_object().set_active(false);
+        if (cb) cb();
+      },
+      &m, true, "main_loading_hide");
 }
 
 // ---------------------------------------------------------------- back key

@@ -115,9 +115,8 @@ void screens_build_scene(Main& main, engine::Transform* root) {
     const auto id = static_cast<ScreenID>(i);
     const std::string name(enum_name(id));
     bool placeholder = false;
-    engine::GameObject* screen = instantiate_or_placeholder(templates, engine.files(), "Screens/" + name,
-                                                            SCREEN_PLACEHOLDER, &screens.transform(), handlers,
-                                                            placeholder);
+    engine::GameObject* screen = instantiate_or_placeholder(
+        templates, engine.files(), "Screens/" + name, SCREEN_PLACEHOLDER, &screens.transform(), handlers, placeholder);
     if (!screen) {
       engine::Log::error("[popup-screen] error: the screen " + name + " cannot be built");
       continue;
@@ -138,15 +137,18 @@ void screens_build_scene(Main& main, engine::Transform* root) {
     screen->set_active(false);
   }
   // The input gate switches the canvases of these screens with their areas.
-  v.episode_raycaster = v.screens[static_cast<size_t>(ScreenID::Episode_Main)]
-                            ? v.screens[static_cast<size_t>(ScreenID::Episode_Main)]->get_component<engine::GraphicRaycaster>()
-                            : nullptr;
-  v.showroom_raycaster = v.screens[static_cast<size_t>(ScreenID::Showroom)]
-                             ? v.screens[static_cast<size_t>(ScreenID::Showroom)]->get_component<engine::GraphicRaycaster>()
-                             : nullptr;
-  v.applaunch_raycaster = v.screens[static_cast<size_t>(ScreenID::Applaunch)]
-                              ? v.screens[static_cast<size_t>(ScreenID::Applaunch)]->get_component<engine::GraphicRaycaster>()
-                              : nullptr;
+  v.episode_raycaster =
+      v.screens[static_cast<size_t>(ScreenID::Episode_Main)]
+          ? v.screens[static_cast<size_t>(ScreenID::Episode_Main)]->get_component<engine::GraphicRaycaster>()
+          : nullptr;
+  v.showroom_raycaster =
+      v.screens[static_cast<size_t>(ScreenID::Showroom)]
+          ? v.screens[static_cast<size_t>(ScreenID::Showroom)]->get_component<engine::GraphicRaycaster>()
+          : nullptr;
+  v.applaunch_raycaster =
+      v.screens[static_cast<size_t>(ScreenID::Applaunch)]
+          ? v.screens[static_cast<size_t>(ScreenID::Applaunch)]->get_component<engine::GraphicRaycaster>()
+          : nullptr;
 
   // Popups: the canvas, the shown holder (with the alpha group the clips fade), the
   // parking holder, and a canvas per popup that can be opened.
@@ -169,9 +171,8 @@ void screens_build_scene(Main& main, engine::Transform* root) {
     if (!popup_id_can_open(entry.value)) continue;
     const std::string name(entry.name);
     bool placeholder = false;
-    engine::GameObject* popup = instantiate_or_placeholder(templates, engine.files(), "Popups/" + name,
-                                                           POPUP_PLACEHOLDER, &inactive.transform(), handlers,
-                                                           placeholder);
+    engine::GameObject* popup = instantiate_or_placeholder(
+        templates, engine.files(), "Popups/" + name, POPUP_PLACEHOLDER, &inactive.transform(), handlers, placeholder);
     if (!popup) {
       engine::Log::error("[popup] error: the popup " + name + " cannot be built");
       continue;
@@ -190,7 +191,8 @@ void screens_build_scene(Main& main, engine::Transform* root) {
 
   // The loading overlay replaces the plain one of the main canvas, if any.
   if (engine::GameObject* loading = templates.instantiate(LOADING_TEMPLATE, root, handlers)) {
-    if (v.cg_loading && &v.cg_loading->game_object() != loading) engine::GameObject::destroy(&v.cg_loading->game_object());
+    if (v.cg_loading && &v.cg_loading->game_object() != loading)
+      engine::GameObject::destroy(&v.cg_loading->game_object());
     v.cg_loading = loading->get_component<engine::CanvasGroup>();
     loading->set_active(false);
   } else {
