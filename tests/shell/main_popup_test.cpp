@@ -81,9 +81,8 @@ struct World : ::testing::Test {
 
   // Records the by-name calls, in order, with their name.
   void record(const std::string& name) {
-    main.call_registry().add_function<void>(name, std::function<void(Main&)>([this, name](Main&) {
-                                              calls.push_back(name);
-                                            }));
+    main.call_registry().add_function<void>(name,
+                                            std::function<void(Main&)>([this, name](Main&) { calls.push_back(name); }));
   }
   void record_screen(const std::string& id) {
     for (const char* step : {"init_once", "init", "pre_finit", "finit", "opened", "on_focus", "on_focus_lost"}) {
@@ -137,9 +136,9 @@ TEST_F(Screens, FirstSwitchRunsInitOnceInitOpenedAndSendsScreenOpenedTwice) {
   EXPECT_TRUE(called);
   EXPECT_EQ(main.pv_ns.active_screen_id, ScreenID::Applaunch);
   EXPECT_EQ(main.pv_ns.prev_screen_id, ScreenID::None);
-  EXPECT_EQ(calls, (std::vector<std::string>{"screen_applaunch_init_once", "screen_applaunch_init",
-                                             "Screen_Opened Applaunch", "screen_applaunch_opened",
-                                             "Screen_Opened Applaunch"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"screen_applaunch_init_once", "screen_applaunch_init", "Screen_Opened Applaunch",
+                                      "screen_applaunch_opened", "Screen_Opened Applaunch"}));
   EXPECT_TRUE(main.main_vars_s.screens[static_cast<size_t>(ScreenID::Applaunch)]->active_self());
   // The global counter is back; only the screen's mask moved (Hud on).
   EXPECT_EQ(main.iv_ns.all_disabled, before["all_disabled"].get<int>());
@@ -231,8 +230,8 @@ TEST_F(Screens, LoadingClipFollowsTheLevelAndTheReason) {
     main.ds.data->level_progress[0].index = c.level;
     EXPECT_EQ(main.main_loading_choose_anim(c.to, c.reason), c.expected) << c.level;
   }
-  const std::vector<std::string> random_ones = {"Loading_Level_Rocket", "Loading_Level_Bomb",
-                                                "Loading_Level_Disco", "Loading_Level_RocketRocket",
+  const std::vector<std::string> random_ones = {"Loading_Level_Rocket",   "Loading_Level_Bomb",
+                                                "Loading_Level_Disco",    "Loading_Level_RocketRocket",
                                                 "Loading_Level_BombBomb", "Loading_Level_BombRocket"};
   for (int level : {0, 9}) {
     main.ds.data->level_progress[0].index = level;
@@ -291,11 +290,11 @@ TEST_F(Popups, OverAnotherAndBackInOrderWithoutASecondPrepare) {
   until_idle();
   EXPECT_TRUE(popup_names().empty());
   const std::vector<std::string> expected = {
-      "popup_settings_init_once",     "popup_settings_prepare",     "popup_settings_opened",
-      "Popup_Opened Settings",        "popup_settings_sent_to_back", "Popup_Closed Settings",
-      "popup_information_init_once",  "popup_information_prepare",  "popup_information_opened",
-      "Popup_Opened Information",     "popup_information_closed",   "Popup_Closed Information",
-      "popup_settings_front_from_back", "Popup_Opened Settings",    "popup_settings_closed",
+      "popup_settings_init_once",       "popup_settings_prepare",      "popup_settings_opened",
+      "Popup_Opened Settings",          "popup_settings_sent_to_back", "Popup_Closed Settings",
+      "popup_information_init_once",    "popup_information_prepare",   "popup_information_opened",
+      "Popup_Opened Information",       "popup_information_closed",    "Popup_Closed Information",
+      "popup_settings_front_from_back", "Popup_Opened Settings",       "popup_settings_closed",
       "Popup_Closed Settings"};
   std::vector<std::string> popup_calls;
   for (const auto& c : calls) {
