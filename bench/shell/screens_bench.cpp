@@ -115,4 +115,3 @@ void BM_ColdBuildHudScreensPopups(benchmark::State& state) {
 BENCHMARK(BM_ColdBuildHudScreensPopups)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -61,8 +61,8 @@ TEST_F(Shipped, EveryScreenAndOpenablePopupHasItsObjectAndTheOverlayItsClips) {
   ASSERT_TRUE(v.cg_loading);
   auto* player = v.cg_loading->game_object().get_component<engine::ClipPlayer>();
   ASSERT_TRUE(player);
-  for (const char* base : {"Loading_Level_Rocket", "Loading_Level_PowerUpCreation", "Loading_Generic",
-                           "Loading_Episode"}) {
+  for (const char* base :
+       {"Loading_Level_Rocket", "Loading_Level_PowerUpCreation", "Loading_Generic", "Loading_Episode"}) {
     EXPECT_TRUE(player->has(std::string(base) + "_Enter")) << base;
     EXPECT_TRUE(player->has(std::string(base) + "_Exit")) << base;
   }
