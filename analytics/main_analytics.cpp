@@ -38,4 +38,34 @@ void MainAnalytics::analytics_log(engine::LogLevel type, std::string message, st
   while (records.size() > MAX_LOG_RECORDS) records.pop_front();
 }
 
+void MainAnalytics::analytics_add_ui_report(UiReport report) {
+  if (av_ns.ui_reports.size() >= MAX_UI_REPORTS) av_ns.ui_reports.erase(av_ns.ui_reports.begin());
+  av_ns.ui_reports.push_back(std::move(report));
+}
+
+void MainAnalytics::analytics_message_screen_opened(ScreenID screen) {
+  analytics_add_ui_report({"screen_opened", std::string(enum_name(screen)), PopupSubID::None, std::nullopt, 0});
+}
+
+void MainAnalytics::analytics_message_screen_closed(ScreenID screen) {
+  analytics_add_ui_report({"screen_closed", std::string(enum_name(screen)), PopupSubID::None, std::nullopt, 0});
+}
+
+void MainAnalytics::analytics_message_popup_opened(PopupID popup, PopupSubID sub_id,
+                                                   const std::optional<std::string>& referrer) {
+  analytics_add_ui_report({"popup_opened", std::string(enum_name(popup)), sub_id, referrer, 0});
+}
+
+void MainAnalytics::analytics_message_popup_closed(PopupID popup, PopupSubID sub_id, int32_t button_clicked_id) {
+  analytics_add_ui_report({"popup_closed", std::string(enum_name(popup)), sub_id, std::nullopt, button_clicked_id});
+}
+
+void MainAnalytics::analytics_message_popup_sent_to_back(PopupID popup, PopupSubID sub_id) {
+  analytics_add_ui_report({"popup_sent_to_back", std::string(enum_name(popup)), sub_id, std::nullopt, 0});
+}
+
+void MainAnalytics::analytics_message_popup_bring_to_back(PopupID popup, PopupSubID sub_id) {
+  analytics_add_ui_report({"popup_bring_to_back", std::string(enum_name(popup)), sub_id, std::nullopt, 0});
+}
+
 }  // namespace Tovu

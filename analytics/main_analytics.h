@@ -4,15 +4,19 @@
 // recording of a level) so that callers can be checked and later code finds the
 // values where it expects them.
 //
-// Called by the turn rules: turn completion, removal, taps, created power-ups.
+// Called by the turn rules: turn completion, removal, taps, created power-ups; by the
+// screen and popup managers: screens and popups shown and left.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/popup_id.h"
+#include "core/screen_id.h"
 #include "core/social_login.h"
 #include "core/value.h"
 #include "engine/core/log.h"
@@ -23,6 +27,19 @@ class MainAnalytics {
  public:
   static constexpr std::size_t MAX_RECORDING_BYTES = 4096;
   static constexpr std::size_t MAX_LOG_RECORDS = 100;
+
+  // One screen or popup report. kind: "screen_opened", "screen_closed",
+  // "popup_opened", "popup_closed", "popup_sent_to_back", "popup_bring_to_back".
+  struct UiReport {
+    std::string kind;
+    std::string name;
+    PopupSubID popup_sub_id = PopupSubID::None;
+    // Popup opened only; absent differs from empty.
+    std::optional<std::string> referrer;
+    int32_t button_id = 0;
+  };
+  // Reports are capped so a long session without analytics cannot grow them forever.
+  static constexpr std::size_t MAX_UI_REPORTS = 1024;
 
   struct AnalyticsVarsNonSerializable {
     // Rockets, bombs and discos made in this play.
@@ -41,6 +58,8 @@ class MainAnalytics {
       std::string stack_trace;
     };
     std::deque<LogRecord> log_records;
+    // The screen and popup reports, oldest first; kept until analytics sends them.
+    std::vector<UiReport> ui_reports;
   };
   AnalyticsVarsNonSerializable av_ns;
   // Social accounts linked in this session, oldest first (outside the per-play stats).
@@ -57,6 +76,16 @@ class MainAnalytics {
   // The end of log forwarding: kept in memory until the analytics store exists;
   // nothing is written or sent.
   void analytics_log(engine::LogLevel type, std::string message, std::string stack_trace);
+
+  void analytics_message_screen_opened(ScreenID screen);
+  void analytics_message_screen_closed(ScreenID screen);
+  void analytics_message_popup_opened(PopupID popup, PopupSubID sub_id, const std::optional<std::string>& referrer);
+  void analytics_message_popup_closed(PopupID popup, PopupSubID sub_id, int32_t button_clicked_id);
+  void analytics_message_popup_sent_to_back(PopupID popup, PopupSubID sub_id);
+  void analytics_message_popup_bring_to_back(PopupID popup, PopupSubID sub_id);
+
+ private:
+  void analytics_add_ui_report(UiReport report);
 };
 
 }  // namespace Tovu

@@ -9,7 +9,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/template_library.h"
 #include "game/main.h"
+#include "shell/hud_builder.h"
 #include "shell/preloader.h"
+#include "shell/screens_scene.h"
 
 namespace Tovu::App {
 
@@ -31,6 +33,7 @@ class MainBehaviour final : public engine::Component {
   std::function<void(Main&)> before_startup;
   engine::Ref<engine::GameObject> main_camera;
   engine::Ref<engine::GameObject> launch_screen;
+  engine::Ref<engine::GameObject> scene_root;
 
   Main* main() const { return main_.get(); }
 
@@ -40,6 +43,9 @@ class MainBehaviour final : public engine::Component {
     main_->main_vars_init_scene_objects();
     main_->main_vars_s.main_camera = main_camera;
     main_->main_vars_s.launch_screen = launch_screen;
+    // The HUD, the screens, the popups and the loading overlay, made once with the scene.
+    hud_build(*main_, scene_root ? &scene_root->transform() : nullptr);
+    screens_build_scene(*main_, scene_root ? &scene_root->transform() : nullptr);
     if (before_startup) before_startup(*main_);
     main_->init_once();
     if (main_->main_vars_ns.startup_failure && !Preloader::fatal_error) {
@@ -101,6 +107,7 @@ void build_main_scene(engine::Engine& engine, engine::Scene& scene, const BootOp
   behaviour->before_startup = options.before_startup;
   behaviour->main_camera = camera;
   behaviour->launch_screen = launch_screen;
+  behaviour->scene_root = engine::GameObject::create("Ui", scene);
   holder->set_active(true);
   if (Main* main = behaviour->main()) {
     show_launch_picture(engine, *launch_screen, *main);

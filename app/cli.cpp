@@ -54,8 +54,9 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.screenshot = reader.value_of("--screenshot");
     } else if (arg == "--sample") {
       options.sample = reader.value_of("--sample");
-      if (*options.sample != "ui-popup" && *options.sample != "hud") {
-        throw UsageError{"unknown sample '" + *options.sample + "' (known: ui-popup, hud)"};
+      if (*options.sample != "ui-popup" && *options.sample != "hud" && *options.sample != "screens" &&
+          *options.sample != "popups") {
+        throw UsageError{"unknown sample '" + *options.sample + "' (known: ui-popup, hud, screens, popups)"};
       }
     } else if (arg == "--frames") {
       options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
@@ -135,7 +136,9 @@ std::string help_text() {
       "  --verbose          keep information lines in the log\n"
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
-      "                     hud: the heads-up display of the main episode screen)\n"
+      "                     hud: the heads-up display of the main episode screen;\n"
+      "                     screens: the switch to the main episode screen behind the loading overlay;\n"
+      "                     popups: the same, then the settings and information popups stacked)\n"
       "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow,\n"
       "                     else ~/.local/share/quenbarrow, else quenbarrow-data in the current folder\n"
       "  --resources DIR    the shipped data folder; default data/ beside the executable\n";

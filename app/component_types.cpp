@@ -8,6 +8,7 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "shell/hud_builder.h"
+#include "shell/screens_scene.h"
 #include "shell/script_vars.h"
 #include "shell/shell_components.h"
 
@@ -23,6 +24,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   register_shell_components(registry, schema);
   register_hud_components(registry, schema);
   registry.add<ScriptVars>();
+  register_screen_components(registry, schema);
 }
 
 }  // namespace Tovu::App

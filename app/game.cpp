@@ -28,6 +28,7 @@
 #include "game/main.h"
 #include "shell/hud_builder.h"
 #include "shell/preloader.h"
+#include "shell/screens_scene.h"
 
 namespace Tovu::App {
 
@@ -105,6 +106,11 @@ int run_game(const GameOptions& options) {
       if (game_window) SDL_RaiseWindow(game_window);
     };
   };
+  if (options.sample == "screens" || options.sample == "popups") {
+    boot.after_build = [sample = *options.sample](Main& main, engine::GameObject&) {
+      screens_run_sample(main, sample);
+    };
+  }
   if (options.sample == "hud") {
     // The HUD sample over the launch picture, in place of the picture's drawn top bar.
     boot.after_build = [](Main& main, engine::GameObject& launch_screen) {
@@ -137,7 +143,13 @@ int run_game(const GameOptions& options) {
 
   std::unique_ptr<SessionScript> session;
   if (options.input) {
-    session = std::make_unique<SessionScript>(*options.input, std::move(script), ScriptActions{back, pause});
+    auto popup = [](const nlohmann::json& line) {
+      std::string error;
+      if (const auto parsed = screens_parse_popup_line(line, error); parsed && Main::instance) {
+        screens_open_popup_line(*Main::instance, *parsed);
+      }
+    };
+    session = std::make_unique<SessionScript>(*options.input, std::move(script), ScriptActions{back, pause, popup});
     session->attach(engine, ui);
   }
   RunFacts facts;

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
 #include "shell/hud_builder.h"
+#include "shell/screens_scene.h"
 
 namespace Tovu::App {
 
@@ -86,12 +87,19 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
       kind(ScriptLine::Kind::Press);
       if (!value.is_string() || value.get<std::string>().empty()) throw fail("bad press " + value.dump());
       line.text = value.get<std::string>();
+    } else if (key == "popup") {
+      kind(ScriptLine::Kind::Popup);
+      std::string error;
+      if (!screens_parse_popup_line(j, error)) throw fail(error);
+      line.popup = j;
+    } else if (key == "sub_id" && j.contains("popup")) {
+      // Read with its popup.
     } else {
       throw fail("unknown member '" + key + "'");
     }
   }
   if (!have_frame) throw fail("no frame");
-  if (!have_kind) throw fail("nothing to do (tap, key, app or press)");
+  if (!have_kind) throw fail("nothing to do (tap, key, app, press or popup)");
   if (line.frame < previous_frame) {
     throw fail("frame " + std::to_string(line.frame) + " before the previous line's " + std::to_string(previous_frame));
   }
@@ -193,6 +201,9 @@ void SessionScript::step() {
       case ScriptLine::Kind::App:
         if (actions_.app) actions_.app(line.text == "pause");
         break;
+      case ScriptLine::Kind::Popup:
+        if (actions_.popup) actions_.popup(line.popup);
+        break;
       case ScriptLine::Kind::Press:
         if (!press(line)) {
           if (frame_ - line.frame < PRESS_PATIENCE_FRAMES) {
@@ -265,10 +276,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
   nlohmann::ordered_json j;
   j["frames"] = facts.frames;
   j["screen"] = main ? std::string(enum_name(main->pv_ns.active_screen_id)) : "None";
+  // Filled from the popup manager's state below.
   j["popups"] = nlohmann::ordered_json::array();
-  if (main) {
-    for (PopupID id : main->pv_ns.open_popups) j["popups"].push_back(std::string(enum_name(id)));
-  }
   bool locked = false;
   nlohmann::ordered_json input = main ? input_state_json(*main, locked) : nlohmann::ordered_json::object();
   j["input_locked"] = locked;
@@ -289,6 +298,10 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
   j["pause"] = std::move(pause);
   j["session"] = std::move(session);
   j["crash_metadata"] = std::move(crash);
+  if (main) {
+    const nlohmann::ordered_json screens = screens_state_json(*main);
+    for (const auto& [key, value] : screens.items()) j[key] = value;
+  }
   j["timing"] = {{"first_frame_ms", facts.first_frame_ms}, {"shell_ready_ms", MainShell::shell_ready_msecs}};
   // Later families add their keys here, one line each: j["<family>"] = <family>_state_json(*main);
   if (main) {

@@ -24,12 +24,13 @@ class Main;
 namespace Tovu::App {
 
 struct ScriptLine {
-  enum class Kind { Tap, Key, App, Press };
+  enum class Kind { Tap, Key, App, Press, Popup };
   int line = 0;  // 1-based line number in the file
   long frame = 0;
   Kind kind = Kind::Tap;
-  float x = 0, y = 0;  // Tap
-  std::string text;    // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+  float x = 0, y = 0;    // Tap
+  std::string text;      // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+  nlohmann::json popup;  // Popup: the whole line, for the popup manager's reader
 };
 
 // The script's lines; throws ScriptError on the first bad one.
@@ -43,6 +44,7 @@ std::vector<ScriptLine> read_script(const std::string& file, std::optional<long>
 struct ScriptActions {
   std::function<void()> back;
   std::function<void(bool pause)> app;
+  std::function<void(const nlohmann::json& line)> popup;
 };
 
 // Plays the lines into the running game from an Events-phase hook.

@@ -7,8 +7,10 @@
 // (and the Util component) in the scene being built; Util's helpers reach them
 // through Main::instance.
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 
 #include "core/accessor_animation_config.h"
 #include "core/economy_definition.h"
+#include "core/enum_names.h"
 #include "core/game_currency.h"
 #include "core/game_virtual_item.h"
 #include "core/hud_visible_group_data.h"
@@ -24,8 +27,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace Tovu {
@@ -91,6 +97,29 @@ class MainVars {
     // The main scene's camera and launch screen: the boot scene hands the display over to them.
     engine::Ref<engine::GameObject> main_camera;
     engine::Ref<engine::GameObject> launch_screen;
+
+    // The screen object and canvas of each ScreenID (several ids may share one).
+    std::array<engine::Ref<engine::GameObject>, static_cast<size_t>(ScreenID::Max)> screens{};
+    std::array<engine::Ref<engine::GameObject>, static_cast<size_t>(ScreenID::Max)> screen_canvases{};
+    // Plays every screen's "screen_<id>_enter" and "_exit" clips (the puzzle
+    // screen's record names it screen_puzzle_non_canvas_anim).
+    engine::Ref<engine::ClipPlayer> screen_puzzle_non_canvas_anim;
+    // The game camera, and the camera and texture of the blurred backdrop (the
+    // texture is allocated on the renderer the first time it is drawn into).
+    engine::Ref<engine::Camera> cam;
+    engine::Ref<engine::Camera> blur_cam;
+    std::shared_ptr<engine::RenderTexture> blur_rt;
+
+    // Hosts every popup; inactive while no popup is open.
+    engine::Ref<engine::GameObject> go_popups_canvas;
+    // One canvas per PopupID value (0 to 900); null where none can be opened.
+    std::vector<engine::Ref<engine::GameObject>> popup_canvases;
+    // The shown popup sits under the active holder; the others are parked under the
+    // inactive one.
+    engine::Ref<engine::RectTransform> active_popup_holder;
+    engine::Ref<engine::GameObject> inactive_popup_holder;
+    engine::Ref<engine::ClipPlayer> popup_animation;
+    engine::Ref<engine::CanvasGroup> popup_canvas_group;
   };
 
   MainVars() { current_ = &main_vars_s; }
@@ -125,6 +154,14 @@ class MainVars {
     // Set when a start-up step failed: "[main] start-up step <name> failed: <what>".
     std::optional<std::string> startup_failure;
     bool startup_done = false;
+#define QB_SHOW_LOADING_REASONS(X) X(None, 0) X(Episode_2, 1)
+    QB_MEMBER_ENUM(ShowLoadingReason, int32_t, QB_SHOW_LOADING_REASONS)
+#undef QB_SHOW_LOADING_REASONS
+    // The base name of the loading clip last chosen ("Loading_Generic" ...).
+    std::string loading_anim_name;
+    // The anti-aliasing samples asked of the renderer (4 while the loading overlay
+    // shows); the software renderer ignores it.
+    int32_t anti_aliasing = 0;
   };
   MainVarsNonSerializable main_vars_ns;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/enum_names.h"
+#include "core/popup_sub_id.h"
 
 namespace Tovu {
 

@@ -24,6 +24,8 @@ Main::~Main() {
 
 void Main::register_calls() {
   // Each family adds its by-name methods here, in this fixed order.
+  register_popup_calls(calls_);
+  register_screen_calls(calls_);
 }
 
 Random& Util::puzzle_random() {

@@ -48,10 +48,13 @@
 #include "shell/main_mhub.h"
 #include "shell/main_notifications.h"
 #include "shell/main_popup.h"
+#include "shell/main_popup_priority.h"
 #include "shell/main_quality.h"
+#include "shell/main_screen.h"
 #include "shell/main_script_vars.h"
 #include "shell/main_shell.h"
 #include "shell/main_sound.h"
+#include "shell/main_tutorial.h"
 
 namespace Tovu {
 
@@ -80,7 +83,10 @@ class Main final : public MainConfig,
                    public MainGenericRewards,
                    public MainEvents,
                    public MainAnalytics,
-                   public MainAnalyticsSpend {
+                   public MainAnalyticsSpend,
+                   public MainScreen,
+                   public MainPopupPriority,
+                   public MainTutorial {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();
@@ -98,6 +104,8 @@ class Main final : public MainConfig,
   using SoundID = Tovu::SoundID;
   using MHubMessage = Tovu::MHubMessage;
   using MHubMessageType = Tovu::MHubMessageType;
+  using PopupSubID = Tovu::PopupSubID;
+  using Callback = MainPopup::Callback;
 
   // The live central object, or nullptr before it is created.
   static Main* instance;

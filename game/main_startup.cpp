@@ -85,7 +85,7 @@ std::vector<Step> Main::startup_steps() {
       unbuilt(11, "google_init_once"),
       unbuilt(11, "fb_init_once"),
       call(12, "script_vars_init_once", &Main::script_vars_init_once),
-      call(13, "popup_init_once", [](Main& m) { m.input_init_counters(); }),
+      call(13, "popup_init_once", &Main::popup_init_once),
       task(14, "screen_puzzle_init_once", screen_puzzle_init_co),
       unbuilt(15, "levels_init_once"),
       unbuilt(16, "economy_init_once"),
@@ -105,8 +105,7 @@ std::vector<Step> Main::startup_steps() {
       call(25, "resume_once", [](Main& m) { m.main_on_application_pause(false); }),
       // The desktop has one pointer, the mouse: nothing to switch off.
       unbuilt(26, "multi_touch_off"),
-      // The renderers here draw into render textures of the default format.
-      call(27, "blur_support", [](Main& m) { m.main_vars_ns.is_blur_enabled = true; }),
+      call(27, "blur_support", &Main::main_blur_support_check),
       call(28, "main_quality_init_once", &Main::main_quality_init_once),
       unbuilt(29, "generic_rewards_init_once"),
       call(30, "tween_safe_mode",

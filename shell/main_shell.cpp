@@ -30,10 +30,10 @@ void MainShell::main_start() {
     const float dpi = engine::DeviceInfo::current().display_dpi();
     threshold = std::max(threshold, std::floor(dpi * threshold / 160.0f));
   }
-  // The first switch, to the launch screen; until the screen manager exists it only
-  // names the active screen.
-  m.pv_ns.active_screen_id = ScreenID::Applaunch;
-  if (shell_ready_msecs < 0) shell_ready_msecs = Util::msecs_since_process_start();
+  // The first switch, to the launch screen.
+  m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false, [] {
+    if (shell_ready_msecs < 0) shell_ready_msecs = Util::msecs_since_process_start();
+  });
   m.remote_config_init_once_at_start();
 }
 
@@ -45,11 +45,7 @@ void MainShell::main_update() {
   }
   if (main().main_vars_ns.back_key_down) {
     main().main_vars_ns.back_key_down = false;
-    if (m.call_registry().contains("main_process_back_button_co")) {
-      main_call_logged("main_process_back_button_co");
-    } else {
-      Log::info("[main] back key");
-    }
+    m.main_process_back_button();
   }
   m.main_quality_update();
   if (m.pv_ns.active_screen_id == ScreenID::Puzzle) m.screen_puzzle_update();

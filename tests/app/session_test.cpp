@@ -32,7 +32,7 @@ TEST(SessionScript, ABadLineNamesFileLineAndReason) {
       {"nope", "s:1: not JSON"},
       {"[1]", "s:1: not a JSON object"},
       {"{\"tap\": [1, 1]}", "s:1: no frame"},
-      {"{\"frame\": 1}", "s:1: nothing to do (tap, key, app or press)"},
+      {"{\"frame\": 1}", "s:1: nothing to do (tap, key, app, press or popup)"},
       {"{\"frame\": -1, \"key\": \"back\"}", "s:1: bad frame -1"},
       {"{\"frame\": 1.5, \"key\": \"back\"}", "s:1: bad frame 1.5"},
       {"{\"frame\": 2, \"key\": \"back\"}\n{\"frame\": 1, \"key\": \"back\"}",

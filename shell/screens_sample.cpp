@@ -1,0 +1,96 @@
+// The screen and popup samples, state dump and scripted "popup" line (declared in
+// screens_scene.h).
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "game/main.h"
+#include "shell/screens_scene.h"
+
+namespace Tovu {
+
+namespace {
+
+bool switched_to(const Main& m, ScreenID id) { return m.pv_ns.active_screen_id == id && !m.pv_ns.is_screen_switching; }
+
+engine::Task sample_co(Main& m, bool popups) {
+  if (m.pv_ns.active_screen_id != ScreenID::Applaunch && !m.pv_ns.is_screen_switching) {
+    m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false);
+  }
+  while (!switched_to(m, ScreenID::Applaunch)) co_await engine::next_frame();
+  // The launch screen shows for a moment, as its intro would.
+  co_await engine::wait_unscaled_seconds(0.5);
+  bool done = false;
+  m.popup_switch_to_screen(ScreenID::Episode_Main, false, false, true, [&done] { done = true; });
+  while (!done) co_await engine::next_frame();
+  // With no priority item due, the priority engine applies the postponed HUD group.
+  if (m.ppv_ns.needs_screen_hvgd_apply) {
+    m.ppv_ns.needs_screen_hvgd_apply = false;
+    m.popup_screen_got_focus(false);
+  }
+  if (!popups) co_return;
+  while (!m.pv_ns.popup_open_close_queue.empty() || !m.pv_ns.open_popups.empty() || m.iv_ns.all_disabled > 0) {
+    co_await engine::next_frame();
+  }
+  m.popup_open(PopupID::Settings);
+  m.popup_open(PopupID::Information);
+}
+
+}  // namespace
+
+bool screens_run_sample(Main& main, std::string_view sample) {
+  if (sample != "screens" && sample != "popups") return false;
+  engine::Engine::current().scheduler().start(sample_co(main, sample == "popups"), &main, "screens_sample");
+  return true;
+}
+
+nlohmann::ordered_json screens_state_json(const Main& main) {
+  const auto& pv = main.pv_ns;
+  nlohmann::ordered_json out;
+  out["prev_screen"] = std::string(enum_name(pv.prev_screen_id));
+  out["switching"] = pv.is_screen_switching;
+  out["focus"] = pv.is_hvgd_applied;
+  const auto& loading = main.main_vars_s.cg_loading;
+  if (loading && loading->game_object().active_self()) {
+    out["loading"] = main.main_vars_ns.loading_anim_name;
+  } else {
+    out["loading"] = nullptr;
+  }
+  out["screen"] = std::string(enum_name(pv.active_screen_id));
+  out["popups"] = nlohmann::ordered_json::array();
+  for (const auto& info : pv.open_popups) out["popups"].push_back(std::string(enum_name(info.popup_id)));
+  return out;
+}
+
+std::optional<PopupLine> screens_parse_popup_line(const nlohmann::json& line, std::string& error) {
+  const auto popup = line.find("popup");
+  if (popup == line.end() || !popup->is_string()) {
+    error = "\"popup\" must be the name of a popup";
+    return std::nullopt;
+  }
+  PopupLine out;
+  const auto id = enum_parse<PopupID>(popup->get<std::string>());
+  if (!id) {
+    error = "unknown popup '" + popup->get<std::string>() + "'";
+    return std::nullopt;
+  }
+  out.popup_id = *id;
+  if (const auto sub = line.find("sub_id"); sub != line.end()) {
+    const auto sub_id = sub->is_string() ? enum_parse<PopupSubID>(sub->get<std::string>()) : std::nullopt;
+    if (!sub_id) {
+      error = "unknown popup sub_id " + sub->dump();
+      return std::nullopt;
+    }
+    out.popup_sub_id = *sub_id;
+  }
+  return out;
+}
+
+void screens_open_popup_line(Main& main, const PopupLine& line) {
+  // No popup built so far needs sample data; each popup's own issue adds its case here.
+  main.popup_open(line.popup_id, Value(), {}, std::nullopt, line.popup_sub_id);
+}
+
+}  // namespace Tovu
