@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/cli.h"
+#include "app/level_pack.h"
 #include "app/level_run.h"
 #include "app/validate_command.h"
 #include "core/datastore.h"
@@ -41,6 +42,9 @@ const std::vector<Command>& commands() {
        "headless and print "
        "the settled board after the first settle and after each tap",
        run_level_command},
+      {{"level", "pack"},
+       "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",
+       run_level_pack_command},
   };
   return list;
 }

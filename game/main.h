@@ -28,6 +28,7 @@
 #include "core/sound_id.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
+#include "net/main_ab_test.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
 #include "puzzle/board/main_screen_puzzle_damage.h"
 #include "puzzle/board/main_screen_puzzle_fall.h"
@@ -35,6 +36,7 @@
 #include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/board/main_screen_puzzle_tap.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
+#include "puzzle/screen/main_levels.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
@@ -55,8 +57,10 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleFall,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
+                   public MainLevels,
                    public MainTimedVi,
                    public MainEvents,
+                   public MainABTest,
                    public MainAnalytics {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
