@@ -36,8 +36,8 @@ std::string MainABTest::ab_test_get_level_path(const Data::ABTestParticipationDa
          std::to_string(abtpd.level_version);
 }
 
-std::pair<std::optional<Data::ABTestParticipationData>, std::string>
-MainABTest::ab_test_get_level_participation_info(int32_t) {
+std::pair<std::optional<Data::ABTestParticipationData>, std::string> MainABTest::ab_test_get_level_participation_info(
+    int32_t) {
   const auto* data = main().ds.data.get();
   const int32_t level = data ? data->level_progress.at(static_cast<size_t>(Data::LevelProgressType::Core)).index : 0;
   auto record = ab_test_get_participation_data(ABTestType::Level, level);
@@ -76,14 +76,11 @@ std::optional<Data::ABTestParticipationData> MainABTest::ab_test_get_participati
   // Downloaded content: an entry without a choice at some step gives no record rather
   // than an index into an empty list.
   const bool complete =
-      !manifest->curve_groups.empty() && std::all_of(manifest->curve_groups.begin(), manifest->curve_groups.end(),
-                                                     [](const auto& g) {
-                                                       return !g.curve_variants.empty() &&
-                                                              std::all_of(g.curve_variants.begin(),
-                                                                          g.curve_variants.end(), [](const auto& c) {
-                                                                            return !c.level_variants.empty();
-                                                                          });
-                                                     });
+      !manifest->curve_groups.empty() &&
+      std::all_of(manifest->curve_groups.begin(), manifest->curve_groups.end(), [](const auto& g) {
+        return !g.curve_variants.empty() && std::all_of(g.curve_variants.begin(), g.curve_variants.end(),
+                                                        [](const auto& c) { return !c.level_variants.empty(); });
+      });
   if (!complete) {
     engine::Log::warning("[abtest] level " + std::to_string(level) + " has a manifest entry without variants");
     return std::nullopt;
@@ -112,8 +109,7 @@ std::optional<Data::ABTestParticipationData> MainABTest::ab_test_get_participati
   Random& rnd = main().rnd;
   if (!group) {
     group = &manifest->curve_groups[static_cast<size_t>(rnd.next(static_cast<int32_t>(manifest->curve_groups.size())))];
-    curve = &group->curve_variants[static_cast<size_t>(
-        rnd.next(static_cast<int32_t>(group->curve_variants.size())))];
+    curve = &group->curve_variants[static_cast<size_t>(rnd.next(static_cast<int32_t>(group->curve_variants.size())))];
   }
   const auto& variant =
       curve->level_variants[static_cast<size_t>(rnd.next(static_cast<int32_t>(curve->level_variants.size())))];

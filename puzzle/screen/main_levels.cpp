@@ -111,8 +111,8 @@ MainLevels::~MainLevels() {
 
 void MainLevels::levels_read_tables() {
   const engine::Files& files = engine::Engine::current().files();
-  if (auto csrd = DefinitionReader::read_resource<ChipSpawnRateDefinition>(files, SPAWN_RATIO_OVERRIDES,
-                                                                           "[chip-spawn-rate]")) {
+  if (auto csrd =
+          DefinitionReader::read_resource<ChipSpawnRateDefinition>(files, SPAWN_RATIO_OVERRIDES, "[chip-spawn-rate]")) {
     lvv_ns.csrd = std::move(*csrd);
   }
   if (const auto text = files.read_resource_text(ENDLESS_LOOP)) {
@@ -173,7 +173,8 @@ std::vector<std::string> MainLevels::level_texts(int32_t level_index, const std:
       levels_error("shipped " + package + " cannot give " + entry + ": " + e.what());
     }
   }
-  if (!any_package && warn_missing) engine::Log::warning("[levels] level " + std::to_string(level_index) + ": no package " + package);
+  if (!any_package && warn_missing)
+    engine::Log::warning("[levels] level " + std::to_string(level_index) + ": no package " + package);
   return out;
 }
 
@@ -183,8 +184,7 @@ bool MainLevels::levels_load_level(const std::optional<Data::ABTestParticipation
   return levels_load_level(abtpd->feature_id, main().ab_test_get_level_path(*abtpd), board, just_check);
 }
 
-bool MainLevels::levels_load_level(int32_t level_index, const std::string& level_name, Board& board,
-                                   bool just_check) {
+bool MainLevels::levels_load_level(int32_t level_index, const std::string& level_name, Board& board, bool just_check) {
   if (level_index < 0) {
     engine::Log::warning("[levels] no level has the index " + std::to_string(level_index));
     return false;
@@ -198,14 +198,17 @@ bool MainLevels::levels_load_level(int32_t level_index, const std::string& level
   for (size_t i = 0; i < texts.size() && !loaded; ++i) {
     const LevelLoadResult result = Board::load_level_from_string(texts[i], board, spv.cdefs, spv.serializers);
     loaded = result.ok();
-    if (!loaded && i + 1 < texts.size()) levels_error(level_name + " of the download is refused; trying the shipped one");
+    if (!loaded && i + 1 < texts.size())
+      levels_error(level_name + " of the download is refused; trying the shipped one");
   }
   if (!loaded) return false;
 
   if (main().events_is_participation_in_state(ENDLESS_LOOP_EVENT_KIND, ENDLESS_LOOP_ACTIVE_STATES)) {
     const auto& list = lvv_ns.endless_loop_index_move_list;
-    const int32_t m = main().ds.data ? main().ds.data->level_progress.at(static_cast<size_t>(Data::LevelProgressType::Endless_Loop)).index
-                                     : 0;
+    const int32_t m =
+        main().ds.data
+            ? main().ds.data->level_progress.at(static_cast<size_t>(Data::LevelProgressType::Endless_Loop)).index
+            : 0;
     if (m < 1 || list.empty()) {
       engine::Log::warning("[levels] endless-loop position " + std::to_string(m) + " has no entry in a table of " +
                            std::to_string(list.size()));
@@ -268,15 +271,15 @@ void MainLevels::levels_tune_spawn_weights(int32_t level_index, Board& board) {
         rule->disallowed_colors.end()) {
       continue;
     }
-    const bool full = std::any_of(weights.begin(), weights.end(),
-                                  [cid](const auto& w) { return w.cid == cid && w.weight == 100; });
+    const bool full =
+        std::any_of(weights.begin(), weights.end(), [cid](const auto& w) { return w.cid == cid && w.weight == 100; });
     if (full) allowed.push_back(cid);
   }
 
   auto log_weights = [&](const char* when) {
     for (const auto& w : weights) {
-      engine::Log::info(std::string("[chip-spawn-rate]   ") + when + " weight for cid " + std::to_string(w.cid) +
-                        ": " + std::to_string(w.weight));
+      engine::Log::info(std::string("[chip-spawn-rate]   ") + when + " weight for cid " + std::to_string(w.cid) + ": " +
+                        std::to_string(w.weight));
     }
   };
   engine::Log::info("[chip-spawn-rate] attempt: " + std::to_string(a) + " spawn_ratio: " + std::to_string(r));
@@ -433,7 +436,8 @@ engine::Task MainLevels::levels_check_updates_internal(bool cur_level_pack) {
     co_return;
   }
 
-  const int32_t level = main().ds.data ? main().ds.data->level_progress.at(static_cast<size_t>(Data::LevelProgressType::Core)).index : 0;
+  const int32_t level =
+      main().ds.data ? main().ds.data->level_progress.at(static_cast<size_t>(Data::LevelProgressType::Core)).index : 0;
   const int32_t n = std::max(level, 0) / LEVEL_COUNT_PER_PACK + (cur_level_pack ? 0 : 1);
   const std::string key = "levels" + std::to_string(n);
   const std::string local_path = lvv_ns.levels_path + "/manifest.json";

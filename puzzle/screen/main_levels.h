@@ -71,9 +71,8 @@ class MainLevels {
     ChipSpawnRateStep min;
     ChipSpawnRateStep mid;
     ChipSpawnRateStep max;
-    QB_JSON_RECORD(ChipSpawnRateData, "Tovu.Main+ChipSpawnRateData, qb_main", QB_JSON_FIELD(start),
-                   QB_JSON_FIELD(end), QB_JSON_FIELD(disallowed_colors), QB_JSON_FIELD(min), QB_JSON_FIELD(mid),
-                   QB_JSON_FIELD(max))
+    QB_JSON_RECORD(ChipSpawnRateData, "Tovu.Main+ChipSpawnRateData, qb_main", QB_JSON_FIELD(start), QB_JSON_FIELD(end),
+                   QB_JSON_FIELD(disallowed_colors), QB_JSON_FIELD(min), QB_JSON_FIELD(mid), QB_JSON_FIELD(max))
   };
   struct ChipSpawnRateDefinition {
     std::vector<ChipSpawnRateData> defaults;

@@ -40,8 +40,8 @@ inline std::string level_text(int32_t index, int32_t curve_group, int32_t curve_
   return "{\"format_version\":12,\"level_index\":" + std::to_string(index) +
          ",\"curve_group\":" + std::to_string(curve_group) + ",\"curve_variant\":" + std::to_string(curve_variant) +
          ",\"variant\":" + std::to_string(variant) + ",\"version\":" + std::to_string(version) +
-         ",\"max_moves\":" + std::to_string(max_moves) + ",\"targets\":[{\"cid\":2,\"amount\":10}],\"spawn_weights\":[" +
-         spawn + "],\"cells\":[" + cells + "]}";
+         ",\"max_moves\":" + std::to_string(max_moves) +
+         ",\"targets\":[{\"cid\":2,\"amount\":10}],\"spawn_weights\":[" + spawn + "],\"cells\":[" + cells + "]}";
 }
 
 inline std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
@@ -87,7 +87,7 @@ class LevelsWorld : public ::testing::Test {
 
   // The engine and Main over the folders as they are now, with a new player's data.
   void start() {
-    engine::Log::set_min_level(engine::LogLevel::Warning);
+    engine::Log::set_min_level(min_level_);
     engine_ = std::make_unique<engine::Engine>();
     engine_->files().set_resources_dir(res());
     engine_->files().set_persistent_dir(persist());
@@ -102,6 +102,7 @@ class LevelsWorld : public ::testing::Test {
   Main& m() { return *main_; }
   Data& data() { return *main_->ds.data; }
 
+  engine::LogLevel min_level_ = engine::LogLevel::Warning;
   TempDir resources_;
   TempDir persistent_;
   std::unique_ptr<engine::Engine> engine_;

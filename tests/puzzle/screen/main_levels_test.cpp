@@ -43,8 +43,7 @@ class Levels : public Test::LevelsWorld {
     ship("_GameData/endless_loop.txt", "position,moves,note\r\n7,31,a\n5,28,b\r12\n");
   }
 
-  Data::ABTestParticipationData record(int32_t level, int32_t group, int32_t curve, int32_t variant,
-                                       int32_t version) {
+  Data::ABTestParticipationData record(int32_t level, int32_t group, int32_t curve, int32_t variant, int32_t version) {
     Data::ABTestParticipationData r;
     r.type = 1;
     r.feature_id = level;
@@ -86,10 +85,9 @@ TEST_F(Levels, MissingRefusedOrAbsentLevelsAreNotLoaded) {
 }
 
 TEST_F(Levels, TheDownloadedCopyWinsAndTheShippedOneStandsInForWhatItLacks) {
-  download("_GameData/Levels/levels0.zip.bytes",
-           package({{"level_5_1_2_3_4.json", level_text(5, 1, 2, 3, 4, 11)},
-                    {"level_7_1_0_5_2.json", "not a level"},
-                    {"manifest.json", FIXTURE_MANIFEST}}));
+  download("_GameData/Levels/levels0.zip.bytes", package({{"level_5_1_2_3_4.json", level_text(5, 1, 2, 3, 4, 11)},
+                                                          {"level_7_1_0_5_2.json", "not a level"},
+                                                          {"manifest.json", FIXTURE_MANIFEST}}));
   start();
   engine::LogCapture log;
   ASSERT_TRUE(m().levels_load_level(5, "level_5_1_2_3_4", board(), false));
@@ -146,17 +144,9 @@ TEST_F(Levels, DifficultyComesFromTheIndex) {
 
 TEST_F(Levels, SpawnTuningFollowsTheAttempt) {
   start();
-  m().lvv_ns.csrd.defaults = {{.start = 40,
-                               .end = 50,
-                               .min = {3, 0.5},
-                               .mid = {5, 0.3},
-                               .max = {8, 0.1}}};
-  m().lvv_ns.csrd.exceptions = {{.start = 45,
-                                 .end = 50,
-                                 .disallowed_colors = {2, 3},
-                                 .min = {1, 0.5},
-                                 .mid = {5, 0.3},
-                                 .max = {8, 0.1}}};
+  m().lvv_ns.csrd.defaults = {{.start = 40, .end = 50, .min = {3, 0.5}, .mid = {5, 0.3}, .max = {8, 0.1}}};
+  m().lvv_ns.csrd.exceptions = {
+      {.start = 45, .end = 50, .disallowed_colors = {2, 3}, .min = {1, 0.5}, .mid = {5, 0.3}, .max = {8, 0.1}}};
   auto weights_after = [&](int32_t level, int32_t plays, std::vector<int32_t> weights, int32_t seed) {
     data().analytics.play_count_by_level_index[level] = plays;
     Board b;
