@@ -71,10 +71,15 @@ std::vector<std::pair<int32_t, int32_t>> parse_endless_loop(std::string_view tex
   return out;
 }
 
+// A package read in one piece (they are read at every level load).
 std::optional<std::vector<uint8_t>> read_bytes(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  return engine::Files::read_file_bytes(path);
+  const auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (Util::read_all_bytes(bytes, path) != bytes.size()) return std::nullopt;
+  return bytes;
 }
 
 // A package manifest's text as its records by level index; throws on any fault.

@@ -96,7 +96,8 @@ std::string package_manifest_of(int32_t index) {
 
 std::vector<uint8_t> level_package(int32_t index, int32_t max_moves) {
   const std::string name = "level_" + std::to_string(index) + "_0_0_1_1.json";
-  return package({{name, Tovu::Test::level_text(index, 0, 0, 1, 1, max_moves)}, {"manifest.json", package_manifest_of(index)}});
+  return package(
+      {{name, Tovu::Test::level_text(index, 0, 0, 1, 1, max_moves)}, {"manifest.json", package_manifest_of(index)}});
 }
 
 class LevelUpdates : public Test::LevelsWorld {
@@ -176,8 +177,8 @@ TEST_F(LevelUpdates, APlayerAt149GetsPackages2And3) {
             (std::vector<std::string>{"manifest.json", "levels2.zip.bytes", "manifest.json", "levels3.zip.bytes"}));
   EXPECT_EQ(read(downloaded(2)), std::string(p2_.begin(), p2_.end()));
   EXPECT_EQ(read(downloaded(3)), std::string(p3_.begin(), p3_.end()));
-  EXPECT_EQ(read(local_manifest()), "{\n  \"levels0\": \"0\",\n  \"levels2\": \"" + crc(p2_) + "\",\n  \"levels3\": \"" +
-                                        crc(p3_) + "\"\n}");
+  EXPECT_EQ(read(local_manifest()),
+            "{\n  \"levels0\": \"0\",\n  \"levels2\": \"" + crc(p2_) + "\",\n  \"levels3\": \"" + crc(p3_) + "\"\n}");
   // From the next load on the download is used.
   Board board;
   ASSERT_TRUE(m().levels_load_level(150, "level_150_0_0_1_1", board, false));
