@@ -144,7 +144,8 @@ TEST_F(Levels, DifficultyComesFromTheIndex) {
 
 TEST_F(Levels, SpawnTuningFollowsTheAttempt) {
   start();
-  m().lvv_ns.csrd.defaults = {{.start = 40, .end = 50, .min = {3, 0.5}, .mid = {5, 0.3}, .max = {8, 0.1}}};
+  m().lvv_ns.csrd.defaults = {
+      {.start = 40, .end = 50, .disallowed_colors = {}, .min = {3, 0.5}, .mid = {5, 0.3}, .max = {8, 0.1}}};
   m().lvv_ns.csrd.exceptions = {
       {.start = 45, .end = 50, .disallowed_colors = {2, 3}, .min = {1, 0.5}, .mid = {5, 0.3}, .max = {8, 0.1}}};
   auto weights_after = [&](int32_t level, int32_t plays, std::vector<int32_t> weights, int32_t seed) {

@@ -122,7 +122,8 @@ TEST_F(ShippedLevels, ManifestsMatchTheFilesAndTheChecksumsThePackages) {
       EXPECT_EQ(entry.num_levels, files) << index_text;
     }
     for (const auto& name : Util::zip_entry_names(bytes)) {
-      if (name != "manifest.json") EXPECT_TRUE(listed.contains(name)) << name << " is packed but not listed";
+      if (name == "manifest.json") continue;
+      EXPECT_TRUE(listed.contains(name)) << name << " is packed but not listed";
     }
   }
 }
