@@ -347,7 +347,7 @@ std::optional<Data::ABTestParticipationData> MainLevels::levels_get_endless_loop
 std::optional<Data::LevelManifestData> MainLevels::levels_get_manifest_of_level_package(int32_t level_index) {
   std::string failure = "no package manifest";
   if (level_index >= 0) {
-    for (const std::string& text : level_texts(level_index, PACKAGE_MANIFEST, MAX_MANIFEST_BYTES, false)) {
+    for (const std::string& text : level_texts(level_index, PACKAGE_MANIFEST, MAX_LEVEL_ENTRY_BYTES, false)) {
       try {
         auto manifest = parse_package_manifest(text);
         const auto it = manifest.find(level_index);
@@ -478,7 +478,7 @@ engine::Task MainLevels::levels_check_updates_internal(bool cur_level_pack) {
     co_return;
   }
   try {
-    const auto manifest = Util::zip_entry_bytes(package.body, PACKAGE_MANIFEST, MAX_MANIFEST_BYTES);
+    const auto manifest = Util::zip_entry_bytes(package.body, PACKAGE_MANIFEST, MAX_LEVEL_ENTRY_BYTES);
     if (!manifest) throw Util::ArchiveError("the package has no " + std::string(PACKAGE_MANIFEST));
     parse_package_manifest(Util::decode_text(*manifest));
   } catch (const std::exception& e) {

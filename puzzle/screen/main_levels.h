@@ -50,8 +50,10 @@ class Main;
 class MainLevels {
  public:
   static constexpr int32_t LEVEL_COUNT_PER_PACK = 50;
-  // A level file is a few tens of kilobytes; anything near this is not one.
+  // A level file is a few tens of kilobytes; anything near this is not one. Also the
+  // limit of a package's own manifest entry.
   static constexpr size_t MAX_LEVEL_ENTRY_BYTES = size_t{1} << 20;
+  // The server's checksum manifest and a package download.
   static constexpr size_t MAX_MANIFEST_BYTES = size_t{64} << 10;
   static constexpr size_t MAX_PACKAGE_BYTES = size_t{16} << 20;
   static constexpr double CHECK_UPDATES_INTERVAL_SECONDS = 30;
