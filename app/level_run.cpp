@@ -135,14 +135,14 @@ std::optional<std::string> load_level_by_index(Main& main, int32_t index, int32_
     return std::nullopt;
   }
   const std::string name = Main::ab_test_get_level_path(*record) + ".json";
-  bool loaded = false;
-  {
-    engine::LogCapture reader_log;
-    loaded = main.levels_load_level(record, main.spv_ns.board, false);
-  }
-  if (!loaded) {
+  engine::LogCapture load_log;
+  if (!main.levels_load_level(record, main.spv_ns.board, false)) {
     error =
         "level " + std::to_string(index) + ": " + name + " cannot be loaded from " + main.levels_package_path(index);
+    // The loader's own lines say why (the reader's cause, a package that is not there).
+    for (const auto& line : load_log.lines()) {
+      if (line.level != engine::LogLevel::Info) error += "; " + line.text;
+    }
     return std::nullopt;
   }
   main.rnd_puzzle = Random(seed);
