@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/cli.h"
+#include "app/level_pack.h"
 #include "app/level_run.h"
 #include "app/server_sync_command.h"
 #include "app/validate_command.h"
@@ -96,6 +97,9 @@ const std::vector<Command>& commands() {
        "headless and print "
        "the settled board after the first settle and after each tap",
        run_level_command},
+      {{"level", "pack"},
+       "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",
+       run_level_pack_command},
   };
   return list;
 }

@@ -1,11 +1,16 @@
 #include "app/level_run.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/cli.h"
+#include "core/datastore.h"
+#include "core/json_record.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -22,6 +27,8 @@ constexpr int EXIT_FRAME_LIMIT = 1;
 struct LevelRunOptions {
   CommonOptions common;
   std::string file;
+  // In place of a file: level N of the level packages, loaded as the level popup does.
+  std::optional<int32_t> index;
   int32_t seed = 1;
   std::vector<std::pair<int32_t, int32_t>> taps;
   // Booster uses in the same order as the taps: entry i is made after the taps
@@ -36,6 +43,8 @@ struct LevelRunOptions {
   std::vector<Booster> boosters;
   long max_frames = DEFAULT_MAX_FRAMES;
   bool json = false;
+  // The loaded file's name: the package entry, or the file's own name.
+  std::string level_file;
 };
 
 std::pair<int32_t, int32_t> parse_tap(const std::string& text) {
@@ -69,6 +78,8 @@ LevelRunOptions parse(std::span<const std::string> args) {
       }
       options.boosters.push_back(
           {options.taps.size(), static_cast<int32_t>(k), cell.first, cell.second, at != std::string::npos});
+    } else if (arg == "--index") {
+      options.index = static_cast<int32_t>(ArgReader::to_long("--index", reader.value_of("--index"), 0, INT32_MAX));
     } else if (arg == "--max-frames") {
       options.max_frames = ArgReader::to_long("--max-frames", reader.value_of("--max-frames"), 1, 1L << 40);
     } else if (arg == "--json") {
@@ -81,7 +92,8 @@ LevelRunOptions parse(std::span<const std::string> args) {
       throw UsageError{"level run takes one level file"};
     }
   }
-  if (options.file.empty()) throw UsageError{"level run needs a level file"};
+  if (options.file.empty() && !options.index) throw UsageError{"level run needs a level file or --index N"};
+  if (!options.file.empty() && options.index) throw UsageError{"level run takes a level file or --index N, not both"};
   return options;
 }
 
@@ -101,6 +113,53 @@ std::optional<std::string> cell_outside_level(const Main& main, const LevelRunOp
     }
   }
   return std::nullopt;
+}
+
+// The saved data of the persistent folder, read only (a run never writes the save);
+// a new player's data when there is no save. None (and the reason) for a bad save.
+std::optional<std::shared_ptr<Data>> read_save(const engine::Files& files, std::string& error) {
+  auto data = std::make_shared<Data>();
+  const auto dir = files.persistent_dir();
+  std::error_code ec;
+  if (!std::filesystem::exists(dir / Datastore::ENCRYPTED_FILENAME, ec)) return data;
+  const auto text = Datastore::read_save_text(dir, error);
+  if (!text) return std::nullopt;
+  try {
+    Json::from_json(Value::parse(*text), *data);
+  } catch (const std::exception& e) {
+    error = std::string("the save file cannot be read: ") + e.what();
+    return std::nullopt;
+  }
+  return data;
+}
+
+// Level N as the level popup loads it: its A/B record, then the file the record names.
+// The level file's entry name, or none (and the reason).
+std::optional<std::string> load_level_by_index(Main& main, int32_t index, int32_t seed, std::string& error) {
+  auto data = read_save(engine::Engine::current().files(), error);
+  if (!data) return std::nullopt;
+  main.ds.data = *data;
+  main.ab_test_init_once();
+  main.levels_read_tables();
+  const auto record = main.ab_test_get_participation_data(Main::ABTestType::Level, index);
+  if (!record) {
+    error = "level " + std::to_string(index) + " has no entry in its package manifest";
+    return std::nullopt;
+  }
+  const std::string name = Main::ab_test_get_level_path(*record) + ".json";
+  engine::LogCapture load_log;
+  if (!main.levels_load_level(record, main.spv_ns.board, false)) {
+    error =
+        "level " + std::to_string(index) + ": " + name + " cannot be loaded from " + main.levels_package_path(index);
+    // The loader's own lines say why (the reader's cause, a package that is not there).
+    for (const auto& line : load_log.lines()) {
+      if (line.level != engine::LogLevel::Info) error += "; " + line.text;
+    }
+    return std::nullopt;
+  }
+  main.rnd_puzzle = Random(seed);
+  main.screen_puzzle_reset_level(false, false);
+  return name;
 }
 
 void print_step(Main& main, const LevelRunOptions& options, int step, const std::pair<int32_t, int32_t>* tap,
@@ -127,6 +186,15 @@ void print_step(Main& main, const LevelRunOptions& options, int step, const std:
   line["targets"] = std::move(targets);
   line["cells"] = snapshot["cells"];
   line["overlays"] = snapshot["overlays"];
+  const auto& pld = main.spv_ns.board.pld;
+  line["level_file"] = options.level_file;
+  line["difficulty"] = pld.difficulty;
+  line["max_moves"] = pld.max_moves;
+  Value weights = Value::array();
+  for (const auto& w : pld.spawn_weights) {
+    if (w.cid != 0) weights.push_back({{"cid", w.cid}, {"weight", w.weight}});
+  }
+  line["spawn_weights"] = std::move(weights);
   line["frames"] = snapshot["frames"];
   std::printf("%s\n", line.dump().c_str());
   std::fflush(stdout);
@@ -135,35 +203,46 @@ void print_step(Main& main, const LevelRunOptions& options, int step, const std:
 }  // namespace
 
 int run_level_command(std::span<const std::string> args) {
-  const LevelRunOptions options = parse(args);
+  LevelRunOptions options = parse(args);
   engine::Log::set_min_level(engine::LogLevel::Warning);
   engine::Engine engine;
   if (options.common.data_dir) engine.files().set_persistent_dir(*options.common.data_dir);
   if (options.common.resources) engine.files().set_resources_dir(*options.common.resources);
 
-  // Only a regular file: a FIFO or a device must not hang or flood the run.
-  const auto read = engine::Files::read_file_checked(options.file);
-  const auto& text = read.text;
-  if (!text) {
-    std::fprintf(stderr, "%s%s: the file cannot be read (it %s)\n", LevelLoadResult::ERROR_PREFIX, options.file.c_str(),
-                 read.error.c_str());
-    return EXIT_USAGE;
-  }
   Main main(1, options.seed);
   if (auto error = main.screen_puzzle_headless_begin()) {
     std::fprintf(stderr, "quenbarrow: the shipped data cannot be read: %s\n", error->c_str());
     return EXIT_USAGE;
   }
-  LevelLoadResult loaded;
-  {
-    // The reader logs its own error line; the command reports it once, with the file.
-    engine::LogCapture reader_log;
-    loaded = main.screen_puzzle_headless_load_level(*text, options.seed);
-  }
-  if (!loaded) {
-    const std::string cause = loaded.error.substr(std::string(LevelLoadResult::ERROR_PREFIX).size());
-    std::fprintf(stderr, "%s%s: %s\n", LevelLoadResult::ERROR_PREFIX, options.file.c_str(), cause.c_str());
-    return EXIT_USAGE;
+  if (options.index) {
+    std::string error;
+    const auto name = load_level_by_index(main, *options.index, options.seed, error);
+    if (!name) {
+      std::fprintf(stderr, "%s%s\n", LevelLoadResult::ERROR_PREFIX, error.c_str());
+      return EXIT_USAGE;
+    }
+    options.level_file = *name;
+  } else {
+    // Only a regular file: a FIFO or a device must not hang or flood the run.
+    const auto read = engine::Files::read_file_checked(options.file);
+    const auto& text = read.text;
+    if (!text) {
+      std::fprintf(stderr, "%s%s: the file cannot be read (it %s)\n", LevelLoadResult::ERROR_PREFIX,
+                   options.file.c_str(), read.error.c_str());
+      return EXIT_USAGE;
+    }
+    options.level_file = std::filesystem::path(options.file).filename().string();
+    LevelLoadResult loaded;
+    {
+      // The reader logs its own error line; the command reports it once, with the file.
+      engine::LogCapture reader_log;
+      loaded = main.screen_puzzle_headless_load_level(*text, options.seed);
+    }
+    if (!loaded) {
+      const std::string cause = loaded.error.substr(std::string(LevelLoadResult::ERROR_PREFIX).size());
+      std::fprintf(stderr, "%s%s: %s\n", LevelLoadResult::ERROR_PREFIX, options.file.c_str(), cause.c_str());
+      return EXIT_USAGE;
+    }
   }
   if (auto outside = cell_outside_level(main, options)) {
     std::fprintf(stderr, "quenbarrow: %s\n", outside->c_str());

@@ -22,6 +22,7 @@
 #include "core/game_currency.h"
 #include "core/game_virtual_item.h"
 #include "core/hud_visible_group_data.h"
+#include "core/remote_level_environment.h"
 #include "core/screen_id.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
@@ -40,7 +41,6 @@ class Main;
 
 class MainVars {
  public:
-  enum class RemoteLevelEnvironment : int32_t { PROD = 0, DEV = 1, STAGING = 2 };
   enum class AnalyticsAppLaunchStage : int32_t {
     LAUNCH = 1,
     MAIN_AWAKE_S = 100,

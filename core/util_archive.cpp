@@ -67,7 +67,7 @@ bool is_folder_entry(const char* name) {
   return !n.empty() && (n.back() == '/' || n.back() == '\\');
 }
 
-std::vector<uint8_t> read_entry(zip_t* z, zip_uint64_t index) {
+std::vector<uint8_t> read_entry(zip_t* z, zip_uint64_t index, size_t max_bytes = MAX_INFLATED_BYTES) {
   std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(z, index, 0));
   if (!file) throw ArchiveError(std::string("cannot open zip entry: ") + zip_strerror(z));
   std::vector<uint8_t> out;
@@ -75,7 +75,7 @@ std::vector<uint8_t> read_entry(zip_t* z, zip_uint64_t index) {
     const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
     if (got < 0) throw ArchiveError(std::string("cannot read zip entry: ") + zip_file_strerror(file.get()));
     if (got == 0) break;
-    if (out.size() + static_cast<size_t>(got) > MAX_INFLATED_BYTES) throw ArchiveError("zip entry too large");
+    if (out.size() + static_cast<size_t>(got) > max_bytes) throw ArchiveError("zip entry too large");
     out.insert(out.end(), buffer.begin(), buffer.begin() + got);
   }
   return out;
@@ -203,15 +203,125 @@ std::string read_all_text_from_gzip(std::string_view zip_path) {
 }
 
 std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> archive, std::string_view filename) {
+  return zip_entry_bytes(archive, filename, MAX_INFLATED_BYTES);
+}
+
+std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> archive, std::string_view filename,
+                                                    size_t max_bytes) {
   ZipPtr z = open_zip_in_memory(archive);
   const zip_int64_t count = zip_get_num_entries(z.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
     if (is_folder_entry(st.name) || filename != st.name) continue;
-    return read_entry(z.get(), static_cast<zip_uint64_t>(i));
+    // The declared size is refused before anything is inflated; the read checks again.
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > max_bytes) {
+      throw ArchiveError("zip entry " + std::string(filename) + " is larger than " + std::to_string(max_bytes) +
+                         " bytes");
+    }
+    return read_entry(z.get(), static_cast<zip_uint64_t>(i), max_bytes);
   }
   return std::nullopt;
+}
+
+std::vector<std::string> zip_entry_names(std::span<const uint8_t> archive) {
+  ZipPtr z = open_zip_in_memory(archive);
+  std::vector<std::string> out;
+  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0);
+    if (name && !is_folder_entry(name)) out.emplace_back(name);
+  }
+  return out;
+}
+
+namespace {
+
+void put_u16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+  put_u16(out, v & 0xFFFF);
+  put_u16(out, v >> 16);
+}
+
+std::vector<uint8_t> raw_deflate(std::span<const uint8_t> data) {
+  z_stream zs{};
+  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw ArchiveError("cannot start deflate");
+  }
+  std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())));
+  zs.next_in = const_cast<Bytef*>(data.data());
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  if (rc != Z_STREAM_END) throw ArchiveError("cannot deflate zip entry");
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> zip_create(std::span<const ZipEntryData> entries) {
+  // 1980-01-01 00:00:00, the earliest DOS time: the bytes depend on the contents only.
+  constexpr uint32_t DOS_TIME = 0;
+  constexpr uint32_t DOS_DATE = (0 << 9) | (1 << 5) | 1;
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> directory;
+  for (const ZipEntryData& e : entries) {
+    if (e.name.empty() || e.name.size() > 0xFFFF || !safe_entry_name(e.name)) {
+      throw ArchiveError("bad zip entry name: " + e.name);
+    }
+    if (e.data.size() >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu) throw ArchiveError("zip archive too large");
+    const auto crc = static_cast<uint32_t>(crc32(0, e.data.data(), static_cast<uInt>(e.data.size())));
+    std::vector<uint8_t> packed = raw_deflate(e.data);
+    uint16_t method = 8;
+    if (packed.size() >= e.data.size()) {
+      packed = e.data;
+      method = 0;
+    }
+    const auto offset = static_cast<uint32_t>(out.size());
+    auto header = [&](std::vector<uint8_t>& to, bool central) {
+      put_u32(to, central ? 0x02014b50 : 0x04034b50);
+      if (central) put_u16(to, 20);  // made by: MS-DOS, 2.0
+      put_u16(to, 20);               // needed: 2.0
+      put_u16(to, 0);
+      put_u16(to, method);
+      put_u16(to, DOS_TIME);
+      put_u16(to, DOS_DATE);
+      put_u32(to, crc);
+      put_u32(to, static_cast<uint32_t>(packed.size()));
+      put_u32(to, static_cast<uint32_t>(e.data.size()));
+      put_u16(to, static_cast<uint32_t>(e.name.size()));
+      put_u16(to, 0);
+      if (central) {
+        put_u16(to, 0);
+        put_u16(to, 0);
+        put_u16(to, 0);
+        put_u32(to, 0);
+        put_u32(to, offset);
+      }
+      to.insert(to.end(), e.name.begin(), e.name.end());
+    };
+    header(out, false);
+    out.insert(out.end(), packed.begin(), packed.end());
+    header(directory, true);
+  }
+  if (entries.size() > 0xFFFF) throw ArchiveError("too many zip entries");
+  const auto directory_offset = static_cast<uint32_t>(out.size());
+  out.insert(out.end(), directory.begin(), directory.end());
+  put_u32(out, 0x06054b50);
+  put_u16(out, 0);
+  put_u16(out, 0);
+  put_u16(out, static_cast<uint32_t>(entries.size()));
+  put_u16(out, static_cast<uint32_t>(entries.size()));
+  put_u32(out, static_cast<uint32_t>(directory.size()));
+  put_u32(out, directory_offset);
+  put_u16(out, 0);
+  return out;
 }
 
 std::string read_all_text_from_zip(std::string_view zip_path, std::string_view filename) {

@@ -40,6 +40,20 @@ std::string read_all_text_from_zip(std::string_view zip_path, std::string_view f
 std::optional<std::vector<uint8_t>> read_all_binary_from_zip(std::string_view zip_path, std::string_view filename);
 // The same over archive bytes already in memory.
 std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> archive, std::string_view filename);
+// The same, refusing (ArchiveError) an entry larger than max_bytes before inflating it.
+std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> archive, std::string_view filename,
+                                                    size_t max_bytes);
+// The names of the file entries, in archive order.
+std::vector<std::string> zip_entry_names(std::span<const uint8_t> archive);
+
+struct ZipEntryData {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+// A zip archive of the entries in the given order, each deflated (or stored when that
+// is smaller), all dated 1980-01-01 00:00 with no extra fields: the same entries always
+// give the same bytes. Names must be relative without ".." parts.
+std::vector<uint8_t> zip_create(std::span<const ZipEntryData> entries);
 
 // Writes every entry of the archive at the full path zip_path as UTF-8 text below
 // extract_path. Entries with absolute names or ".." parts are refused before anything

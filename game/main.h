@@ -35,6 +35,7 @@
 #include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
+#include "net/main_ab_test.h"
 #include "net/main_backend.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
 #include "puzzle/board/main_screen_puzzle_damage.h"
@@ -43,6 +44,7 @@
 #include "puzzle/board/main_screen_puzzle_powerup.h"
 #include "puzzle/board/main_screen_puzzle_tap.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
+#include "puzzle/screen/main_levels.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
@@ -77,11 +79,13 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
                    public MainBackend,
+                   public MainLevels,
                    public MainTimedVi,
                    public MainSpend,
                    public MainLife,
                    public MainGenericRewards,
                    public MainEvents,
+                   public MainABTest,
                    public MainAnalytics,
                    public MainAnalyticsSpend,
                    public MainScreen,

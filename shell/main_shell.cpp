@@ -45,6 +45,7 @@ void MainShell::main_update() {
   }
   if (main().main_vars_ns.back_key_down) {
     main().main_vars_ns.back_key_down = false;
+    Log::info("[main] back key");
     m.main_process_back_button();
   }
   m.main_quality_update();
