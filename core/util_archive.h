@@ -41,6 +41,13 @@ std::optional<std::vector<uint8_t>> read_all_binary_from_zip(std::string_view zi
 // The same over archive bytes already in memory.
 std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> archive, std::string_view filename);
 
+struct ZipFileEntry {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+// Every file entry of the archive (folders skipped), in archive order.
+std::vector<ZipFileEntry> zip_file_entries(std::span<const uint8_t> archive);
+
 // Writes every entry of the archive at the full path zip_path as UTF-8 text below
 // extract_path. Entries with absolute names or ".." parts are refused before anything
 // is written.

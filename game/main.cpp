@@ -28,6 +28,8 @@ void Main::register_calls() {
 
 void Main::init_once() {
   // The start-up sequence: each family's *_init_once, in this order.
+  // The pins come first: every request after this may be a pinned one.
+  ssl_init_once();
   remote_config_init_once_at_awake();
   // The save loads right after the configuration, before any other set-up.
   DatastoreEnv env = DatastoreEnv::from_engine();

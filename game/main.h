@@ -33,6 +33,7 @@
 #include "economy/main_timed_vi.h"
 #include "events/main_events.h"
 #include "net/main_backend.h"
+#include "net/main_cert_pinning.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
 #include "puzzle/board/main_screen_puzzle_damage.h"
 #include "puzzle/board/main_screen_puzzle_fall.h"
@@ -65,6 +66,7 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
                    public MainBackend,
+                   public MainCertPinning,
                    public MainTimedVi,
                    public MainSpend,
                    public MainLife,
