@@ -20,9 +20,13 @@ void MainCertPinning::ssl_init_once() {
   ssl_ns.certificates.clear();
   ssl_load_certs_from_zip(AMAZON_CERTS);
   ssl_load_certs_from_zip(DIGICERT_CERTS);
-  auto handler =
-      std::make_shared<const AcceptAllCertificatesSignedWithASpecificKeyPublicKey>(std::move(ssl_ns.certificates));
+  std::vector<X509Ptr> loaded = std::move(ssl_ns.certificates);
   ssl_ns.certificates.clear();
+  ssl_install_pins(std::move(loaded));
+}
+
+void MainCertPinning::ssl_install_pins(std::vector<X509Ptr> certificates) {
+  auto handler = std::make_shared<const AcceptAllCertificatesSignedWithASpecificKeyPublicKey>(std::move(certificates));
   std::vector<std::string> logged;
   for (const auto& cert : handler->certificates()) {
     std::string pin = spki_pin_text(cert.get());

@@ -37,6 +37,9 @@ class MainCertPinning {
   // Appends every certificate entry of the shipped archive; an unreadable archive or
   // an entry that is not a certificate is logged and skipped.
   void ssl_load_certs_from_zip(const std::string& filename);
+  // Makes the list, in order, the pinned certificates of a new shared check and
+  // installs it (ssl_init_once's last step; tests pin their own authorities).
+  void ssl_install_pins(std::vector<X509Ptr> certificates);
 
  private:
   Main& main();
