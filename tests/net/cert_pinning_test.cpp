@@ -44,8 +44,7 @@ CertPtr issue(const Issue& i) {
                              reinterpret_cast<const unsigned char*>(i.name), -1, -1, 0);
   if (i.issuer_name) {
     X509_NAME* n = X509_NAME_new();
-    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(i.issuer_name), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(i.issuer_name), -1, -1, 0);
     X509_set_issuer_name(cert.get(), n);
     X509_NAME_free(n);
   } else {
@@ -112,7 +111,8 @@ TEST_F(CertPinningTest, TlsRequestsThroughTheSharedCheck) {
       issue({"Cycle A", cycle_a_key.get(), nullptr, cycle_b_key.get(), "Cycle B"});  // signed by B's key
   const CertPtr cycle_b = issue({"Cycle B", cycle_b_key.get(), nullptr, cycle_a_key.get(), "Cycle A"});
   const CertPtr served_a = issue({"Cycle A", cycle_a_key.get(), pinned.root.get(), pinned.root_key.get()});
-  const CertPtr cycle_leaf = issue({"loopback", pinned.leaf_key.get(), served_a.get(), cycle_a_key.get(), nullptr, false});
+  const CertPtr cycle_leaf =
+      issue({"loopback", pinned.leaf_key.get(), served_a.get(), cycle_a_key.get(), nullptr, false});
 
   X509* const root = pinned.root.get();
   X509* const mid = pinned.mid.get();
@@ -134,38 +134,145 @@ TEST_F(CertPinningTest, TlsRequestsThroughTheSharedCheck) {
     const char* log = nullptr;    // contained in the log
   };
   const Case cases[] = {
-      {"leaf, pinned intermediate, pinned root", pinned.leaf.get(), pinned.leaf_key.get(), {mid}, root, {mid, root}, true,
-       nullptr, true, nullptr, "[ssl] Validation: success"},
-      {"backup family", backup.leaf.get(), backup.leaf_key.get(), {backup.mid.get()}, backup.root.get(), both, true, nullptr, true},
-      {"unpinned intermediate", pinned.leaf.get(), pinned.leaf_key.get(), {mid}, root, {root}, true, nullptr, false,
-       REFUSED, "[ssl] Validation: failed: no pinned certificate named /CN=Pin Test Intermediate"},
-      {"impostor with the pinned names", impostor.leaf.get(), impostor.leaf_key.get(), {impostor.mid.get()}, impostor_root, both,
-       true, nullptr, false, REFUSED, "[ssl] Validation: failed: no pinned key of /CN=Pin Test Intermediate"},
-      {"unpinned self-signed leaf", self_signed.get(), self_key.get(), {}, self_signed.get(), both, true, nullptr, false, REFUSED,
+      {"leaf, pinned intermediate, pinned root",
+       pinned.leaf.get(),
+       pinned.leaf_key.get(),
+       {mid},
+       root,
+       {mid, root},
+       true,
+       nullptr,
+       true,
+       nullptr,
+       "[ssl] Validation: success"},
+      {"backup family",
+       backup.leaf.get(),
+       backup.leaf_key.get(),
+       {backup.mid.get()},
+       backup.root.get(),
+       both,
+       true,
+       nullptr,
+       true},
+      {"unpinned intermediate",
+       pinned.leaf.get(),
+       pinned.leaf_key.get(),
+       {mid},
+       root,
+       {root},
+       true,
+       nullptr,
+       false,
+       REFUSED,
+       "[ssl] Validation: failed: no pinned certificate named /CN=Pin Test Intermediate"},
+      {"impostor with the pinned names",
+       impostor.leaf.get(),
+       impostor.leaf_key.get(),
+       {impostor.mid.get()},
+       impostor_root,
+       both,
+       true,
+       nullptr,
+       false,
+       REFUSED,
+       "[ssl] Validation: failed: no pinned key of /CN=Pin Test Intermediate"},
+      {"unpinned self-signed leaf",
+       self_signed.get(),
+       self_key.get(),
+       {},
+       self_signed.get(),
+       both,
+       true,
+       nullptr,
+       false,
+       REFUSED,
        "[ssl] Validation: failed"},
-      {"second of two pinned certificates of one name signed", pinned.leaf.get(), pinned.leaf_key.get(), {mid}, root,
-       {old_mid.get(), mid, root}, true, nullptr, true},
-      {"wrong host name although pinned", wrong_host.get(), pinned.leaf_key.get(), {mid}, root, both, true, nullptr, false,
+      {"second of two pinned certificates of one name signed",
+       pinned.leaf.get(),
+       pinned.leaf_key.get(),
+       {mid},
+       root,
+       {old_mid.get(), mid, root},
+       true,
+       nullptr,
+       true},
+      {"wrong host name although pinned",
+       wrong_host.get(),
+       pinned.leaf_key.get(),
+       {mid},
+       root,
+       both,
+       true,
+       nullptr,
+       false,
        "127.0.0.1"},
-      {"expired leaf although pinned", expired.get(), pinned.leaf_key.get(), {mid}, root, both, true, nullptr, false,
+      {"expired leaf although pinned",
+       expired.get(),
+       pinned.leaf_key.get(),
+       {mid},
+       root,
+       both,
+       true,
+       nullptr,
+       false,
        "expired"},
-      {"pinning off: no check", impostor.leaf.get(), impostor.leaf_key.get(), {impostor.mid.get()}, impostor_root, both, false,
-       nullptr, true},
-      {"fetched document turns pinning off: still checked", impostor.leaf.get(), impostor.leaf_key.get(),
-       {impostor.mid.get()}, impostor_root, both, true, "false", false, REFUSED},
-      {"fetched document turns pinning on", impostor.leaf.get(), impostor.leaf_key.get(), {impostor.mid.get()}, impostor_root, both,
-       false, "true", false, REFUSED},
-      {"empty pinned list", pinned.leaf.get(), pinned.leaf_key.get(), {mid}, root, {}, true, nullptr, false, REFUSED,
+      {"pinning off: no check",
+       impostor.leaf.get(),
+       impostor.leaf_key.get(),
+       {impostor.mid.get()},
+       impostor_root,
+       both,
+       false,
+       nullptr,
+       true},
+      {"fetched document turns pinning off: still checked",
+       impostor.leaf.get(),
+       impostor.leaf_key.get(),
+       {impostor.mid.get()},
+       impostor_root,
+       both,
+       true,
+       "false",
+       false,
+       REFUSED},
+      {"fetched document turns pinning on",
+       impostor.leaf.get(),
+       impostor.leaf_key.get(),
+       {impostor.mid.get()},
+       impostor_root,
+       both,
+       false,
+       "true",
+       false,
+       REFUSED},
+      {"empty pinned list",
+       pinned.leaf.get(),
+       pinned.leaf_key.get(),
+       {mid},
+       root,
+       {},
+       true,
+       nullptr,
+       false,
+       REFUSED,
        "[ssl] Validation: failed: no pinned certificates are loaded"},
-      {"pinned list in a cycle", cycle_leaf.get(), pinned.leaf_key.get(), {served_a.get()}, root,
-       {cycle_a.get(), cycle_b.get(), root}, true, nullptr, false, REFUSED,
+      {"pinned list in a cycle",
+       cycle_leaf.get(),
+       pinned.leaf_key.get(),
+       {served_a.get()},
+       root,
+       {cycle_a.get(), cycle_b.get(), root},
+       true,
+       nullptr,
+       false,
+       REFUSED,
        "[ssl] Validation: failed: the pinned certificates lead in a cycle"},
   };
   for (const Case& c : cases) {
     ::Test::FakeGameServer tls(c.leaf, c.key, c.chain);
     tls.answer("/v2/sync", R"({"success":true,"data":{"status":"OK","data_version":3}})");
-    Main& m = start(tls.endpoint(),
-                    [&](Value& config) { config["backend"]["cert_pinning"]["api"] = c.pinning_shipped; });
+    Main& m =
+        start(tls.endpoint(), [&](Value& config) { config["backend"]["cert_pinning"]["api"] = c.pinning_shipped; });
     m.bv_ns.ca_pem = ::Test::pem_of(c.anchor);
     std::vector<X509Ptr> pins;
     for (X509* p : c.pins) pins.push_back(copy(p));
@@ -268,11 +375,10 @@ std::string der_text(X509* cert) {
 
 TEST_F(CertPinningTest, InitLoadsBothShippedArchivesInOrder) {
   Main& m = start();
-  write_zip(dir.path() / "shipped" / "amazon-certs.zip",
-            {{"roots/", ""},
-             {"roots/pinned.cer", der_text(pinned.root.get())},
-             {"notes.txt", "not a certificate"},
-             {"mid.pem", ::Test::pem_of(pinned.mid.get())}});
+  write_zip(dir.path() / "shipped" / "amazon-certs.zip", {{"roots/", ""},
+                                                          {"roots/pinned.cer", der_text(pinned.root.get())},
+                                                          {"notes.txt", "not a certificate"},
+                                                          {"mid.pem", ::Test::pem_of(pinned.mid.get())}});
   write_zip(dir.path() / "shipped" / "digicert-certs.zip", {{"backup.cer", der_text(backup.root.get())}});
   // A writable copy must not replace the pins.
   write_zip(dir.path() / "persistent" / "amazon-certs.zip.bytes", {{"x.cer", der_text(impostor.root.get())}});
@@ -319,8 +425,8 @@ TEST_F(CertPinningTest, InitGoesOnPastMissingOrBrokenArchives) {
 
 TEST_F(CertPinningTest, PinsAreKeysNotCertificates) {
   // The root re-issued with the same key and names but other dates and serial.
-  const CertPtr reissued = issue({"Pin Test Root", pinned.root_key.get(), nullptr, nullptr, nullptr, true,
-                                  "IP:127.0.0.1", 3 * 24 * 3600});
+  const CertPtr reissued =
+      issue({"Pin Test Root", pinned.root_key.get(), nullptr, nullptr, nullptr, true, "IP:127.0.0.1", 3 * 24 * 3600});
   ASSERT_NE(X509_cmp(reissued.get(), pinned.root.get()), 0);
   EXPECT_EQ(spki_pin_text(reissued.get()), spki_pin_text(pinned.root.get()));
   std::vector<X509Ptr> pins;
