@@ -85,7 +85,8 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {{"save", "show"}, "save show [--data-dir DIR]  print the save file's decrypted JSON text", save_show},
       {{"server", "sync"},
-       "server sync --server URL [--data-dir DIR] [--resources DIR] [--max-seconds S]  run one save-data sync against "
+       "server sync --server URL [--ca-file FILE] [--data-dir DIR] [--resources DIR] [--max-seconds S]  run one "
+       "save-data sync against "
        "a game server and print its outcome",
        run_server_sync},
       {{"save", "write"},

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ constexpr int EXIT_FAILED = 1;
 struct ServerSyncOptions {
   CommonOptions common;
   std::string server;
+  std::string ca_file;
   long max_seconds = 30;
 };
 
@@ -30,6 +32,8 @@ ServerSyncOptions parse(std::span<const std::string> args) {
     const std::string& arg = reader.take();
     if (arg == "--server") {
       options.server = reader.value_of("--server");
+    } else if (arg == "--ca-file") {
+      options.ca_file = reader.value_of("--ca-file");
     } else if (arg == "--max-seconds") {
       options.max_seconds = ArgReader::to_long("--max-seconds", reader.value_of("--max-seconds"), 1, 3600);
     } else {
@@ -37,6 +41,9 @@ ServerSyncOptions parse(std::span<const std::string> args) {
     }
   }
   if (options.server.empty()) throw UsageError{"server sync: --server URL is required"};
+  if (!options.ca_file.empty() && !std::filesystem::is_regular_file(options.ca_file)) {
+    throw UsageError{"server sync: --ca-file '" + options.ca_file + "' is not a file"};
+  }
   if (!options.server.starts_with("http://") && !options.server.starts_with("https://")) {
     throw UsageError{"server sync: --server needs an http:// or https:// address"};
   }
@@ -61,6 +68,7 @@ int run_server_sync(std::span<const std::string> args) {
   if (options.common.resources) engine.files().set_resources_dir(*options.common.resources);
 
   Main main;
+  main.ssl_init_once();
   main.remote_config_init_once_at_awake();
   // The server named on the command line, over whatever the configuration names.
   auto doc = std::make_shared<Value>(main.rcv_ns.config ? *main.rcv_ns.config : Value::object());
@@ -80,6 +88,7 @@ int run_server_sync(std::span<const std::string> args) {
     return EXIT_USAGE;
   }
   main.backend_init_once(false);
+  main.bv_ns.ca_file = options.ca_file;
 
   auto outcome = std::make_shared<Outcome>();
   const int32_t request = main.bv_ns.request_index;

@@ -114,9 +114,11 @@ std::shared_ptr<Value> parse_object(std::string_view text) {
 // The pinning handler shared by every pinned request. Until the pinned certificate
 // list is built it adds no check: the client's normal chain and host verification,
 // which is always on, decides.
-const std::shared_ptr<const engine::CertificateCheck>& shared_cert_handler() {
-  static const auto handler =
-      std::make_shared<const engine::CertificateCheck>([](const engine::CertificateChain&) { return true; });
+const std::shared_ptr<const engine::CertificateCheck>& refuse_all_cert_handler() {
+  static const auto handler = std::make_shared<const engine::CertificateCheck>([](const engine::CertificateChain&) {
+    engine::Log::error("[ssl] Validation: failed: certificate pinning is not initialised");
+    return false;
+  });
   return handler;
 }
 
@@ -286,6 +288,7 @@ std::string MainConfig::remote_config_url() {
 }
 
 std::shared_ptr<const engine::CertificateCheck> MainConfig::ssl_get_cert_handler(Module module) {
+  const auto shared_cert_handler = [this] { return ssl_cert_check ? ssl_cert_check : refuse_all_cert_handler(); };
   std::string path = "backend.cert_pinning.";
   for (const char c : enum_name(module)) path += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (rcv_ns.shipped_default) {
@@ -326,6 +329,7 @@ engine::Task MainConfig::remote_config_fetch_async() {
     request.timeout_seconds = FETCH_TIMEOUT_SECONDS;
     if (auto check = ssl_get_cert_handler(Module::Remote_Config)) {
       request.certificate_check = [check](const engine::CertificateChain& chain) { return (*check)(chain); };
+      request.plain_http_refusal = PINNED_NEEDS_HTTPS;
     }
     engine::Log::info("[remoteconfig] Downloading: " + url);
     const engine::HttpResponse response = co_await http->start(std::move(request));

@@ -60,6 +60,8 @@ class MainConfig {
   static constexpr double FETCH_RETRY_SECONDS = 5;
   static constexpr double FETCH_RETRY_CAP_SECONDS = 300;
   static constexpr double FETCH_TIMEOUT_SECONDS = 30;
+  // The transport error of a pinned module's request to a plain http address.
+  static constexpr const char* PINNED_NEEDS_HTTPS = "pinned module needs https";
 
   // Cached objects and arrays are the caller's own copies: a caller may edit one in
   // place (the shop adds keys) and the same path text hands it out again, while the
@@ -134,6 +136,9 @@ class MainConfig {
   // when the document's switch says so or the shipped default's does: a downloaded
   // document can turn pinning on, never off.
   std::shared_ptr<const engine::CertificateCheck> ssl_get_cert_handler(Module module);
+  // The shared check, installed by Main::ssl_init_once; until then a pinned module
+  // refuses every certificate (pinning fails closed).
+  std::shared_ptr<const engine::CertificateCheck> ssl_cert_check;
   // The platform's tracking authorisation; the desktop is always authorised (3).
   int32_t mmp_get_tracking_auth_status();
 

@@ -324,6 +324,19 @@ std::vector<uint8_t> zip_create(std::span<const ZipEntryData> entries) {
   return out;
 }
 
+std::vector<ZipFileEntry> zip_file_entries(std::span<const uint8_t> archive) {
+  ZipPtr z = open_zip_in_memory(archive);
+  std::vector<ZipFileEntry> entries;
+  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+    if (is_folder_entry(st.name)) continue;
+    entries.push_back({st.name, read_entry(z.get(), static_cast<zip_uint64_t>(i))});
+  }
+  return entries;
+}
+
 std::string read_all_text_from_zip(std::string_view zip_path, std::string_view filename) {
   const auto bytes = zip_entry_bytes(read_all_bytes(zip_path), filename);
   return bytes ? decode_text(*bytes) : std::string();

@@ -55,6 +55,13 @@ struct ZipEntryData {
 // give the same bytes. Names must be relative without ".." parts.
 std::vector<uint8_t> zip_create(std::span<const ZipEntryData> entries);
 
+struct ZipFileEntry {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+// Every file entry of the archive (folders skipped), in archive order.
+std::vector<ZipFileEntry> zip_file_entries(std::span<const uint8_t> archive);
+
 // Writes every entry of the archive at the full path zip_path as UTF-8 text below
 // extract_path. Entries with absolute names or ".." parts are refused before anything
 // is written.

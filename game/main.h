@@ -37,6 +37,7 @@
 #include "events/main_events.h"
 #include "net/main_ab_test.h"
 #include "net/main_backend.h"
+#include "net/main_cert_pinning.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
 #include "puzzle/board/main_screen_puzzle_damage.h"
 #include "puzzle/board/main_screen_puzzle_fall.h"
@@ -80,6 +81,7 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleTargets,
                    public MainBackend,
                    public MainLevels,
+                   public MainCertPinning,
                    public MainTimedVi,
                    public MainSpend,
                    public MainLife,

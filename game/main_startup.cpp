@@ -73,7 +73,7 @@ std::vector<Step> Main::startup_steps() {
            }),
       unbuilt(2, "values_updates_suspended"),
       call(3, "instance", [](Main& m) { Main::instance = &m; }),
-      unbuilt(4, "ssl_init_once"),
+      call(4, "ssl_init_once", &Main::ssl_init_once),
       call(5, "mhub_init_once", &Main::mhub_init_once),
       call(6, "remote_config_init_once_at_awake", &Main::remote_config_init_once_at_awake),
       call(7, "remote_level_env", [](Main& m) { m.main_vars_ns.remote_level_env = RemoteLevelEnvironment::PROD; }),

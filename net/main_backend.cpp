@@ -94,9 +94,11 @@ engine::HttpRequest MainBackend::backend_get_default_uwr(const std::string& url,
   request.timeout_seconds = timeout;
   request.max_body_bytes = MAX_ANSWER_BYTES;
   request.ca_pem = bv_ns.ca_pem;
+  request.ca_file = bv_ns.ca_file;
   // The shared handler stays with the configuration; the request only calls it.
   if (auto check = main().ssl_get_cert_handler(MainConfig::Module::Api)) {
     request.certificate_check = [check](const engine::CertificateChain& chain) { return (*check)(chain); };
+    request.plain_http_refusal = MainConfig::PINNED_NEEDS_HTTPS;
   }
   // The HTTP client never sends "Expect: 100-continue".
   char secs[32];

@@ -104,6 +104,8 @@ class MainBackend {
     float auto_sync_interval = DEFAULT_AUTO_SYNC_INTERVAL_SECONDS;
     // Trust anchors in place of the system's, as PEM text (tests against a local server).
     std::string ca_pem;
+    // The same as a PEM bundle file ("server sync --ca-file"); the pins still apply.
+    std::string ca_file;
     // Tests shorten every request's time-out with this.
     std::optional<double> timeout_override_seconds;
     // The missing server is logged once per session.

@@ -1,5 +1,6 @@
 #include "engine/http/http_client.h"
 
+#include <arpa/inet.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -94,6 +95,34 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// A plain http:// address whose host is not this machine; an address that does not
+// parse counts as off the machine.
+bool is_plain_http_off_machine(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return true;
+  bool off = true;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    std::string name(host);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::string_view(scheme) != "http") {
+      off = false;
+    } else if (name == "localhost" || name == "[::1]") {
+      off = false;
+    } else {
+      in_addr v4{};
+      off = !(inet_pton(AF_INET, name.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127);
+    }
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return off;
+}
+
 // Replaces OpenSSL's chain check for a request with a certificate check: the normal
 // verification runs first and its verdict stands; the request's check may then refuse.
 int verify_then_check(X509_STORE_CTX* store, void* arg) {
@@ -183,6 +212,7 @@ HttpCall HttpClient::start(HttpRequest request, std::function<void(const HttpRes
   if (!is_http_url(r.url)) return refuse("not an http or https address");
   for (const auto& [name, value] : r.headers)
     if (!is_header_name(name) || !is_header_value(value)) return refuse("bad header \"" + printable(name) + "\"");
+  if (!r.plain_http_refusal.empty() && is_plain_http_off_machine(r.url)) return refuse(r.plain_http_refusal);
   if (r.certificate_check && !curl_uses_openssl()) return refuse("certificate checks need libcurl on OpenSSL");
   CURL* easy = curl_easy_init();
   if (!easy) return refuse("cannot create a transfer");

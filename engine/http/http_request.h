@@ -41,6 +41,10 @@ struct HttpRequest {
   std::string ca_file;
   std::string ca_pem;
   CertificateCheck certificate_check;
+  // When set, a plain http:// address to a host outside this machine (loopback is
+  // 127.0.0.0/8, ::1 and localhost) is refused before connecting, with this error
+  // text: a certificate check never runs without TLS.
+  std::string plain_http_refusal;
   // Answers with a longer body are cut off with Too_Large: server answers are untrusted.
   size_t max_body_bytes = 64u << 20;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
 #include "core/datastore.h"
+#include "tests/net/write_zip.h"
 #include "tests/server/fake_game_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,8 +35,11 @@ class ServerSyncCommandTest : public ::testing::Test {
 
   // The exit code, with stdout in out.
   int run(const std::vector<std::string>& extra, std::string& out) {
-    std::vector<std::string> args = {"--server",          server.endpoint(), "--data-dir",
-                                     data_dir().string(), "--resources",     "data"};
+    return run_at(server.endpoint(), "data", extra, out);
+  }
+  int run_at(const std::string& endpoint, const std::string& resources, const std::vector<std::string>& extra,
+             std::string& out) {
+    std::vector<std::string> args = {"--server", endpoint, "--data-dir", data_dir().string(), "--resources", resources};
     args.insert(args.end(), extra.begin(), extra.end());
     ::testing::internal::CaptureStdout();
     int code = -1;
@@ -102,6 +107,41 @@ TEST_F(ServerSyncCommandTest, BadUsageAndASaveWithoutConsentExitWithTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {"--max-seconds", "0"}, {"--max-seconds", "soon"}, {"--bogus"}, {"--server", "ftp://127.0.0.1"}};
   for (const auto& extra : bad) EXPECT_EQ(run(extra, out), 2) << extra[0];
+}
+
+TEST_F(ServerSyncCommandTest, CaFileReplacesTheTrustAnchorsAndThePinsStillApply) {
+  const auto certs = ::Test::TestCertificates::make("IP:127.0.0.1");
+  ::Test::FakeGameServer staging(certs);
+  staging.answer("/v2/sync", R"({"success":true,"data":{"status":"OK","data_version":5}})");
+  const auto ca_file = dir.path() / "staging-ca.pem";
+  std::ofstream(ca_file) << certs.ca_pem;
+  // Resources of their own: the shipped configuration (pinning on) and archives that
+  // pin the staging authority.
+  const auto resources = dir.path() / "resources";
+  std::filesystem::create_directories(resources / "_GameData");
+  std::filesystem::copy_file("data/_GameData/config.json", resources / "_GameData" / "config.json");
+  const auto der = ::Test::der_of(certs.ca.get());
+  write_zip(resources / "amazon-certs.zip", {{"staging.cer", std::string(der.begin(), der.end())}});
+
+  make_save(true);
+  const std::string before = save_text();
+  std::string out;
+  // The shipped pins do not lead to the staging authority.
+  EXPECT_EQ(run_at(staging.endpoint(), "data", {"--ca-file", ca_file.string()}, out), 1);
+  EXPECT_NE(out.find(R"("error":"certificate refused by the request's check","status":"HTTP_ERROR")"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(save_text(), before);
+  // Without the file the system's anchors apply, which do not know the authority.
+  EXPECT_EQ(run_at(staging.endpoint(), resources.string(), {}, out), 1);
+  EXPECT_EQ(save_text(), before);
+  EXPECT_EQ(staging.request_count(), 0u);
+
+  EXPECT_EQ(run_at(staging.endpoint(), resources.string(), {"--ca-file", ca_file.string()}, out), 0) << out;
+  EXPECT_NE(save_text().find("\"data_version\": 5"), std::string::npos);
+  EXPECT_EQ(staging.request_count(), 1u);
+
+  EXPECT_EQ(run({"--ca-file", (dir.path() / "missing.pem").string()}, out), 2);
 }
 
 }  // namespace

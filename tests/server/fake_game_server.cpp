@@ -20,6 +20,17 @@ FakeGameServer::FakeGameServer(const TestCertificates& certs) {
   start(std::make_unique<httplib::SSLServer>(certs.server.get(), certs.server_key.get()), "https");
 }
 
+FakeGameServer::FakeGameServer(X509* leaf, EVP_PKEY* key, const std::vector<X509*>& chain) {
+  auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) {
+    if (SSL_CTX_use_certificate(&ctx, leaf) != 1 || SSL_CTX_use_PrivateKey(&ctx, key) != 1) return false;
+    for (X509* cert : chain)
+      if (SSL_CTX_add1_chain_cert(&ctx, cert) != 1) return false;
+    return true;
+  });
+  if (!server->is_valid()) throw std::runtime_error("cannot set up the TLS server");
+  start(std::move(server), "https");
+}
+
 FakeGameServer::~FakeGameServer() {
   if (drop_thread_.joinable()) {
     drop_stop_ = true;

@@ -46,6 +46,8 @@ class FakeGameServer {
 
   FakeGameServer();
   explicit FakeGameServer(const TestCertificates& certs);
+  // HTTPS with this leaf and key, sending the chain certificates after the leaf.
+  FakeGameServer(X509* leaf, EVP_PKEY* key, const std::vector<X509*>& chain);
   ~FakeGameServer();
   FakeGameServer(const FakeGameServer&) = delete;
   FakeGameServer& operator=(const FakeGameServer&) = delete;
