@@ -51,8 +51,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_return_inbooster_view(Accessor_Inboo
   screen_puzzle_remove_sweeping_inbooster(view);
   auto* pool = ib_ns.pools[static_cast<size_t>(std::clamp(view->template_index, 0, 3))];
   if (!pool) return;
-  const auto& lent = pool->pool();
-  if (std::find(lent.begin(), lent.begin() + pool->next(), view) == lent.begin() + pool->next()) return;
+  if (!pool->lent(view)) return;
   pool->put_back(view);
 }
 

@@ -81,7 +81,7 @@ class MainScreenPuzzlePowerup {
     std::array<ObjectPool<Accessor_Chip>*, 4> pools{};
     // The player's booster items (Inbooster_1..3) as this screen counts them.
     std::array<int32_t, 3> amounts{};
-    std::vector<Accessor_Inbooster*> sweeping;
+    std::vector<CheckedRef<Accessor_Inbooster>> sweeping;
   };
   InboosterVarsNonSerializable ib_ns;
 

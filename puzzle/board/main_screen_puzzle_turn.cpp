@@ -25,13 +25,14 @@ float MainScreenPuzzleTurn::screen_puzzle_now() const {
   return engine ? static_cast<float>(engine->time().time()) : 0.0f;
 }
 
-void MainScreenPuzzleTurn::init_group(ScheduledActionGroup& group, bool with_buffers) {
+void MainScreenPuzzleTurn::init_group(ScheduledActionGroup& group, const char* name, bool with_buffers) {
+  group.name = name;
   group.actions.assign(ScheduledActionGroup::SIZE, PuzzleTask{});
   for (int32_t i = 0; i < ScheduledActionGroup::SIZE; ++i) {
     PuzzleTask& task = group.actions[i];
     task.index = static_cast<int16_t>(i);
     if (with_buffers) {
-      task.combo_powerups.assign(PuzzleTask::MAX_COMBO_POWERUPS, nullptr);
+      task.combo_powerups.assign(PuzzleTask::MAX_COMBO_POWERUPS, CheckedRef<Accessor_Chip>());
       task.coords.assign(PuzzleTask::MAX_COORDS, ElementProcessingRocketHelperRecord{});
     }
   }
@@ -45,10 +46,10 @@ void MainScreenPuzzleTurn::screen_puzzle_init_turn_once(const std::vector<Elemen
   spv.frame_index = 1;
   spv.match_index = 1;
   spv.coroutines.clear();
-  init_group(spv.tasks_element_processing, true);
-  init_group(spv.tasks_fall, false);
-  init_group(spv.tasks_fly, false);
-  init_group(spv.tasks_animplay, false);
+  init_group(spv.tasks_element_processing, "element processing", true);
+  init_group(spv.tasks_fall, "fall", false);
+  init_group(spv.tasks_fly, "fly", false);
+  init_group(spv.tasks_animplay, "anim play", false);
   spv.num_tasks = 0;
   spv.empty_task = PuzzleTask{};
   spv.empty_task.deleted = true;
@@ -126,11 +127,18 @@ PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_task(ScheduledActionGroup& g
         break;
       }
     }
-    if (!slot) return spv_ns.empty_task;
+    if (!slot) {
+      // The caller writes into the shared empty task, which no stage runs: say so.
+      engine::Log::error(std::string("[puzzle] the ") + group.name + " task group is full (" +
+                         std::to_string(group.actions.size()) + " slots); a task is dropped");
+      spv_ns.empty_task.clear_for_reuse();
+      return spv_ns.empty_task;
+    }
   }
   // A taken slot starts clean: nothing of the previous user (placeholders, delay) survives.
   slot->clear_for_reuse();
   slot->deleted = false;
+  ++slot->generation;
   screen_puzzle_reset_puzzle_task(*slot);
   ++group.num_actions;
   ++spv_ns.num_tasks;
@@ -201,7 +209,7 @@ void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_start_anim(PuzzleTask& pt, const char* anim_name) {
-  pt.anim = pt.acc ? &pt.acc->anim : nullptr;
+  pt.anim = pt.acc ? CheckedRef<ChipAnim>(&pt.acc->anim, pt.acc->life_token()) : CheckedRef<ChipAnim>();
   if (pt.anim) pt.anim->play(anim_name);
   pt.ast = anim_name;
   pt.progressTime = 0;

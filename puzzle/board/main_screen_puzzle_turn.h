@@ -90,7 +90,7 @@ class MainScreenPuzzleTurn {
 
  private:
   Main& main();
-  void init_group(ScheduledActionGroup& group, bool with_buffers);
+  void init_group(ScheduledActionGroup& group, const char* name, bool with_buffers);
 };
 
 }  // namespace Tovu

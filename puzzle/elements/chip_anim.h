@@ -18,6 +18,7 @@ namespace Tovu {
 
 class ChipAnim {
  public:
+  static constexpr std::string_view static_type_name() { return "ChipAnim"; }
   struct State {
     engine::ClipPtr clip;
     int32_t layer = 0;

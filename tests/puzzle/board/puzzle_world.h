@@ -176,10 +176,6 @@ class PuzzleWorld {
       pool = std::make_unique<ObjectPool<Accessor_Chip>>(*object, 50, false);
       spv.chip_go_pools[id] = pool.get();
     }
-    // Growing the definitions moved them: point the existing pools' views at the new place.
-    for (auto& [id, pool] : spv.chip_go_pools) {
-      for (Accessor_Chip* view : pool->pool()) view->cdef = spv.cdefs.find(view->cdef ? view->cdef->id : id);
-    }
   }
 
   int32_t seed_ = 1;
