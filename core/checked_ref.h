@@ -46,7 +46,8 @@ class CheckedRef {
 
  private:
   void gone() const {
-    engine::Log::error(std::string("[ref] a held ") + kind_ + " has gone (its scene or set was replaced); treated as empty");
+    engine::Log::error(std::string("[ref] a held ") + kind_ +
+                       " has gone (its scene or set was replaced); treated as empty");
     target_ = nullptr;
     life_.reset();
   }

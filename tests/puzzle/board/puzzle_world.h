@@ -99,8 +99,18 @@ inline ChipDefinition test_kind(int16_t id) {
 
 class PuzzleWorld {
  public:
-  explicit PuzzleWorld(int32_t seed = 1) : main(1, seed) {
+  // The scene a screen switch unloads and loads again (in_own_scene).
+  static constexpr const char* SCENE = "Scenes/Puzzle";
+
+  // in_own_scene: the board's holders are made in SCENE (loaded and active), as the
+  // puzzle screen's scene holds them, instead of the boot scene.
+  explicit PuzzleWorld(int32_t seed = 1, bool in_own_scene = false) : main(1, seed) {
     engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
+    if (in_own_scene) {
+      engine.scenes().register_scene(SCENE, [](engine::Scene&) {});
+      engine.scenes().load_scene(SCENE);
+      engine.scenes().set_active_scene(SCENE);
+    }
     engine.components().add<TestOverlayView>();
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_initial_delay"] = 0;
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_decrement"] = 0;
