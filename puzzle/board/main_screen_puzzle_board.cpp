@@ -25,9 +25,14 @@ namespace {
 
 constexpr int32_t VIEW_POOL_SIZE = 50;
 
-engine::Task delayed_call_task(double seconds, std::function<void()> fn) {
+engine::Task delayed_call_task(double seconds, std::function<void()> fn, ScreenPuzzleVarsNonSerializable& spv) {
   co_await engine::wait_seconds(seconds);
-  fn();
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    // The busy marks this call would have cleared stay: the frame step ends the turn.
+    spv.pending_turn_error = std::string("a board timed call failed: ") + e.what();
+  }
 }
 
 engine::GameObject* holder(engine::Ref<engine::GameObject>& ref, const char* name) {
@@ -459,7 +464,13 @@ void MainScreenPuzzleBoard::screen_puzzle_update() {
   const std::optional<Board::Int2> tap = std::exchange(spv.pending_tap, std::nullopt);
   if (spv.editor_mode) return;
   screen_puzzle_tuning();
-  main().screen_puzzle_update_coroutine();
+  if (spv.pending_turn_error) main().screen_puzzle_end_turn_after_error(*spv.pending_turn_error);
+  try {
+    main().screen_puzzle_update_coroutine();
+  } catch (const std::exception& e) {
+    main().screen_puzzle_end_turn_after_error(std::string("a turn step failed: ") + e.what());
+  }
+  main().screen_puzzle_check_turn_watchdog();
   if (!main().screen_puzzle_is_ready_for_move_or_completion()) return;
   // Stand-in for the level completion check: it closes a finished turn.
   if (spv.turn_started && spv.turn_ended && !spv.game_session_end_process_completed &&
@@ -472,7 +483,11 @@ void MainScreenPuzzleBoard::screen_puzzle_update() {
   if (!main().input_is_enabled(Main::InputStateFor::Puzzle)) return;
   if (tap && (spv.remaining_moves > 0 || spv.board.pld.max_moves == Board::PuzzleLevelData::NO_MOVE_LIMIT) &&
       spv.puzzle_complete_result_state == ScreenPuzzleCompleteResultState::Not_Complete) {
-    screen_puzzle_tap_routing(*tap);
+    try {
+      screen_puzzle_tap_routing(*tap);
+    } catch (const std::exception& e) {
+      main().screen_puzzle_end_turn_after_error(std::string("a tap failed: ") + e.what());
+    }
   }
   ++spv.frame_index;
 }
@@ -513,8 +528,8 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
 void MainScreenPuzzleBoard::screen_puzzle_delayed_call(float seconds, std::function<void()> fn) {
   auto& coroutines = main().spv_ns.coroutines;
   std::erase_if(coroutines, [](const engine::TaskHandle& h) { return h.done(); });
-  coroutines.push_back(
-      engine::Engine::current().scheduler().start(delayed_call_task(seconds, std::move(fn)), &main(), BOARD_TWEEN_ID));
+  coroutines.push_back(engine::Engine::current().scheduler().start(
+      delayed_call_task(seconds, std::move(fn), main().spv_ns), &main(), BOARD_TWEEN_ID));
 }
 
 void MainScreenPuzzleBoard::screen_puzzle_kill_board_calls() {

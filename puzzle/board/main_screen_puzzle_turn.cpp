@@ -237,7 +237,71 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_started() {
   spv.move_made_in_turn = false;
   spv.is_interacted_with_element_this_turn = false;
   ++spv.turn_index;
+  spv.turn_errors = 0;
+  spv.turn_start_time = screen_puzzle_now();
+  spv.turn_watchdog_reported = false;
   screen_puzzle_call_on_turn_started();
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_end_turn_after_error(std::string_view what) {
+  auto& spv = spv_ns;
+  ++spv.turn_errors;
+  engine::Log::error("[puzzle] error: " + std::string(what) + "; the turn ends here");
+  main().screen_puzzle_kill_board_calls();
+  screen_puzzle_clear_task_groups();
+  spv.pending_turn_error.reset();
+  spv.board.num_busy = 0;
+  spv.num_busy_prev = 0;
+  spv.num_cascading_blasts = 0;
+  spv.num_processed_cascading_blasts = 0;
+  spv.final_test_before_stabilize = false;
+  spv.post_stabilize_index = 0;
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    Board::Cell& cell = spv.board.get_cell_at_index_no_link(i);
+    cell.cd.is_busy = false;
+    cell.ocd.is_busy = false;
+    if (Accessor_Chip* view = cell.cd.acc; view && cell.cd.cid > 0) {
+      view->transform().set_local_position(main().screen_puzzle_calculate_chip_pos(cell.x, cell.y, false));
+    }
+    if (Accessor_Chip* view = cell.ocd.acc; view && cell.ocd.cid > 0) {
+      view->transform().set_local_position(main().screen_puzzle_calculate_chip_pos(cell.x, cell.y, true));
+    }
+  }
+  if (spv.turn_errors == 1) {
+    // The refill and the settle checks end the turn the usual way.
+    screen_puzzle_set_turn_state(TS::Fall, false);
+  } else {
+    screen_puzzle_set_turn_state(TS::Waiting_User_Tap, false);
+    spv.turn_ended = true;
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_check_turn_watchdog() {
+  auto& spv = spv_ns;
+  if (!spv.turn_watchdog || !spv.turn_started || spv.turn_watchdog_reported) return;
+  if (screen_puzzle_is_ready_for_move_or_completion()) return;
+  if (screen_puzzle_now() - spv.turn_start_time < ScreenPuzzleVarsNonSerializable::TURN_WATCHDOG_SECONDS) return;
+  spv.turn_watchdog_reported = true;
+  std::string busy;
+  int32_t listed = 0;
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    const Board::Cell& cell = spv.board.get_cell_at_index_no_link(i);
+    for (const Board::ChipData* cd : {&cell.cd, &cell.ocd}) {
+      if (!cd->is_busy) continue;
+      if (listed++ < 20) {
+        busy += " (" + std::to_string(cell.x) + "," + std::to_string(cell.y) + ") chip " + std::to_string(cd->cid) +
+                " uid " + std::to_string(cd->uid) + ";";
+      }
+    }
+  }
+  engine::Log::error("[puzzle] watchdog: the turn has not settled after " +
+                     std::to_string(static_cast<int>(ScreenPuzzleVarsNonSerializable::TURN_WATCHDOG_SECONDS)) +
+                     " s in state " + std::string(enum_name(spv.turn_state)) + "; busy count " +
+                     std::to_string(spv.board.num_busy) + ", tasks: element processing " +
+                     std::to_string(spv.tasks_element_processing.num_actions) + ", fall " +
+                     std::to_string(spv.tasks_fall.num_actions) + ", fly " + std::to_string(spv.tasks_fly.num_actions) +
+                     ", anim play " + std::to_string(spv.tasks_animplay.num_actions) + "; busy cells " +
+                     std::to_string(listed) + ":" + busy);
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_turn_completed() {

@@ -167,6 +167,20 @@ struct ScreenPuzzleVarsNonSerializable {
   std::map<std::string, Value, std::less<>> config_overrides;
   // A tap waiting for the next frame step (cell coordinates), from the pointer or a tool.
   std::optional<Board::Int2> pending_tap;
+  // A board timed call that failed: the next frame step ends the turn with it.
+  std::optional<std::string> pending_turn_error;
+  // Errors that ended parts of this turn (the second one stops the refill too).
+  int32_t turn_errors = 0;
+  // Logs what holds a turn that has not settled after TURN_WATCHDOG_SECONDS of game
+  // time: on in debug builds, and switched on by tests.
+  static constexpr float TURN_WATCHDOG_SECONDS = 30;
+#ifdef NDEBUG
+  bool turn_watchdog = false;
+#else
+  bool turn_watchdog = true;
+#endif
+  float turn_start_time = 0;
+  bool turn_watchdog_reported = false;
 };
 
 }  // namespace Tovu

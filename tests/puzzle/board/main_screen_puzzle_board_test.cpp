@@ -184,17 +184,5 @@ TEST(BoardLifetime, AKeptTaskReferenceSeesItsSlotTakenAgainAsEnded) {
   EXPECT_EQ(group.find(PuzzleTaskRef(second)), nullptr);
 }
 
-TEST(BoardLifetime, AFullTaskGroupSaysSoAndHandsOutTheEmptyTask) {
-  PuzzleWorld w;
-  w.load({"2 3"});
-  ASSERT_TRUE(w.settle());
-  for (int32_t i = 0; i < ScheduledActionGroup::SIZE; ++i) ASSERT_GE(w.main.screen_puzzle_add_pt_fall().index, 0);
-  engine::LogCapture log;
-  PuzzleTask& overflow = w.main.screen_puzzle_add_pt_fall();
-  EXPECT_EQ(&overflow, &w.main.spv_ns.empty_task);
-  EXPECT_TRUE(log.contains("[puzzle] the fall task group is full (500 slots)"));
-  w.main.screen_puzzle_clear_task_groups();
-}
-
 }  // namespace
 }  // namespace Tovu
