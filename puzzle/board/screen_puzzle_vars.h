@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,6 +168,8 @@ struct ScreenPuzzleVarsNonSerializable {
   std::map<std::string, Value, std::less<>> config_overrides;
   // A tap waiting for the next frame step (cell coordinates), from the pointer or a tool.
   std::optional<Board::Int2> pending_tap;
+  // Called for every hit a chip takes (tests and tools watch damage here).
+  std::function<void(const Board::Cell& cell, int16_t damager_cid)> chip_damaged_hook;
   // A board timed call that failed: the next frame step ends the turn with it.
   std::optional<std::string> pending_turn_error;
   // Errors that ended parts of this turn (the second one stops the refill too).
