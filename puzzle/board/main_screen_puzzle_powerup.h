@@ -82,6 +82,7 @@ class MainScreenPuzzlePowerup {
     // The player's booster items (Inbooster_1..3) as this screen counts them.
     std::array<int32_t, 3> amounts{};
     std::vector<CheckedRef<Accessor_Inbooster>> sweeping;
+    std::vector<CheckedRef<Accessor_Inbooster>> sweeping_scratch;
   };
   InboosterVarsNonSerializable ib_ns;
 
