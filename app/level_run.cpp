@@ -248,6 +248,8 @@ int run_level_command(std::span<const std::string> args) {
     std::fprintf(stderr, "quenbarrow: %s\n", outside->c_str());
     return EXIT_USAGE;
   }
+  // The player holds the items the listed booster steps use.
+  for (const auto& b : options.boosters) ++main.ib_ns.amounts[static_cast<size_t>(b.k - 1)];
   bool waiting = main.screen_puzzle_headless_run_until_waiting(options.max_frames);
   print_step(main, options, 0, nullptr);
   // Every tap and booster use is a step of its own in the JSON lines.

@@ -1,12 +1,14 @@
 // Puzzle turn benchmarks on an 11 by 11 board: one frame settled and one in the
 // middle of a cascade, whole turns from tap to the next wait (a plain group and a
-// disco+disco combo), and loading and building a level.
+// disco+disco combo), a frame while the refill falls, and loading and building a level. Each reports its heap
+// allocations per measured step ("allocs"), counted by the replaced global operator new.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/puzzle/allocation_count.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -14,6 +16,22 @@
 
 namespace Tovu {
 namespace {
+
+// Allocations made while timing ran, per iteration.
+class AllocationCounter {
+ public:
+  void resume() { start_ = allocation_count(); }
+  void pause() { total_ += allocation_count() - start_; }
+  void report(benchmark::State& state) const {
+    state.counters["allocs"] =
+        state.iterations() ? static_cast<double>(total_) / static_cast<double>(state.iterations()) : 0;
+  }
+  int64_t total() const { return total_; }
+
+ private:
+  int64_t start_ = 0;
+  int64_t total_ = 0;
+};
 
 // An 11 by 11 board without groups but for the cells given.
 std::string level_11x11(const std::vector<std::tuple<int, int, int>>& special) {
@@ -66,12 +84,17 @@ const std::string& cascade_level() {
 void BM_FrameSettled11x11(benchmark::State& state) {
   World w;
   w.load(plain_level());
+  AllocationCounter allocs;
+  allocs.resume();
   for (auto _ : state) w.main->screen_puzzle_headless_frame();
+  allocs.pause();
+  allocs.report(state);
 }
 BENCHMARK(BM_FrameSettled11x11)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMidCascade11x11(benchmark::State& state) {
   World w;
+  AllocationCounter allocs;
   for (auto _ : state) {
     state.PauseTiming();
     w.load(cascade_level());
@@ -82,26 +105,63 @@ void BM_FrameMidCascade11x11(benchmark::State& state) {
       // Chain blasts fired, their bombs still going off.
       if (spv.num_processed_cascading_blasts > 0 && spv.tasks_element_processing.num_actions > 0) break;
     }
+    allocs.resume();
     state.ResumeTiming();
     w.main->screen_puzzle_headless_frame();
+    state.PauseTiming();
+    allocs.pause();
+    state.ResumeTiming();
   }
+  allocs.report(state);
 }
 BENCHMARK(BM_FrameMidCascade11x11)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_FrameMidFall11x11(benchmark::State& state) {
+  World w;
+  AllocationCounter allocs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.load(plain_level());
+    w.main->screen_puzzle_queue_tap(5, 5);
+    auto& spv = w.main->spv_ns;
+    for (int i = 0; i < 2000; ++i) {
+      w.main->screen_puzzle_headless_frame();
+      // The refill is falling.
+      if (spv.tasks_fall.num_actions > 3) break;
+    }
+    allocs.resume();
+    state.ResumeTiming();
+    w.main->screen_puzzle_headless_frame();
+    state.PauseTiming();
+    allocs.pause();
+    state.ResumeTiming();
+  }
+  allocs.report(state);
+}
+BENCHMARK(BM_FrameMidFall11x11)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void turn(benchmark::State& state, const std::string& level, int x, int y) {
   World w;
   int64_t frames = 0;
   int64_t turns = 0;
+  AllocationCounter allocs;
   for (auto _ : state) {
     state.PauseTiming();
     w.load(level);
     const int64_t before = w.main->hv_ns.frames;
+    allocs.resume();
     state.ResumeTiming();
     w.main->screen_puzzle_headless_tap(x, y, before + 20000);
+    state.PauseTiming();
+    allocs.pause();
+    state.ResumeTiming();
     frames += w.main->hv_ns.frames - before;
     ++turns;
   }
   state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
+  allocs.report(state);
+  if (frames > 0)
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs.total()) / static_cast<double>(frames);
 }
 
 void BM_TurnPlainGroup11x11(benchmark::State& state) { turn(state, plain_level(), 5, 5); }

@@ -94,12 +94,30 @@ void GameObject::collect_changed(std::vector<Ref<GameObject>>& changed, bool par
   for (auto& c : children_) c->collect_changed(changed, now);
 }
 
+namespace {
+// Lists kept between activity changes (pools lend and take back views in play, and
+// each change would otherwise allocate). A call nested in a callback works above its
+// caller's part and gives it back; entries are read by index, as pushes may move them.
+template <class T>
+std::vector<T>& scratch() {
+  static std::vector<T> list;
+  return list;
+}
+template <class T>
+struct ScratchPart {
+  std::vector<T>& list = scratch<T>();
+  const size_t begin = list.size();
+  ~ScratchPart() { list.resize(begin); }
+};
+}  // namespace
+
 void GameObject::refresh_hierarchy() {
-  std::vector<Ref<GameObject>> changed;
-  collect_changed(changed, parent_ ? parent_->active_in_hierarchy_ : true);
+  ScratchPart<Ref<GameObject>> changed;
+  collect_changed(changed.list, parent_ ? parent_->active_in_hierarchy_ : true);
+  const size_t end = changed.list.size();
   // Callbacks may change activity again; each step reads the current state.
-  for (const auto& ref : changed) {
-    GameObject* g = ref.get();
+  for (size_t i = changed.begin; i < end; ++i) {
+    GameObject* g = changed.list[i].get();
     if (!g) continue;
     if (g->active_in_hierarchy_) {
       g->activate_components();
@@ -110,10 +128,11 @@ void GameObject::refresh_hierarchy() {
 }
 
 void GameObject::activate_components() {
-  std::vector<Ref<Component>> list;
-  for (auto& c : components_) list.emplace_back(c.get());
-  for (const auto& ref : list) {
-    Component* c = ref.get();
+  ScratchPart<Ref<Component>> part;
+  for (auto& c : components_) part.list.emplace_back(c.get());
+  const size_t end = part.list.size();
+  for (size_t i = part.begin; i < end; ++i) {
+    Component* c = part.list[i].get();
     if (!c || c->destroying_ || !active_in_hierarchy_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
@@ -124,15 +143,16 @@ void GameObject::activate_components() {
 }
 
 void GameObject::deactivate_components() {
-  std::vector<Ref<Component>> list;
-  for (auto& c : components_) list.emplace_back(c.get());
-  for (const auto& ref : list) {
-    if (Component* c = ref.get()) disable_component(*c);
+  ScratchPart<Ref<Component>> part;
+  for (auto& c : components_) part.list.emplace_back(c.get());
+  const size_t end = part.list.size();
+  for (size_t i = part.begin; i < end; ++i) {
+    if (Component* c = part.list[i].get()) disable_component(*c);
   }
   Scheduler& scheduler = engine().scheduler();
   scheduler.stop_owner(task_owner());
-  for (const auto& ref : list) {
-    if (Component* c = ref.get()) scheduler.stop_owner(c->task_owner());
+  for (size_t i = part.begin; i < end; ++i) {
+    if (Component* c = part.list[i].get()) scheduler.stop_owner(c->task_owner());
   }
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/checked_ref.h"
 #include "core/weighted_probability_list.h"
 #include "puzzle/board/chip_definition.h"
 #include "puzzle/board/level_load_result.h"
@@ -168,11 +169,12 @@ class Board {
     friend bool operator==(const Int2&, const Int2&) = default;
   };
 
-  // One layer of a cell. Copied by value; the view is not owned (views are pooled).
+  // One layer of a cell. Copied by value; the view is not owned (views are pooled) and
+  // reads as null once its scene has gone.
   struct ChipData {
     int16_t cid = 0;   // 0 empty; negative in a linked footprint cell: anchor index - own index
     int16_t life = 0;  // -1: damage cannot destroy it
-    Accessor_Chip* acc = nullptr;
+    CheckedRef<Accessor_Chip> acc;
     bool is_busy = false;
     uint64_t frame_index = 0;  // tap counter value of the last adjacent match or disco hit
     int32_t uid = 0;           // instance id of the attached view

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace Tovu {
 
 class ChipDefinition {
  public:
+  static constexpr std::string_view static_type_name() { return "ChipDefinition"; }
 #define QB_CHIP_COLORS(X) \
   X(No_Color, 0)          \
   X(Random, 1)            \

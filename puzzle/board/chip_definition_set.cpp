@@ -13,7 +13,7 @@ std::optional<std::string> ChipDefinitionSet::add(ChipDefinition def) {
   if (contains(def.id)) return "chip id " + std::to_string(def.id) + " is defined twice";
   if (def.id >= static_cast<int32_t>(cdefs.size())) cdefs.resize(static_cast<size_t>(def.id) + 1);
   const auto id = def.id;
-  cdefs[id] = std::move(def);
+  cdefs[id] = std::make_shared<const ChipDefinition>(std::move(def));
   return std::nullopt;
 }
 
@@ -44,7 +44,7 @@ std::optional<std::string> ChipDefinitionSet::load_folder(const std::filesystem:
 }
 
 size_t ChipDefinitionSet::count() const {
-  return static_cast<size_t>(std::count_if(cdefs.begin(), cdefs.end(), [](const auto& d) { return d.has_value(); }));
+  return static_cast<size_t>(std::count_if(cdefs.begin(), cdefs.end(), [](const auto& d) { return d != nullptr; }));
 }
 
 }  // namespace Tovu

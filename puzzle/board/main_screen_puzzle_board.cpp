@@ -25,9 +25,14 @@ namespace {
 
 constexpr int32_t VIEW_POOL_SIZE = 50;
 
-engine::Task delayed_call_task(double seconds, std::function<void()> fn) {
+engine::Task delayed_call_task(double seconds, std::function<void()> fn, ScreenPuzzleVarsNonSerializable& spv) {
   co_await engine::wait_seconds(seconds);
-  fn();
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    // The busy marks this call would have cleared stay: the frame step ends the turn.
+    spv.pending_turn_error = std::string("a board timed call failed: ") + e.what();
+  }
 }
 
 engine::GameObject* holder(engine::Ref<engine::GameObject>& ref, const char* name) {
@@ -90,7 +95,7 @@ Accessor_Chip* MainScreenPuzzleBoard::screen_puzzle_get_chip_from_pool(const Chi
   engine::GameObject* chips = holder(spv.go_chips_holder, "ChipsHolder");
   Accessor_Chip* view = it->second->get(&chips->transform());
   if (!view) return nullptr;
-  view->cdef = &cdef;
+  view->cdef = spv.cdefs.ref(cdef.id);
   view->init();
   return view;
 }
@@ -105,8 +110,7 @@ void MainScreenPuzzleBoard::screen_puzzle_return_chip_to_pool_of(int16_t pool_ci
   const auto it = pools.find(pool_cid);
   if (!view || it == pools.end()) return;
   // A view the pool holds already (returned twice) stays where it is.
-  const auto& lent = it->second->pool();
-  if (std::find(lent.begin(), lent.begin() + it->second->next(), view) == lent.begin() + it->second->next()) return;
+  if (!it->second->lent(view)) return;
   it->second->put_back(view);
 }
 
@@ -365,8 +369,9 @@ void MainScreenPuzzleBoard::compute_scale_and_position() {
   const float aspect = static_cast<float>(spv.screen_width) / static_cast<float>(spv.screen_height);
   const float w = 9 + 5.5f * p;
   const float h = 21 + 4.5f * p;
-  const float d = screen_puzzle_cf("board.layout.position_delta_in_absolute_units") +
-                  screen_puzzle_cf("board.layout.position_delta_in_screen_width_percent") * s * aspect / 100;
+  const ScreenPuzzleTuning& tuning = screen_puzzle_tuning();
+  const float d =
+      tuning.position_delta_in_absolute_units + tuning.position_delta_in_screen_width_percent * s * aspect / 100;
   // Without the HUD the targets panel and the booster panel stand at the screen's edges.
   const float t = -s * aspect;
   const float b = s * aspect;
@@ -455,6 +460,8 @@ void MainScreenPuzzleBoard::screen_puzzle_reset_level(bool is_starting, bool fro
   main().screen_puzzle_call_pre_board_populate();
   screen_puzzle_kill_board_calls();
   main().screen_puzzle_reset_powerups();
+  // Overrides may have changed since the last level.
+  screen_puzzle_read_tuning();
   screen_puzzle_construct_board(is_starting);
   if (from_editor) {
     spv.board.pld.num_pre_level_boosts = 0;
@@ -473,7 +480,14 @@ void MainScreenPuzzleBoard::screen_puzzle_update() {
   // A press belongs to the frame it happened in.
   const std::optional<Board::Int2> tap = std::exchange(spv.pending_tap, std::nullopt);
   if (spv.editor_mode) return;
-  main().screen_puzzle_update_coroutine();
+  screen_puzzle_tuning();
+  if (spv.pending_turn_error) main().screen_puzzle_end_turn_after_error(*spv.pending_turn_error);
+  try {
+    main().screen_puzzle_update_coroutine();
+  } catch (const std::exception& e) {
+    main().screen_puzzle_end_turn_after_error(std::string("a turn step failed: ") + e.what());
+  }
+  main().screen_puzzle_check_turn_watchdog();
   if (!main().screen_puzzle_is_ready_for_move_or_completion()) return;
   // Stand-in for the level completion check: it closes a finished turn.
   if (spv.turn_started && spv.turn_ended && !spv.game_session_end_process_completed &&
@@ -486,7 +500,11 @@ void MainScreenPuzzleBoard::screen_puzzle_update() {
   if (!main().input_is_enabled(Main::InputStateFor::Puzzle)) return;
   if (tap && (spv.remaining_moves > 0 || spv.board.pld.max_moves == Board::PuzzleLevelData::NO_MOVE_LIMIT) &&
       spv.puzzle_complete_result_state == ScreenPuzzleCompleteResultState::Not_Complete) {
-    screen_puzzle_tap_routing(*tap);
+    try {
+      screen_puzzle_tap_routing(*tap);
+    } catch (const std::exception& e) {
+      main().screen_puzzle_end_turn_after_error(std::string("a tap failed: ") + e.what());
+    }
   }
   ++spv.frame_index;
 }
@@ -527,8 +545,8 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
 void MainScreenPuzzleBoard::screen_puzzle_delayed_call(float seconds, std::function<void()> fn) {
   auto& coroutines = main().spv_ns.coroutines;
   std::erase_if(coroutines, [](const engine::TaskHandle& h) { return h.done(); });
-  coroutines.push_back(
-      engine::Engine::current().scheduler().start(delayed_call_task(seconds, std::move(fn)), &main(), BOARD_TWEEN_ID));
+  coroutines.push_back(engine::Engine::current().scheduler().start(
+      delayed_call_task(seconds, std::move(fn), main().spv_ns), &main(), BOARD_TWEEN_ID));
 }
 
 void MainScreenPuzzleBoard::screen_puzzle_kill_board_calls() {
@@ -572,7 +590,7 @@ const std::map<std::string, float, std::less<>>& board_numbers() {
 
 float MainScreenPuzzleBoard::screen_puzzle_cf(std::string_view path) {
   auto& overrides = main().spv_ns.config_overrides;
-  if (const auto it = overrides.find(std::string(path)); it != overrides.end() && it->second.is_number()) {
+  if (const auto it = overrides.find(path); it != overrides.end() && it->second.is_number()) {
     return it->second.get<float>();
   }
   try {
@@ -587,7 +605,7 @@ float MainScreenPuzzleBoard::screen_puzzle_cf(std::string_view path) {
 
 std::string MainScreenPuzzleBoard::screen_puzzle_cs(std::string_view path) {
   auto& overrides = main().spv_ns.config_overrides;
-  if (const auto it = overrides.find(std::string(path)); it != overrides.end() && it->second.is_string()) {
+  if (const auto it = overrides.find(path); it != overrides.end() && it->second.is_string()) {
     return it->second.get<std::string>();
   }
   try {
@@ -598,6 +616,42 @@ std::string MainScreenPuzzleBoard::screen_puzzle_cs(std::string_view path) {
   if (path == "board.fall_and_spawn.fall_speed_curve") return "EaseInQuad";
   if (path == "board.lantern.fall_and_spawn.fall_speed_curve") return "EaseInOutQuad";
   return {};
+}
+
+void MainScreenPuzzleBoard::screen_puzzle_read_tuning() {
+  auto& tuning = main().spv_ns.tuning;
+  auto speed = [&](const char* base, ScreenPuzzleTuning::FallSpeed& out) {
+    const std::string b = base;
+    out.start_px_per_secs = screen_puzzle_cf(b + "fall_start_speed_px_per_secs");
+    out.max_px_per_secs = screen_puzzle_cf(b + "fall_max_speed_px_per_secs");
+    out.curve_apply_time_in_secs = screen_puzzle_cf(b + "fall_speed_curve_apply_time_in_secs");
+    const std::string curve = screen_puzzle_cs(b + "fall_speed_curve");
+    out.curve = engine::ease_parse(curve);
+    if (!out.curve) engine::Log::error("[puzzle] unknown fall speed curve \"" + curve + "\", moving linearly");
+  };
+  auto delay = [&](const char* base, ScreenPuzzleTuning::FallStartDelay& out) {
+    const std::string b = base;
+    out.initial = screen_puzzle_cf(b + "fall_start_initial_delay") / 60;
+    out.decrement = screen_puzzle_cf(b + "fall_start_delay_decrement") / 60;
+    out.cap = screen_puzzle_cf(b + "fall_start_delay_cap") / 60;
+  };
+  speed("board.fall_and_spawn.", tuning.fall);
+  speed("board.lantern.fall_and_spawn.", tuning.lantern_fall);
+  delay("board.fall_and_spawn.", tuning.delay);
+  delay("board.powerupcreation.fall_and_spawn.", tuning.powerupcreation_delay);
+  delay("board.bomb.fall_and_spawn.", tuning.bomb_delay);
+  tuning.spawn_n_cells_above = static_cast<int32_t>(screen_puzzle_cf("board.fall_and_spawn.spawn_n_cells_above"));
+  tuning.position_delta_in_absolute_units = screen_puzzle_cf("board.layout.position_delta_in_absolute_units");
+  tuning.position_delta_in_screen_width_percent =
+      screen_puzzle_cf("board.layout.position_delta_in_screen_width_percent");
+  tuning.document = main().rcv_ns.config;
+  tuning.read = true;
+}
+
+const ScreenPuzzleTuning& MainScreenPuzzleBoard::screen_puzzle_tuning() {
+  auto& tuning = main().spv_ns.tuning;
+  if (!tuning.read || tuning.document != main().rcv_ns.config) screen_puzzle_read_tuning();
+  return tuning;
 }
 
 }  // namespace Tovu

@@ -26,6 +26,7 @@ class Transform;
 namespace Tovu {
 
 class Main;
+struct ScreenPuzzleTuning;
 class Accessor_Chip;
 
 class MainScreenPuzzleBoard {
@@ -77,6 +78,10 @@ class MainScreenPuzzleBoard {
   // ---- configuration ----
   float screen_puzzle_cf(std::string_view path);
   std::string screen_puzzle_cs(std::string_view path);
+  // Reads spv_ns.tuning from the configuration (overrides first).
+  void screen_puzzle_read_tuning();
+  // The tuning record, read again first when the configuration document was replaced.
+  const ScreenPuzzleTuning& screen_puzzle_tuning();
 
  private:
   Main& main();

@@ -79,7 +79,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_process_disco_task(PuzzleTask& task)
   if (disco_partner) return;
   if (task.progressTime == 0) disco_ray_pass(task);
   m.screen_puzzle_progress_anim(task);
-  auto* disco = dynamic_cast<Accessor_ComboDisco*>(task.acc);
+  auto* disco = dynamic_cast<Accessor_ComboDisco*>(task.acc.get());
   const float limit = disco && disco->flag("transition_to_blast")
                           ? screen_puzzle_powerup_cf("board.disco.allow_falling_time_in_secs")
                           : DISCO_NO_TARGET_LIMIT;
@@ -88,12 +88,19 @@ void MainScreenPuzzlePowerup::screen_puzzle_process_disco_task(PuzzleTask& task)
     if (moved.index >= 0) {
       const int16_t index = moved.index;
       const bool deleted = moved.deleted;
-      std::vector<Accessor_Chip*> combo = std::move(moved.combo_powerups);
+      const uint32_t generation = moved.generation;
+      // Each slot keeps its own buffers (the anim-play ones are empty); the copy
+      // below takes none of them, so it allocates nothing.
+      std::vector<CheckedRef<Accessor_Chip>> combo = std::move(moved.combo_powerups);
       std::vector<ElementProcessingRocketHelperRecord> coords = std::move(moved.coords);
+      std::vector<CheckedRef<Accessor_Chip>> task_combo = std::move(task.combo_powerups);
+      std::vector<ElementProcessingRocketHelperRecord> task_coords = std::move(task.coords);
       moved = task;
+      task.combo_powerups = std::move(task_combo);
+      task.coords = std::move(task_coords);
       moved.index = index;
       moved.deleted = deleted;
-      // The anim-play slots keep their own (empty) buffers.
+      moved.generation = generation;
       moved.combo_powerups = std::move(combo);
       moved.coords = std::move(coords);
       moved.num_combo_powerups = 0;
@@ -154,7 +161,7 @@ void MainScreenPuzzlePowerup::disco_ray_pass(PuzzleTask& task) {
     disco_shoot_ray(task, index, rocket_id, origin);
     ++shot;
   }
-  if (auto* disco = dynamic_cast<Accessor_ComboDisco*>(task.acc)) {
+  if (auto* disco = dynamic_cast<Accessor_ComboDisco*>(task.acc.get())) {
     disco->animator[shot > 0 ? "transition_to_blast" : "transition_to_no_target_blast"] = true;
   }
 }

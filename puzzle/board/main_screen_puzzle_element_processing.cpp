@@ -54,7 +54,7 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_element_processing() {
       if (task.progressTime == -1) {
         screen_puzzle_start_anim(task, "Blast");
         m.main_sound_play_sfx(Main::SoundID::Puzzle_Powerup_Activation_Bomb, -1, 0.2f);
-        if (auto* bomb = dynamic_cast<Accessor_ChipPowerupBomb*>(task.acc)) {
+        if (auto* bomb = dynamic_cast<Accessor_ChipPowerupBomb*>(task.acc.get())) {
           bomb->activated = true;
           m.screen_puzzle_set_zwindow(bomb->transform(), Board::ZWindow::LAYER1_MERGECOMBO);
           if (!bomb->clip_events.play(*bomb, "Blast", true)) {
@@ -69,7 +69,7 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_element_processing() {
       continue;
     }
     if (Board::is_power_up_rocket(cid)) {
-      auto* rocket = dynamic_cast<Accessor_ChipPowerupRocket*>(task.acc);
+      auto* rocket = dynamic_cast<Accessor_ChipPowerupRocket*>(task.acc.get());
       if (task.progressTime == -1) {
         m.main_sound_play_sfx(Main::SoundID::Puzzle_Powerup_Activation_Rocket, -1, 0.2f);
         screen_puzzle_start_anim(task, cid == Board::power_up_rocket_ids[0] ? "H_Blast" : "V_Blast");

@@ -28,27 +28,29 @@ Board::Cell& MainScreenPuzzleFall::cell_at_index_safe(int32_t index) {
 }
 
 float MainScreenPuzzleFall::move_speed(bool lantern, float t) {
-  Main& m = main();
-  const std::string base = lantern ? "board.lantern.fall_and_spawn." : "board.fall_and_spawn.";
-  const float start = m.screen_puzzle_cf(base + "fall_start_speed_px_per_secs");
-  const float max = m.screen_puzzle_cf(base + "fall_max_speed_px_per_secs");
-  const float apply = m.screen_puzzle_cf(base + "fall_speed_curve_apply_time_in_secs");
+  const ScreenPuzzleTuning& tuning = main().screen_puzzle_tuning();
+  const ScreenPuzzleTuning::FallSpeed& speed = lantern ? tuning.lantern_fall : tuning.fall;
+  const float start = speed.start_px_per_secs;
+  const float max = speed.max_px_per_secs;
+  const float apply = speed.curve_apply_time_in_secs;
   if (t >= apply) return max;
-  const std::string curve = m.screen_puzzle_cs(base + "fall_speed_curve");
-  const auto ease = engine::ease_parse(curve);
-  if (!ease) {
-    engine::Log::error("[puzzle] unknown fall speed curve \"" + curve + "\", moving linearly");
-    return start + (max - start) * (t / apply);
-  }
-  return engine::ease_value(*ease, start, max, t / apply);
+  if (!speed.curve) return start + (max - start) * (t / apply);
+  return engine::ease_value(*speed.curve, start, max, t / apply);
 }
 
 MainScreenPuzzleFall::Delays MainScreenPuzzleFall::movement_delays() {
   Main& m = main();
-  const std::string base = "board." + m.spv_ns.initial_fall_delay_prefix + "fall_and_spawn.";
-  const float initial = m.screen_puzzle_cf(base + "fall_start_initial_delay") / 60;
-  return {initial, initial, m.screen_puzzle_cf(base + "fall_start_delay_decrement") / 60,
-          m.screen_puzzle_cf(base + "fall_start_delay_cap") / 60};
+  const ScreenPuzzleTuning& tuning = m.screen_puzzle_tuning();
+  const std::string& prefix = m.spv_ns.initial_fall_delay_prefix;
+  const ScreenPuzzleTuning::FallStartDelay* set = &tuning.delay;
+  if (prefix == "bomb.") {
+    set = &tuning.bomb_delay;
+  } else if (prefix == "powerupcreation.") {
+    set = &tuning.powerupcreation_delay;
+  } else if (!prefix.empty()) {
+    engine::Log::error("[puzzle] unknown fall delay set \"" + prefix + "\", using the plain one");
+  }
+  return {set->initial, set->initial, set->decrement, set->cap};
 }
 
 int32_t MainScreenPuzzleFall::screen_puzzle_check_if_cells_are_eligible_for_chip_placement(
@@ -491,7 +493,7 @@ void MainScreenPuzzleFall::screen_puzzle_turn_operation_fall() {
     spawn = Board::Cell{};
     spawn.is_enabled = true;
     spawn.x = static_cast<int8_t>(x);
-    const int32_t n = static_cast<int32_t>(m.screen_puzzle_cf("board.fall_and_spawn.spawn_n_cells_above"));
+    const int32_t n = m.screen_puzzle_tuning().spawn_n_cells_above;
     const auto formula = static_cast<int32_t>(
         std::ceil(static_cast<double>(board.min.y + board.max.y) / 2.0 - 4.5 - static_cast<double>(n)));
     // Always above the board, so a spawn never lands on (and blocks) a board row.

@@ -51,8 +51,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_return_inbooster_view(Accessor_Inboo
   screen_puzzle_remove_sweeping_inbooster(view);
   auto* pool = ib_ns.pools[static_cast<size_t>(std::clamp(view->template_index, 0, 3))];
   if (!pool) return;
-  const auto& lent = pool->pool();
-  if (std::find(lent.begin(), lent.begin() + pool->next(), view) == lent.begin() + pool->next()) return;
+  if (!pool->lent(view)) return;
   pool->put_back(view);
 }
 
@@ -67,7 +66,9 @@ void MainScreenPuzzlePowerup::screen_puzzle_remove_sweeping_inbooster(Accessor_I
 }
 
 void MainScreenPuzzlePowerup::screen_puzzle_step_inboosters() {
-  const auto sweeping = ib_ns.sweeping;
+  // A copy, as a step may end its sweep; the scratch list keeps its room between frames.
+  auto& sweeping = ib_ns.sweeping_scratch;
+  sweeping.assign(ib_ns.sweeping.begin(), ib_ns.sweeping.end());
   for (Accessor_Inbooster* view : sweeping) {
     if (auto* whistle = dynamic_cast<Accessor_InboosterPartyWhistle*>(view)) whistle->sweep_step();
   }
@@ -82,6 +83,14 @@ void MainScreenPuzzlePowerup::on_inbooster_tapped(Board::Cell& tapped, Board::In
   Board::Int2 target = m.is_1x1(tapped.cd) ? Board::Int2{tapped.x, tapped.y} : cell_coord;
   target.x = std::clamp(target.x, board.min.x, board.max.x);
   target.y = std::clamp(target.y, board.min.y, board.max.y);
+  const int32_t item = s + 6;
+  if (!board.get_timed_free_vi_available(item) && ib_ns.amounts[static_cast<size_t>(s)] <= 0) {
+    // None left: refused (in play the booster's button offers to buy some instead).
+    engine::Log::warning("[puzzle] booster " + std::to_string(s + 1) + " has no item left; not used");
+    spv.selected_inbooster = -1;
+    m.screen_puzzle_set_turn_state(TS::Waiting_User_Tap, false);
+    return;
+  }
   const int32_t template_index = s == 2 ? 3 : s;
   Accessor_Inbooster* view = screen_puzzle_get_inbooster_view(template_index);
   if (!view) return;
@@ -94,7 +103,6 @@ void MainScreenPuzzlePowerup::on_inbooster_tapped(Board::Cell& tapped, Board::In
     }
     return;
   }
-  const int32_t item = s + 6;
   if (board.get_timed_free_vi_available(item)) {
     board.set_timed_free_vi_available(item, false);
   } else {

@@ -180,7 +180,7 @@ Accessor_Chip* MainScreenPuzzlePowerup::screen_puzzle_get_view_from_pool_of(int1
   if (!spv.go_chips_holder) return nullptr;
   Accessor_Chip* view = it->second->get(&spv.go_chips_holder->transform());
   if (!view) return nullptr;
-  view->cdef = spv.cdefs.find(pool_cid);
+  view->cdef = spv.cdefs.ref(pool_cid);
   if (auto* combo = dynamic_cast<Accessor_Combo*>(view)) combo->pool_cid = pool_cid;
   view->init();
   return view;
@@ -230,10 +230,10 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_chips_into_powerup(PuzzleTask&
   spv.board.set_cd_busy(pt.cell_index, false, false);
   m.analytics_message_puzzle_powerup_generated(pt.bomb_size, false, false);
   m.screen_puzzle_prepare_chip_for_cd(cell, cell.cd);
-  auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc);
+  auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc.get());
   const engine::Vec3 target = m.screen_puzzle_calculate_chip_pos(cell.x, cell.y, false);
   if (view) {
-    view->pt_index = pt.index;
+    view->pt_index = PuzzleTaskRef(pt);
     view->creation_anim_in_progress = true;
     pu_ns.last_created_chip_uid = view->uid();
     if (Board::is_power_up_rocket(pt.bomb_size)) {
@@ -280,7 +280,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
     return;
   }
   pt.acc = combo;
-  combo->pt_index = pt.index;
+  combo->pt_index = PuzzleTaskRef(pt);
   const bool disco_combo = pt.cid >= COMBO_DISCO_ROCKET && pt.cid <= COMBO_DISCO_DISCO;
   if (disco_combo) {
     if (auto* disco = dynamic_cast<Accessor_ComboDisco*>(combo)) {
@@ -311,7 +311,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   pt.progressTime = 0;
   pt.num_combo_powerups = 0;
   pt.timeAtLastFrame = m.screen_puzzle_now();
-  pt.anim = &combo->anim;
+  pt.anim = CheckedRef<ChipAnim>(&combo->anim, combo->life_token());
   pt.num_coords = 0;
 
   const char* clip = "";
@@ -439,7 +439,7 @@ PuzzleTask& MainScreenPuzzlePowerup::screen_puzzle_powerup_activate(Board::Cell&
   if (pt.index < 0) return pt;
   if (num_combo_powerups == 0) {
     pt.acc = cell.cd.acc;
-    if (auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc)) view->pt_index = pt.index;
+    if (auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc.get())) view->pt_index = PuzzleTaskRef(pt);
     cell.cd.acc = nullptr;
     if (pt.acc) m.screen_puzzle_prepare_chip(pt.acc, cell.x, cell.y);
   } else {
@@ -581,7 +581,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_music_fade(bool in) { pu_ns.music_vo
 
 float MainScreenPuzzlePowerup::screen_puzzle_powerup_cf(std::string_view path) {
   auto& overrides = main().spv_ns.config_overrides;
-  if (const auto it = overrides.find(std::string(path)); it != overrides.end() && it->second.is_number()) {
+  if (const auto it = overrides.find(path); it != overrides.end() && it->second.is_number()) {
     return it->second.get<float>();
   }
   // The configuration document first; the values below stand in where it lacks one.

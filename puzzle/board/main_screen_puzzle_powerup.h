@@ -81,7 +81,8 @@ class MainScreenPuzzlePowerup {
     std::array<ObjectPool<Accessor_Chip>*, 4> pools{};
     // The player's booster items (Inbooster_1..3) as this screen counts them.
     std::array<int32_t, 3> amounts{};
-    std::vector<Accessor_Inbooster*> sweeping;
+    std::vector<CheckedRef<Accessor_Inbooster>> sweeping;
+    std::vector<CheckedRef<Accessor_Inbooster>> sweeping_scratch;
   };
   InboosterVarsNonSerializable ib_ns;
 

@@ -165,7 +165,7 @@ bool MainScreenPuzzleTap::screen_puzzle_flood_to_powerups_for_cell_processing(Bo
                                                                               const Board::Cell& initial_cell,
                                                                               const Board::ChipData& initial_cell_cd) {
   if (!flood_to_powerups(cur_cell, initial_cell, initial_cell_cd)) return false;
-  const auto* view = dynamic_cast<Accessor_ChipPowerup*>(cur_cell.cd.acc);
+  const auto* view = dynamic_cast<Accessor_ChipPowerup*>(cur_cell.cd.acc.get());
   return view && !view->creation_anim_in_progress;
 }
 
@@ -227,7 +227,7 @@ void MainScreenPuzzleTap::screen_puzzle_process_cell_groups() {
         int32_t g = 0;
         screen_puzzle_flood_select_chips(cell, cell, cell.cd, group, g,
                                          &MainScreenPuzzleTap::screen_puzzle_flood_to_powerups_for_cell_processing);
-        auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc);
+        auto* view = dynamic_cast<Accessor_ChipPowerup*>(cell.cd.acc.get());
         if (!view) continue;
         engine::Vec3 p = m.screen_puzzle_calculate_chip_pos(x, y, false);
         if (g >= 2) {

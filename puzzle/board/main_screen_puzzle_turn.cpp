@@ -25,13 +25,14 @@ float MainScreenPuzzleTurn::screen_puzzle_now() const {
   return engine ? static_cast<float>(engine->time().time()) : 0.0f;
 }
 
-void MainScreenPuzzleTurn::init_group(ScheduledActionGroup& group, bool with_buffers) {
+void MainScreenPuzzleTurn::init_group(ScheduledActionGroup& group, const char* name, bool with_buffers) {
+  group.name = name;
   group.actions.assign(ScheduledActionGroup::SIZE, PuzzleTask{});
   for (int32_t i = 0; i < ScheduledActionGroup::SIZE; ++i) {
     PuzzleTask& task = group.actions[i];
     task.index = static_cast<int16_t>(i);
     if (with_buffers) {
-      task.combo_powerups.assign(PuzzleTask::MAX_COMBO_POWERUPS, nullptr);
+      task.combo_powerups.assign(PuzzleTask::MAX_COMBO_POWERUPS, CheckedRef<Accessor_Chip>());
       task.coords.assign(PuzzleTask::MAX_COORDS, ElementProcessingRocketHelperRecord{});
     }
   }
@@ -45,10 +46,10 @@ void MainScreenPuzzleTurn::screen_puzzle_init_turn_once(const std::vector<Elemen
   spv.frame_index = 1;
   spv.match_index = 1;
   spv.coroutines.clear();
-  init_group(spv.tasks_element_processing, true);
-  init_group(spv.tasks_fall, false);
-  init_group(spv.tasks_fly, false);
-  init_group(spv.tasks_animplay, false);
+  init_group(spv.tasks_element_processing, "element processing", true);
+  init_group(spv.tasks_fall, "fall", false);
+  init_group(spv.tasks_fly, "fly", false);
+  init_group(spv.tasks_animplay, "anim play", false);
   spv.num_tasks = 0;
   spv.empty_task = PuzzleTask{};
   spv.empty_task.deleted = true;
@@ -126,11 +127,18 @@ PuzzleTask& MainScreenPuzzleTurn::screen_puzzle_add_task(ScheduledActionGroup& g
         break;
       }
     }
-    if (!slot) return spv_ns.empty_task;
+    if (!slot) {
+      // The caller writes into the shared empty task, which no stage runs: say so.
+      engine::Log::error(std::string("[puzzle] the ") + group.name + " task group is full (" +
+                         std::to_string(group.actions.size()) + " slots); a task is dropped");
+      spv_ns.empty_task.clear_for_reuse();
+      return spv_ns.empty_task;
+    }
   }
   // A taken slot starts clean: nothing of the previous user (placeholders, delay) survives.
   slot->clear_for_reuse();
   slot->deleted = false;
+  ++slot->generation;
   screen_puzzle_reset_puzzle_task(*slot);
   ++group.num_actions;
   ++spv_ns.num_tasks;
@@ -201,7 +209,7 @@ void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_start_anim(PuzzleTask& pt, const char* anim_name) {
-  pt.anim = pt.acc ? &pt.acc->anim : nullptr;
+  pt.anim = pt.acc ? CheckedRef<ChipAnim>(&pt.acc->anim, pt.acc->life_token()) : CheckedRef<ChipAnim>();
   if (pt.anim) pt.anim->play(anim_name);
   pt.ast = anim_name;
   pt.progressTime = 0;
@@ -229,7 +237,71 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_started() {
   spv.move_made_in_turn = false;
   spv.is_interacted_with_element_this_turn = false;
   ++spv.turn_index;
+  spv.turn_errors = 0;
+  spv.turn_start_time = screen_puzzle_now();
+  spv.turn_watchdog_reported = false;
   screen_puzzle_call_on_turn_started();
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_end_turn_after_error(std::string_view what) {
+  auto& spv = spv_ns;
+  ++spv.turn_errors;
+  engine::Log::error("[puzzle] error: " + std::string(what) + "; the turn ends here");
+  main().screen_puzzle_kill_board_calls();
+  screen_puzzle_clear_task_groups();
+  spv.pending_turn_error.reset();
+  spv.board.num_busy = 0;
+  spv.num_busy_prev = 0;
+  spv.num_cascading_blasts = 0;
+  spv.num_processed_cascading_blasts = 0;
+  spv.final_test_before_stabilize = false;
+  spv.post_stabilize_index = 0;
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    Board::Cell& cell = spv.board.get_cell_at_index_no_link(i);
+    cell.cd.is_busy = false;
+    cell.ocd.is_busy = false;
+    if (Accessor_Chip* view = cell.cd.acc; view && cell.cd.cid > 0) {
+      view->transform().set_local_position(main().screen_puzzle_calculate_chip_pos(cell.x, cell.y, false));
+    }
+    if (Accessor_Chip* view = cell.ocd.acc; view && cell.ocd.cid > 0) {
+      view->transform().set_local_position(main().screen_puzzle_calculate_chip_pos(cell.x, cell.y, true));
+    }
+  }
+  if (spv.turn_errors == 1) {
+    // The refill and the settle checks end the turn the usual way.
+    screen_puzzle_set_turn_state(TS::Fall, false);
+  } else {
+    screen_puzzle_set_turn_state(TS::Waiting_User_Tap, false);
+    spv.turn_ended = true;
+  }
+}
+
+void MainScreenPuzzleTurn::screen_puzzle_check_turn_watchdog() {
+  auto& spv = spv_ns;
+  if (!spv.turn_watchdog || !spv.turn_started || spv.turn_watchdog_reported) return;
+  if (screen_puzzle_is_ready_for_move_or_completion()) return;
+  if (screen_puzzle_now() - spv.turn_start_time < ScreenPuzzleVarsNonSerializable::TURN_WATCHDOG_SECONDS) return;
+  spv.turn_watchdog_reported = true;
+  std::string busy;
+  int32_t listed = 0;
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    const Board::Cell& cell = spv.board.get_cell_at_index_no_link(i);
+    for (const Board::ChipData* cd : {&cell.cd, &cell.ocd}) {
+      if (!cd->is_busy) continue;
+      if (listed++ < 20) {
+        busy += " (" + std::to_string(cell.x) + "," + std::to_string(cell.y) + ") chip " + std::to_string(cd->cid) +
+                " uid " + std::to_string(cd->uid) + ";";
+      }
+    }
+  }
+  engine::Log::error("[puzzle] watchdog: the turn has not settled after " +
+                     std::to_string(static_cast<int>(ScreenPuzzleVarsNonSerializable::TURN_WATCHDOG_SECONDS)) +
+                     " s in state " + std::string(enum_name(spv.turn_state)) + "; busy count " +
+                     std::to_string(spv.board.num_busy) + ", tasks: element processing " +
+                     std::to_string(spv.tasks_element_processing.num_actions) + ", fall " +
+                     std::to_string(spv.tasks_fall.num_actions) + ", fly " + std::to_string(spv.tasks_fly.num_actions) +
+                     ", anim play " + std::to_string(spv.tasks_animplay.num_actions) + "; busy cells " +
+                     std::to_string(listed) + ":" + busy);
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_turn_completed() {

@@ -12,6 +12,7 @@
 // (MainScreenPuzzleBoard), the tap rules and the chip views. Main thread only.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "puzzle/board/screen_puzzle_vars.h"
@@ -66,6 +67,12 @@ class MainScreenPuzzleTurn {
 
   void screen_puzzle_turn_started();
   void screen_puzzle_turn_completed();
+  // A board step failed mid-turn: logs it, frees every task and busy mark, puts the
+  // views back on their cells and lets the board refill and settle, so the turn
+  // ends and input comes back. A second failure in the turn stops at once.
+  void screen_puzzle_end_turn_after_error(std::string_view what);
+  // Logs the busy holders once when the turn has run past the watchdog's limit.
+  void screen_puzzle_check_turn_watchdog();
 
   // Hooks of the processor table, at their fixed points (none in the editor).
   void screen_puzzle_call_pre_board_populate();
@@ -90,7 +97,7 @@ class MainScreenPuzzleTurn {
 
  private:
   Main& main();
-  void init_group(ScheduledActionGroup& group, bool with_buffers);
+  void init_group(ScheduledActionGroup& group, const char* name, bool with_buffers);
 };
 
 }  // namespace Tovu

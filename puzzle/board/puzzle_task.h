@@ -10,8 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/checked_ref.h"
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 
 namespace Tovu {
@@ -41,23 +44,26 @@ struct PuzzleTask {
 
   bool deleted = true;
   int16_t index = -1;
+  // Counts the slot's takings, so a reference kept past a free sees the slot as gone.
+  uint32_t generation = 0;
   float time = 0;
   int16_t cid = 0;
   int16_t pool_cid = 0;
   int16_t cell_index = 0;
   engine::Vec3 target_pos;
   int16_t fall_next_cell_index = 0;
-  Accessor_Chip* acc = nullptr;
+  CheckedRef<Accessor_Chip> acc;
   int16_t bomb_size = 0;
   int16_t disco_neighbour_cid = 0;
   int32_t state = 0;
   // The hand-stepped clip: its name on the view's player.
   const char* ast = nullptr;
-  ChipAnim* anim = nullptr;
+  // The clip player of acc: lives as long as that view.
+  CheckedRef<ChipAnim> anim;
   float progressTime = 0;
   float timeAtLastFrame = 0;
   // Only the element-processing slots have room here (100 each); others stay empty.
-  std::vector<Accessor_Chip*> combo_powerups;
+  std::vector<CheckedRef<Accessor_Chip>> combo_powerups;
   int32_t num_combo_powerups = 0;
   int32_t num_combo_powerups_persistent = 0;
   std::vector<ElementProcessingRocketHelperRecord> coords;
@@ -75,15 +81,15 @@ struct PuzzleTask {
     cell_index = 0;
     target_pos = {};
     fall_next_cell_index = 0;
-    acc = nullptr;
+    acc.reset();
     bomb_size = 0;
     disco_neighbour_cid = 0;
     state = 0;
     ast = nullptr;
-    anim = nullptr;
+    anim.reset();
     progressTime = 0;
     timeAtLastFrame = 0;
-    std::fill(combo_powerups.begin(), combo_powerups.end(), nullptr);
+    for (auto& c : combo_powerups) c.reset();
     num_combo_powerups = 0;
     num_combo_powerups_persistent = 0;
     for (auto& c : coords) c = {};
@@ -91,12 +97,38 @@ struct PuzzleTask {
   }
 };
 
+// A task slot kept across frames (a view's own task): the slot and its taking.
+struct PuzzleTaskRef {
+  int16_t index = -1;
+  uint32_t generation = 0;
+
+  PuzzleTaskRef() = default;
+  explicit PuzzleTaskRef(const PuzzleTask& task) : index(task.index), generation(task.generation) {}
+  bool is_set() const { return index >= 0; }
+  void reset() { *this = PuzzleTaskRef(); }
+};
+
 struct ScheduledActionGroup {
   static constexpr int32_t SIZE = 500;
+  // Logged when the group is full.
+  const char* name = "";
   std::vector<PuzzleTask> actions;
   // One past the highest slot that may be live.
   int16_t insert_index = 0;
   int32_t num_actions = 0;
+
+  // The task ref names while its slot is still that taking; null (logged) once it
+  // was freed or taken again.
+  PuzzleTask* find(const PuzzleTaskRef& ref) {
+    if (!ref.is_set()) return nullptr;
+    if (ref.index < static_cast<int32_t>(actions.size())) {
+      PuzzleTask& task = actions[ref.index];
+      if (!task.deleted && task.generation == ref.generation) return &task;
+    }
+    engine::Log::error(std::string("[puzzle] a kept ") + name + " task (slot " + std::to_string(ref.index) +
+                       ") has ended; treated as empty");
+    return nullptr;
+  }
 };
 
 }  // namespace Tovu

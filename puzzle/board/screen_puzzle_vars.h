@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "core/enum_names.h"
 #include "core/object_pool.h"
 #include "core/value.h"
+#include "engine/anim/easing.h"
 #include "engine/core/task.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
@@ -52,6 +54,36 @@ QB_ENUM(ScreenPuzzleTurnState, int32_t, QB_SCREEN_PUZZLE_TURN_STATES)
 #define QB_SCREEN_PUZZLE_COMPLETE_RESULT_STATES(X) X(Not_Complete, 0) X(Success, 1) X(Fail, 2)
 QB_ENUM(ScreenPuzzleCompleteResultState, int32_t, QB_SCREEN_PUZZLE_COMPLETE_RESULT_STATES)
 #undef QB_SCREEN_PUZZLE_COMPLETE_RESULT_STATES
+
+// The board's fall, spawn and layout tuning, read from the configuration once per
+// level (and again when the document is replaced), so frames look nothing up.
+struct ScreenPuzzleTuning {
+  struct FallSpeed {
+    float start_px_per_secs = 0;
+    float max_px_per_secs = 0;
+    float curve_apply_time_in_secs = 0;
+    // None: the curve name is unknown and the speed grows linearly.
+    std::optional<engine::Ease> curve;
+  };
+  // Frames (at 60 per second) are turned into seconds on reading.
+  struct FallStartDelay {
+    float initial = 0;
+    float decrement = 0;
+    float cap = 0;
+  };
+  FallSpeed fall;
+  FallSpeed lantern_fall;
+  // By initial_fall_delay_prefix: "" , "powerupcreation.", "bomb.".
+  FallStartDelay delay;
+  FallStartDelay powerupcreation_delay;
+  FallStartDelay bomb_delay;
+  int32_t spawn_n_cells_above = 1;
+  float position_delta_in_absolute_units = 0;
+  float position_delta_in_screen_width_percent = 0;
+  // The document the values came from; another one means reading again.
+  std::shared_ptr<const Value> document;
+  bool read = false;
+};
 
 struct ScreenPuzzleVarsNonSerializable {
   static constexpr int32_t LATEST_FORMAT_VERSION = 12;
@@ -117,6 +149,7 @@ struct ScreenPuzzleVarsNonSerializable {
   // Columns whose spawning stopped this level because a spawned chip could not fall.
   std::array<bool, Board::MAX_SIZE> column_spawn_stopped{};
   std::string initial_fall_delay_prefix;
+  ScreenPuzzleTuning tuning;
   std::array<Board::Int2, 4> neighbour_deltas{{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}};
   std::array<int32_t, 4> neighbour_index_deltas{-11, -1, 1, 11};
   bool editor_mode = false;
@@ -132,9 +165,25 @@ struct ScreenPuzzleVarsNonSerializable {
   int16_t post_stabilize_index = 0;
   ScreenPuzzleCompleteResultState puzzle_complete_result_state = ScreenPuzzleCompleteResultState::Not_Complete;
   // Configuration values that take precedence over the shipped ones (tests, tools).
-  std::map<std::string, Value> config_overrides;
+  std::map<std::string, Value, std::less<>> config_overrides;
   // A tap waiting for the next frame step (cell coordinates), from the pointer or a tool.
   std::optional<Board::Int2> pending_tap;
+  // Called for every hit a chip takes (tests and tools watch damage here).
+  std::function<void(const Board::Cell& cell, int16_t damager_cid)> chip_damaged_hook;
+  // A board timed call that failed: the next frame step ends the turn with it.
+  std::optional<std::string> pending_turn_error;
+  // Errors that ended parts of this turn (the second one stops the refill too).
+  int32_t turn_errors = 0;
+  // Logs what holds a turn that has not settled after TURN_WATCHDOG_SECONDS of game
+  // time: on in debug builds, and switched on by tests.
+  static constexpr float TURN_WATCHDOG_SECONDS = 30;
+#ifdef NDEBUG
+  bool turn_watchdog = false;
+#else
+  bool turn_watchdog = true;
+#endif
+  float turn_start_time = 0;
+  bool turn_watchdog_reported = false;
 };
 
 }  // namespace Tovu

@@ -112,6 +112,7 @@ bool Accessor_Chip::damaged(Board::Cell& cell, Board::ChipData& cd, int16_t dama
     }
   }
   engine::Log::info("ChipDamaged: " + std::to_string(cell.x) + " " + std::to_string(cell.y));
+  if (const auto& hook = main_object().spv_ns.chip_damaged_hook) hook(cell, damager_cid);
   damaged_internal(cell, cd, damager_cid, damager_uid, match_id);
   return true;
 }

@@ -60,7 +60,8 @@ class Accessor_Chip : public engine::Component {
   ChipAnim anim;
   // The clip named by the definition's reset_animation_name, when the view has it.
   std::string reset_anim_state;
-  const ChipDefinition* cdef = nullptr;
+  // Reads null once the definitions were loaded again.
+  CheckedRef<const ChipDefinition> cdef;
   bool is_targetted = false;
   std::vector<engine::Vec3> initial_marker_positions;
   int32_t cell_index_for_powerup = -1;

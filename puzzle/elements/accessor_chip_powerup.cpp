@@ -23,7 +23,7 @@ void Accessor_ChipPowerup::reset() {
   Accessor_Chip::reset();
   activated = false;
   creation_anim_in_progress = false;
-  pt_index = -1;
+  pt_index.reset();
 }
 
 void Accessor_ChipPowerup::damaged_internal(Board::Cell& cell, Board::ChipData& cd, int16_t damager_cid,
@@ -51,9 +51,9 @@ void Accessor_ChipPowerup::creation_anim_powerup_shown() {
   Main& m = *Main::instance;
   auto& spv = m.spv_ns;
   ++spv.board.num_busy;
-  if (pt_index < 0 || pt_index >= static_cast<int32_t>(spv.tasks_element_processing.actions.size())) return;
-  PuzzleTask& task = spv.tasks_element_processing.actions[pt_index];
-  if (task.deleted || task.cid != PuzzleTask::POWERUP_CREATION_CID) return;
+  PuzzleTask* found = spv.tasks_element_processing.find(pt_index);
+  if (!found || found->cid != PuzzleTask::POWERUP_CREATION_CID) return;
+  PuzzleTask& task = *found;
   Board::Cell& cell = spv.board.get_cell_at_index(task.cell_index);
   if (cell.cd.acc) m.screen_puzzle_set_zwindow(cell.cd.acc->transform(), Board::ZWindow::LAYER2_MERGETOPCHIP);
   m.screen_puzzle_remove_pt_element_processing(task);

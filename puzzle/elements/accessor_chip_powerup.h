@@ -32,7 +32,8 @@ class Accessor_ChipPowerup : public Accessor_Chip, public ChipClipEventReceiver 
 
   // Slot of the power-up's current element-processing task (its creation task,
   // then its activation task); -1 for none.
-  int32_t pt_index = -1;
+  // The view's own element-processing task while it runs.
+  PuzzleTaskRef pt_index;
   engine::GameObject* go_combo_common_idle = nullptr;
   bool creation_anim_in_progress = false;
   bool activated = false;

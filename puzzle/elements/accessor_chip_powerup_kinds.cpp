@@ -31,19 +31,21 @@ void Accessor_ChipPowerupRocket::play_idle(bool force_no_overlay_check) {
 
 void Accessor_ChipPowerupRocket::get_marker_indexes(int32_t& start, int32_t& end) {
   Main& m = main_object();
-  const auto& actions = m.spv_ns.tasks_element_processing.actions;
-  const bool horizontal = pt_index >= 0 && pt_index < static_cast<int32_t>(actions.size()) &&
-                          actions[pt_index].cid == Board::power_up_rocket_ids[0];
+  const PuzzleTask* task = pt_index.is_set() ? m.spv_ns.tasks_element_processing.find(pt_index) : nullptr;
+  const bool horizontal = task && task->cid == Board::power_up_rocket_ids[0];
   start = horizontal ? 0 : 2;
   end = horizontal ? 1 : 3;
 }
 
 void Accessor_ChipPowerupRocket::sweep_step() {
-  if (pt_index == -1 || !activated) return;
+  if (!pt_index.is_set() || !activated) return;
   Main& m = main_object();
-  auto& actions = m.spv_ns.tasks_element_processing.actions;
-  if (pt_index >= static_cast<int32_t>(actions.size())) return;
-  PuzzleTask& task = actions[pt_index];
+  PuzzleTask* found = m.spv_ns.tasks_element_processing.find(pt_index);
+  if (!found) {
+    pt_index.reset();
+    return;
+  }
+  PuzzleTask& task = *found;
   if (const engine::Clip* clip = clip_events.clip())
     ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
   int32_t start = 0;
@@ -51,20 +53,20 @@ void Accessor_ChipPowerupRocket::sweep_step() {
   get_marker_indexes(start, end);
   if (m.screen_puzzle_rocket_helper(task, task.cid, uid(), start, end, go_markers)) {
     m.screen_puzzle_remove_pt_element_processing(task);
-    pt_index = -1;
+    pt_index.reset();
   }
 }
 
 void Accessor_ChipPowerupRocket::blast_anim_ended() {
   anim.stop();
   clip_events.cancel();
-  if (pt_index != -1) {
+  if (pt_index.is_set()) {
     // The clip ended with a marker still on the board: the sweep is over all the same.
     Main& m = main_object();
-    auto& actions = m.spv_ns.tasks_element_processing.actions;
-    if (pt_index < static_cast<int32_t>(actions.size()))
-      m.screen_puzzle_remove_pt_element_processing(actions[pt_index]);
-    pt_index = -1;
+    if (PuzzleTask* task = m.spv_ns.tasks_element_processing.find(pt_index)) {
+      m.screen_puzzle_remove_pt_element_processing(*task);
+    }
+    pt_index.reset();
   }
   return_to_pool();
 }
@@ -88,8 +90,10 @@ void Accessor_ChipPowerupBomb::blast() {
   auto& spv = m.spv_ns;
   m.screen_puzzle_shake("Shake_Bomb");
   spv.initial_fall_delay_prefix = "bomb.";
-  if (pt_index < 0 || pt_index >= static_cast<int32_t>(spv.tasks_element_processing.actions.size())) return;
-  PuzzleTask& task = spv.tasks_element_processing.actions[pt_index];
+  PuzzleTask* found = spv.tasks_element_processing.find(pt_index);
+  pt_index.reset();
+  if (!found) return;
+  PuzzleTask& task = *found;
   const Board::Int2 centre{task.cell_index % Board::MAX_SIZE, task.cell_index / Board::MAX_SIZE};
   std::array<Main::EventsPuzzleCollectData, Board::NUM_CELLS> hit{};
   int32_t count = 0;
@@ -100,7 +104,6 @@ void Accessor_ChipPowerupBomb::blast() {
   }
   m.events_puzzle_collect_tween(Main::EventID::E2_Neon, hit.data(), count);
   m.screen_puzzle_remove_pt_element_processing(task);
-  pt_index = -1;
 }
 
 void Accessor_ChipPowerupBomb::blast_anim_ended() {

@@ -16,25 +16,26 @@ Main& main_object() { return *Main::instance; }
 void Accessor_Combo::init() {
   Accessor_Chip::init();
   clip_events.cancel();
-  pt_index = -1;
+  pt_index.reset();
 }
 
 PuzzleTask* Accessor_Combo::task() {
-  auto& actions = main_object().spv_ns.tasks_element_processing.actions;
-  if (pt_index < 0 || pt_index >= static_cast<int32_t>(actions.size())) return nullptr;
-  return &actions[pt_index];
+  if (!pt_index.is_set()) return nullptr;
+  PuzzleTask* found = main_object().spv_ns.tasks_element_processing.find(pt_index);
+  if (!found) pt_index.reset();
+  return found;
 }
 
 void Accessor_Combo::free_task() {
   if (PuzzleTask* t = task()) main_object().screen_puzzle_remove_pt_element_processing(*t);
-  pt_index = -1;
+  pt_index.reset();
 }
 
 void Accessor_Combo::blast_anim_ended() {
   anim.stop();
   clip_events.cancel();
   // A clip shorter than its sweeps must not leave the task behind.
-  if (pt_index != -1) free_task();
+  if (pt_index.is_set()) free_task();
   main_object().screen_puzzle_return_chip_to_pool_of(pool_cid, this);
 }
 
@@ -52,7 +53,7 @@ void Accessor_ComboRockets::init() {
 }
 
 void Accessor_ComboRockets::process_destroyed(PuzzleTask& t) {
-  if (pt_index == -1) return;
+  if (!pt_index.is_set()) return;
   Main& m = main_object();
   if (const engine::Clip* clip = clip_events.clip())
     ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
@@ -189,7 +190,7 @@ void Accessor_ComboDisco::clip_ended() {
   anim.stop();
   clip_events.cancel();
   allow_move();
-  if (pt_index != -1) free_task();
+  if (pt_index.is_set()) free_task();
   main_object().screen_puzzle_return_chip_to_pool_of(pool_cid, this);
 }
 

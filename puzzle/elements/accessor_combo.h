@@ -22,7 +22,8 @@ namespace Tovu {
 class Accessor_Combo : public Accessor_Chip, public ChipClipEventReceiver {
   ENGINE_COMPONENT(Accessor_Combo)
 
-  int32_t pt_index = -1;
+  // The view's own element-processing task while it runs.
+  PuzzleTaskRef pt_index;
   // The pool the view came from (its combo id).
   int16_t pool_cid = 0;
   ChipClipEvents clip_events;

@@ -39,7 +39,7 @@ bool ChipAnim::play(std::string_view name) {
   s->playing = true;
   s->enabled = true;
   s->weight = 1;
-  history_.emplace_back("play " + std::string(name));
+  record("play ", name);
   return true;
 }
 
@@ -54,7 +54,7 @@ bool ChipAnim::play_queued(std::string_view name) {
   s->playing = !layer_busy;
   s->enabled = true;
   s->weight = 1;
-  history_.emplace_back("queue " + std::string(name));
+  record("queue ", name);
   return true;
 }
 
@@ -86,8 +86,14 @@ void ChipAnim::set_layer(std::string_view name, int32_t layer) {
 void ChipAnim::sample(std::string_view name, float normalized_time) {
   if (State* s = state(name)) {
     s->normalized_time = normalized_time;
-    history_.emplace_back("sample " + std::string(name));
+    record("sample ", name);
   }
+}
+
+void ChipAnim::record(const char* verb, std::string_view name) {
+  if (!keep_history) return;
+  if (history_.size() >= HISTORY_SIZE) history_.erase(history_.begin());
+  history_.push_back(verb + std::string(name));
 }
 
 }  // namespace Tovu

@@ -1,7 +1,7 @@
 #pragma once
 // ChipAnim: the clip player of a chip view as the turn rules use it: clips by name
 // with their lengths, which of them play, their layers, and the clips played so far
-// (the tests read that list). It keeps no poses: board logic only needs lengths and
+// (the tests read that list, when they switch it on). It keeps no poses: board logic only needs lengths and
 // play state, and the views are moved by the turn rules themselves.
 //
 // Owned by Accessor_Chip (`anim`); filled from the view template's clip list when
@@ -18,6 +18,7 @@ namespace Tovu {
 
 class ChipAnim {
  public:
+  static constexpr std::string_view static_type_name() { return "ChipAnim"; }
   struct State {
     engine::ClipPtr clip;
     int32_t layer = 0;
@@ -46,11 +47,15 @@ class ChipAnim {
   // Poses the clip at a fraction of its length (0 start, 1 end).
   void sample(std::string_view name, float normalized_time);
 
-  // Every play, queue and sample request, oldest first.
+  // The last HISTORY_SIZE play, queue and sample requests, oldest first; kept only
+  // while keep_history is on (tests), so play allocates nothing for it.
+  static constexpr size_t HISTORY_SIZE = 32;
+  static inline bool keep_history = false;
   const std::vector<std::string>& history() const { return history_; }
   void clear_history() { history_.clear(); }
 
  private:
+  void record(const char* verb, std::string_view name);
   std::vector<State> states_;
   std::vector<std::string> history_;
 };

@@ -28,7 +28,8 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
   register_chip_view_components(engine.components());
   engine::ClipLibrary clips(engine.files());
   if (!root_) {
-    root_ = engine::GameObject::create("ChipViewTemplates");
+    // The templates outlive every screen's scene: pools copy them after a switch too.
+    root_ = engine::GameObject::create("ChipViewTemplates", engine.scenes().boot_scene());
     root_->set_active(false);
   }
   for (const auto& [name, desc] : list["templates"].items()) {

@@ -146,5 +146,28 @@ TEST_F(PoolTest, ResetKeepsTheListOrderAndWorldPlacement) {
   EXPECT_EQ(pool.get(nullptr), before[0]);
 }
 
+TEST_F(PoolTest, CopiesThatWentWithTheirSceneAreDroppedAndMadeAgain) {
+  engine.scenes().register_scene("Level", [](engine::Scene&) {});
+  ASSERT_NE(engine.scenes().load_scene("Level"), nullptr);
+  ASSERT_TRUE(engine.scenes().set_active_scene("Level"));
+  ObjectPool<Marker> pool(*original, 3, true);
+  // One copy is lent under a parent of the boot scene; the free ones hang in "Level".
+  Marker* kept = pool.get(&parent->transform());
+  ASSERT_TRUE(engine.scenes().unload_scene("Level"));
+
+  engine::LogCapture log;
+  pool.reset();
+  EXPECT_TRUE(log.contains("[pool] 2 copies of Piece went with their scene; dropped"));
+  EXPECT_EQ(pool.go_count(), 1);
+  ASSERT_NE(pool.pool_holder(), nullptr);
+  EXPECT_EQ(kept->game_object().parent(), pool.pool_holder());
+  EXPECT_EQ(pool.get(nullptr), kept);
+  Marker* fresh = pool.get(nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, kept);
+  EXPECT_EQ(pool.go_count(), 2);
+  EXPECT_TRUE(pool.lent(fresh));
+}
+
 }  // namespace
 }  // namespace Tovu

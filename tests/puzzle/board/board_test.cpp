@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
+
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 namespace {
 
-// A stand-in view; the board never looks inside one.
+// A stand-in view; the board never looks inside one. Its life is the test's.
 Accessor_Chip* fake_view(int n) { return reinterpret_cast<Accessor_Chip*>(static_cast<uintptr_t>(0x1000 + 16 * n)); }
+const std::shared_ptr<char> fake_views_life = std::make_shared<char>(0);
 
 Board::ChipData chip(int16_t cid, Accessor_Chip* acc, int32_t uid) {
   Board::ChipData cd;
   cd.cid = cid;
-  cd.acc = acc;
+  cd.acc = CheckedRef<Accessor_Chip>(acc, fake_views_life);
   cd.uid = uid;
   return cd;
 }

@@ -135,5 +135,79 @@ TEST(BoardConstruction, LargeGroupBreakingIsSkippedOrBounded) {
   }
 }
 
+// Every chip on the board has a live view of its own kind under the chip holder.
+void expect_live_views(PuzzleWorld& w) {
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    const Board::Cell& cell = w.board().get_cell_at_index_no_link(i);
+    if (!cell.is_enabled || cell.cd.cid <= 0) continue;
+    const Accessor_Chip* view = cell.cd.acc;
+    ASSERT_NE(view, nullptr) << "cell " << i;
+    EXPECT_TRUE(view->game_object().active_in_hierarchy()) << "cell " << i;
+    EXPECT_EQ(view->game_object().parent(), w.main.spv_ns.go_chips_holder.get()) << "cell " << i;
+    ASSERT_TRUE(view->cdef) << "cell " << i;
+    EXPECT_EQ(view->cdef->id, cell.cd.cid) << "cell " << i;
+  }
+}
+
+TEST(BoardLifetime, LevelsPlayOnAfterTheBoardsSceneIsUnloadedAndLoadedAgain) {
+  PuzzleWorld w(1, true);
+  const std::vector<std::string> level{"2 2 2 4", "3 4 5 6", "4 5 6 7"};
+  w.load(level);
+  ASSERT_TRUE(w.settle());
+  ASSERT_TRUE(w.tap(0, 0));
+
+  // The screen switch: the views, their pools and the chip holder go with the scene.
+  auto& scenes = w.engine.scenes();
+  ASSERT_TRUE(scenes.unload_scene(PuzzleWorld::SCENE));
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(static_cast<Accessor_Chip*>(w.cell(3, 0).cd.acc), nullptr);
+    EXPECT_TRUE(log.contains("has gone"));
+  }
+  ASSERT_NE(scenes.load_scene(PuzzleWorld::SCENE), nullptr);
+  ASSERT_TRUE(scenes.set_active_scene(PuzzleWorld::SCENE));
+
+  // The level reset takes back what is left and builds the board from fresh copies.
+  w.load(level);
+  ASSERT_TRUE(w.settle());
+  expect_live_views(w);
+  EXPECT_EQ(w.main.spv_ns.go_chips_holder->scene(), scenes.find_scene(PuzzleWorld::SCENE));
+  ASSERT_TRUE(w.tap(0, 0));
+  expect_live_views(w);
+  EXPECT_EQ(w.main.spv_ns.remaining_moves, 19);
+}
+
+TEST(BoardLifetime, AViewsDefinitionReadsEmptyOnceTheDefinitionsAreLoadedAgain) {
+  PuzzleWorld w;
+  w.load({"2 3"});
+  ASSERT_TRUE(w.settle());
+  Accessor_Chip* view = w.cell(0, 0).cd.acc;
+  ASSERT_TRUE(view->cdef);
+  ASSERT_FALSE(w.main.spv_ns.cdefs.load_folder(std::string(QB_SOURCE_DIR) + "/data/Defs").has_value());
+  engine::LogCapture log;
+  EXPECT_EQ(view->cdef.get(), nullptr);
+  EXPECT_EQ(view->cdef.get(), nullptr);
+  EXPECT_EQ(log.count("a held ChipDefinition has gone"), 1u);
+}
+
+TEST(BoardLifetime, AKeptTaskReferenceSeesItsSlotTakenAgainAsEnded) {
+  PuzzleWorld w;
+  w.load({"2 3"});
+  ASSERT_TRUE(w.settle());
+  auto& group = w.main.spv_ns.tasks_element_processing;
+  PuzzleTask& first = w.main.screen_puzzle_add_pt_element_processing();
+  const PuzzleTaskRef kept(first);
+  EXPECT_EQ(group.find(kept), &first);
+  w.main.screen_puzzle_remove_pt_element_processing(first);
+  PuzzleTask& second = w.main.screen_puzzle_add_pt_element_processing();
+  ASSERT_EQ(second.index, kept.index);
+  engine::LogCapture log;
+  EXPECT_EQ(group.find(kept), nullptr);
+  EXPECT_TRUE(log.contains("a kept element processing task (slot 0) has ended"));
+  EXPECT_EQ(group.find(PuzzleTaskRef(second)), &second);
+  w.main.screen_puzzle_remove_pt_element_processing(second);
+  EXPECT_EQ(group.find(PuzzleTaskRef(second)), nullptr);
+}
+
 }  // namespace
 }  // namespace Tovu

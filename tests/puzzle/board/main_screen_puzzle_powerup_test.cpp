@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/core/game_object.h"
@@ -93,76 +93,123 @@ class PowerupPlay : public HeadlessPuzzle {
  protected:
   // A tap, with the cells whose chips took a hit during its turn.
   std::set<int32_t> tap_and_record_hits(int32_t x, int32_t y) {
-    engine::LogCapture log;
-    engine::Log::set_min_level(engine::LogLevel::Info);
-    EXPECT_TRUE(tap(x, y));
-    engine::Log::set_min_level(engine::LogLevel::Warning);
     std::set<int32_t> hits;
-    for (const auto& line : log.lines()) {
-      int hx = 0;
-      int hy = 0;
-      if (std::sscanf(line.text.c_str(), "ChipDamaged: %d %d", &hx, &hy) == 2) hits.insert(hx + 11 * hy);
-    }
+    m().spv_ns.chip_damaged_hook = [&hits](const Board::Cell& cell, int16_t) { hits.insert(cell.x + 11 * cell.y); };
+    EXPECT_TRUE(tap(x, y));
+    m().spv_ns.chip_damaged_hook = nullptr;
     return hits;
   }
 };
 
-TEST_F(PowerupPlay, AGroupOfSevenLeavesABombWhoseTapClearsItsArea) {
-  auto rows = quiet_board();
-  for (int x = 0; x < 7; ++x) put(rows, x, 6, 6);
-  load(rows);
-  ASSERT_TRUE(tap(3, 6));
-  EXPECT_EQ(cell(3, 6).cd.cid, Board::power_up_bomb_id);
-
-  const std::vector<int32_t> area = m().screen_puzzle_bomb_area_cells({3, 6}, false);
-  std::set<int32_t> expected(area.begin(), area.end());
-  expected.insert(3 + 11 * 6);
-  EXPECT_EQ(tap_and_record_hits(3, 6), expected);
+// The cells marked X in rows of a picture ("." elsewhere), as cell indexes.
+std::set<int32_t> marked(const std::vector<std::string>& picture) {
+  std::set<int32_t> cells;
+  for (size_t y = 0; y < picture.size(); ++y) {
+    int32_t x = 0;
+    for (char c : picture[y]) {
+      if (c == ' ') continue;
+      if (c == 'X') cells.insert(x + 11 * static_cast<int32_t>(y));
+      ++x;
+    }
+  }
+  return cells;
 }
 
-TEST_F(PowerupPlay, BombAreasLieOnTheBoard) {
-  load(quiet_board());
-  // 20 cells around a centre, 44 for bomb+bomb; clipped at the edges.
-  EXPECT_EQ(m().screen_puzzle_bomb_area_cells({3, 3}, false).size(), 20u);
-  EXPECT_EQ(m().screen_puzzle_bomb_area_cells({3, 3}, true).size(), 44u);
-  const auto corner = m().screen_puzzle_bomb_area_cells({0, 0}, false);
-  EXPECT_EQ(corner.size(), 7u);
-  for (int32_t i : corner) EXPECT_TRUE(i % 11 <= 2 && i / 11 <= 2);
-}
-
-TEST_F(PowerupPlay, BombPlusBombHitsTheSevenBySevenSquareWithoutCorners) {
+// A 9 by 9 board without any tappable group.
+std::vector<std::string> quiet_board_9() {
   std::vector<std::string> rows;
   for (int y = 0; y < 9; ++y) {
     std::string row;
     for (int x = 0; x < 9; ++x) row += std::to_string(2 + (x + 2 * y) % 4) + " ";
     rows.push_back(row);
   }
-  put(rows, 4, 4, 10);
-  put(rows, 5, 4, 10);
-  load(rows);
-  std::set<int32_t> expected;
-  for (int32_t i : m().screen_puzzle_bomb_area_cells({4, 4}, true)) expected.insert(i);
-  // The tapped bomb takes the hit; its partner is merged without one.
-  expected.insert(4 + 11 * 4);
-  expected.erase(5 + 11 * 4);
-  EXPECT_EQ(tap_and_record_hits(4, 4), expected);
+  return rows;
+}
+
+TEST_F(PowerupPlay, BlastsHitExactlyTheirArea) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> board;
+    // Taps before the one whose hits count (making the power-up).
+    std::vector<Board::Int2> before;
+    Board::Int2 tap;
+    std::vector<std::string> hit;
+  };
+  auto row_of_seven = quiet_board();
+  for (int x = 0; x < 7; ++x) put(row_of_seven, x, 6, 6);
+  auto bombs = quiet_board_9();
+  put(bombs, 4, 4, 10);
+  put(bombs, 5, 4, 10);
+  auto bomb_rocket = quiet_board();
+  put(bomb_rocket, 3, 3, 8);
+  put(bomb_rocket, 4, 3, 10);
+  const std::vector<Case> cases = {
+      {"a bomb from a group of seven, on the bottom row",
+       row_of_seven,
+       {{3, 6}},
+       {3, 6},
+       {". . . . . . .",  //
+        ". . . . . . .",  //
+        ". . . . . . .",  //
+        ". . . . . . .",  //
+        ". . X X X . .",  //
+        ". X X X X X .",  //
+        ". X X X X X ."}},
+      // The tapped bomb takes the hit; its partner is merged without one.
+      {"bomb+bomb: the seven by seven square without its corners",
+       bombs,
+       {},
+       {4, 4},
+       {". . . . . . . . .",  //
+        ". . X X X X X . .",  //
+        ". X X X X X X X .",  //
+        ". X X X X X X X .",  //
+        ". X X X X . X X .",  //
+        ". X X X X X X X .",  //
+        ". X X X X X X X .",  //
+        ". . X X X X X . .",  //
+        ". . . . . . . . ."}},
+      {"bomb+rocket: three rows and three columns",
+       bomb_rocket,
+       {},
+       {3, 3},
+       {". . X X X . .",  //
+        ". . X X X . .",  //
+        "X X X X X X X",  //
+        "X X X X . X X",  //
+        "X X X X X X X",  //
+        ". . X X X . .",  //
+        ". . X X X . ."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    load(c.board);
+    for (const auto& t : c.before) ASSERT_TRUE(tap(t.x, t.y));
+    EXPECT_EQ(tap_and_record_hits(c.tap.x, c.tap.y), marked(c.hit));
+  }
+}
+
+TEST_F(PowerupPlay, BombAreasLieOnTheBoard) {
+  load(quiet_board());
+  EXPECT_EQ(m().screen_puzzle_bomb_area_cells({3, 3}, false).size(), 20u);
+  EXPECT_EQ(m().screen_puzzle_bomb_area_cells({3, 3}, true).size(), 44u);
+  const auto corner = m().screen_puzzle_bomb_area_cells({0, 0}, false);
+  EXPECT_EQ(std::set<int32_t>(corner.begin(), corner.end()), marked({". X X", "X X X", "X X ."}));
 }
 
 TEST_F(PowerupPlay, ARocketSweepHitsEachCellOnceAcrossFrames) {
   auto rows = quiet_board();
   put(rows, 3, 2, 8);
   load(rows);
-  engine::LogCapture log;
-  engine::Log::set_min_level(engine::LogLevel::Info);
+  std::map<int32_t, int32_t> hits;
+  m().spv_ns.chip_damaged_hook = [&hits](const Board::Cell& cell, int16_t) { ++hits[cell.x + 11 * cell.y]; };
   ASSERT_TRUE(tap(3, 2));
-  engine::Log::set_min_level(engine::LogLevel::Warning);
+  m().spv_ns.chip_damaged_hook = nullptr;
   // Each marker walks its half of the row over several frames; every cell once.
-  for (int x = 0; x < 7; ++x) EXPECT_EQ(log.count("ChipDamaged: " + std::to_string(x) + " 2"), 1u) << "x " << x;
-  for (int y = 0; y < 7; ++y) {
-    if (y != 2) {
-      EXPECT_EQ(log.count("ChipDamaged: 3 " + std::to_string(y)), 0u) << "y " << y;
-    }
-  }
+  std::map<int32_t, int32_t> once;
+  for (int32_t i : marked({". . . . . . .", ". . . . . . .", "X X X X X X X"})) once[i] = 1;
+  EXPECT_EQ(hits, once);
 }
 
 TEST_F(PowerupPlay, TheDamagedCellRecordCountsEachMarkerOnce) {
@@ -190,22 +237,6 @@ TEST_F(PowerupPlay, AHiddenMarkerStopsTheSweepForThatFrame) {
   m().screen_puzzle_remove_pt_element_processing(task);
   engine::GameObject::destroy_now(a);
   engine::GameObject::destroy_now(b);
-}
-
-TEST_F(PowerupPlay, ARocketNextToABombFiresTheirCombo) {
-  auto rows = quiet_board();
-  put(rows, 3, 3, 8);
-  put(rows, 4, 3, 10);
-  load(rows);
-  // Bomb+rocket: three rows and three columns around the tapped cell.
-  std::set<int32_t> expected;
-  for (int32_t y = 0; y < 7; ++y) {
-    for (int32_t x = 0; x < 7; ++x) {
-      if ((y >= 2 && y <= 4) || (x >= 2 && x <= 4)) expected.insert(x + 11 * y);
-    }
-  }
-  expected.erase(4 + 11 * 3);  // the partner bomb is merged, not hit
-  EXPECT_EQ(tap_and_record_hits(3, 3), expected);
 }
 
 TEST_F(PowerupPlay, DiscoPlusBombConvertsItsColourAndItsPlaceholders) {

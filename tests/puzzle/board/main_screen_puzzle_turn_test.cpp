@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/puzzle/board/puzzle_world.h"
@@ -50,7 +54,9 @@ TEST(PuzzleTaskSlots, AFullGroupHandsOutTheEmptyTaskAndReusesFreedSlotsAfterTheE
   auto& group = spv.tasks_element_processing;
   for (int i = 0; i < ScheduledActionGroup::SIZE; ++i) w.main.screen_puzzle_add_pt_element_processing();
   EXPECT_EQ(spv.num_tasks, 500);
+  engine::LogCapture log;
   PuzzleTask& extra = w.main.screen_puzzle_add_pt_element_processing();
+  EXPECT_TRUE(log.contains("[puzzle] the element processing task group is full (500 slots)"));
   EXPECT_EQ(&extra, &spv.empty_task);
   EXPECT_TRUE(extra.deleted);
   EXPECT_EQ(extra.index, -1);
@@ -389,6 +395,71 @@ TEST(AnimPlayTasks, AClipIsFreedAndItsViewReturnedWhenItsTimeIsUp) {
   }
   EXPECT_EQ(frames, static_cast<int>(std::ceil(length * 60 - 1e-4)));
   EXPECT_EQ(pool->next(), lent - 1);
+}
+
+// A turn whose board work fails half-way (a busy chip that nothing will release):
+// the turn still ends, with the error in the log and input given back.
+TEST(TurnErrors, AFailedBoardStepEndsTheTurnAndGivesInputBack) {
+  struct Case {
+    const char* name;
+    const char* logged;
+    std::function<void(PuzzleWorld&)> fail;
+  };
+  const std::vector<Case> cases = {
+      {"timed call", "[puzzle] error: a board timed call failed: view gone; the turn ends here",
+       [](PuzzleWorld& w) { w.main.screen_puzzle_delayed_call(0.1f, [] { throw std::runtime_error("view gone"); }); }},
+      {"turn step", "[puzzle] error: a turn step failed: hook broke; the turn ends here",
+       [](PuzzleWorld& w) {
+         auto& spv = w.main.spv_ns;
+         // A kind whose post-stabilize work fails once.
+         constexpr int16_t KIND = 250;
+         spv.sorted_puzzle_element_proccessors.push_back(KIND);
+         auto& processor = spv.puzzle_element_processors[KIND];
+         auto once = std::make_shared<bool>(true);
+         processor.on_post_stabilize = [once] {
+           if (std::exchange(*once, false)) throw std::runtime_error("hook broke");
+         };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PuzzleWorld w;
+    w.load({"2 2 3", "4 5 6"});
+    ASSERT_TRUE(w.settle());
+    auto& spv = w.main.spv_ns;
+    w.main.screen_puzzle_turn_started();
+    w.board().set_cd_busy(w.cell(2, 0).cd, true, false);
+    spv.turn_state = TS::Element_Processing;
+    engine::LogCapture log;
+    c.fail(w);
+    if (std::string(c.name) == "turn step") w.board().set_cd_busy(w.cell(2, 0).cd, false, false);
+    ASSERT_TRUE(w.settle(600));
+    EXPECT_TRUE(log.contains(c.logged));
+    EXPECT_TRUE(w.main.input_is_enabled(Main::InputStateFor::Puzzle));
+    EXPECT_EQ(w.board().num_busy, 0);
+    EXPECT_FALSE(w.cell(2, 0).cd.is_busy);
+    // The next turn plays normally.
+    ASSERT_TRUE(w.tap(0, 0));
+    EXPECT_EQ(spv.remaining_moves, 19);
+  }
+}
+
+TEST(TurnErrors, TheWatchdogNamesWhatHoldsATurnAfterThirtySeconds) {
+  PuzzleWorld w;
+  w.load({"2 2 3", "4 5 6"});
+  ASSERT_TRUE(w.settle());
+  w.main.screen_puzzle_turn_started();
+  w.board().set_cd_busy(w.cell(2, 0).cd, true, false);
+  w.main.spv_ns.turn_state = TS::Element_Processing;
+  engine::LogCapture log;
+  w.frame(29 * 60);
+  EXPECT_FALSE(log.contains("watchdog"));
+  w.frame(61);
+  EXPECT_EQ(log.count("[puzzle] watchdog: the turn has not settled after 30 s"), 1u);
+  EXPECT_TRUE(log.contains("busy count 1"));
+  EXPECT_TRUE(log.contains("(2,0) chip 3"));
+  w.frame(120);
+  EXPECT_EQ(log.count("watchdog"), 1u);
 }
 
 }  // namespace

@@ -99,13 +99,25 @@ inline ChipDefinition test_kind(int16_t id) {
 
 class PuzzleWorld {
  public:
-  explicit PuzzleWorld(int32_t seed = 1) : main(1, seed) {
+  // The scene a screen switch unloads and loads again (in_own_scene).
+  static constexpr const char* SCENE = "Scenes/Puzzle";
+
+  // in_own_scene: the board's holders are made in SCENE (loaded and active), as the
+  // puzzle screen's scene holds them, instead of the boot scene.
+  explicit PuzzleWorld(int32_t seed = 1, bool in_own_scene = false) : main(1, seed) {
     engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
+    if (in_own_scene) {
+      engine.scenes().register_scene(SCENE, [](engine::Scene&) {});
+      engine.scenes().load_scene(SCENE);
+      engine.scenes().set_active_scene(SCENE);
+    }
     engine.components().add<TestOverlayView>();
     main.main_sound_init_once();
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_initial_delay"] = 0;
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_decrement"] = 0;
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_cap"] = 0;
+    main.spv_ns.turn_watchdog = true;
+    ChipAnim::keep_history = true;
     if (auto error = main.screen_puzzle_headless_begin()) ADD_FAILURE() << *error;
     add_test_kinds();
   }
@@ -176,10 +188,6 @@ class PuzzleWorld {
       auto& pool = spv.chip_go_pools_internal[object->instance_id()];
       pool = std::make_unique<ObjectPool<Accessor_Chip>>(*object, 50, false);
       spv.chip_go_pools[id] = pool.get();
-    }
-    // Growing the definitions moved them: point the existing pools' views at the new place.
-    for (auto& [id, pool] : spv.chip_go_pools) {
-      for (Accessor_Chip* view : pool->pool()) view->cdef = spv.cdefs.find(view->cdef ? view->cdef->id : id);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace Tovu {
 namespace {
 
 using Test::PuzzleWorld;
+
+// A test's own edited definition, held by a view for as long as the test keeps it.
+CheckedRef<const ChipDefinition> held(const std::shared_ptr<ChipDefinition>& def) { return {def.get(), def}; }
 
 struct Hit {
   int32_t turn;
@@ -65,15 +69,15 @@ TEST(AccessorChipDamaged, RepeatedHitsInATurnFollowTheDefinition) {
     SCOPED_TRACE(c.name);
     PuzzleWorld w;
     w.load({"2 3 3"});  // a move on the board: no shuffle moves the chips
-    ChipDefinition def = *w.main.spv_ns.cdefs.find(2);
-    def.life = 100;
-    def.allow_multiple_damage_from_cids = c.allow;
-    def.dont_take_multiple_damage_from_same_source = c.same_source;
-    def.dont_take_multiple_damage_from_same_match = c.same_match;
+    auto def = std::make_shared<ChipDefinition>(*w.main.spv_ns.cdefs.find(2));
+    def->life = 100;
+    def->allow_multiple_damage_from_cids = c.allow;
+    def->dont_take_multiple_damage_from_same_source = c.same_source;
+    def->dont_take_multiple_damage_from_same_match = c.same_match;
     Board::Cell& cell = w.cell(0, 0);
     Accessor_Chip* view = cell.cd.acc;
     ASSERT_NE(view, nullptr);
-    view->cdef = &def;
+    view->cdef = held(def);
     cell.cd.life = 100;
     int16_t life = 100;
     for (const Hit& h : c.hits) {
@@ -85,7 +89,7 @@ TEST(AccessorChipDamaged, RepeatedHitsInATurnFollowTheDefinition) {
       EXPECT_EQ(cell.cd.life, life);
       EXPECT_EQ(log.contains("ChipDamaged: 0 0"), h.accepted);
     }
-    view->cdef = w.main.spv_ns.cdefs.find(2);
+    view->cdef = w.main.spv_ns.cdefs.ref(2);
   }
 }
 
@@ -124,9 +128,9 @@ TEST_F(FlowTest, DestroyWithoutAClipOrWithoutAnimationReturnsAtOnce) {
   auto& spv = w.main.spv_ns;
   ASSERT_FALSE(spv.view_templates->build(w.engine, {{"templates", {{"Bare", {{"component", "Accessor_Chip"}}}}}}));
   ObjectPool<Accessor_Chip> bare_pool(*spv.view_templates->find("Bare"), 2, false);
-  ChipDefinition def = *spv.cdefs.find(3);
+  auto def = std::make_shared<ChipDefinition>(*spv.cdefs.find(3));
   Accessor_Chip* bare = bare_pool.get(nullptr);
-  bare->cdef = &def;
+  bare->cdef = held(def);
   spv.chip_go_pools[3] = &bare_pool;
   bare->destroyed(0, false);
   EXPECT_EQ(bare_pool.next(), 0);
@@ -143,23 +147,23 @@ TEST_F(FlowTest, CollectLowersTheTargetWhenTheFlightLandsOrAtOnce) {
 
   Accessor_Chip* second = w.cell(0, 0).cd.acc;
   second = pool->get(nullptr);
-  second->cdef = w.main.spv_ns.cdefs.find(2);
+  second->cdef = w.main.spv_ns.cdefs.ref(2);
   second->collected(0, nullptr, true, 0, false);
   EXPECT_EQ(target.amount, 3);
   EXPECT_EQ(w.main.tgv_ns.collect_flights, 1);
 
   const int refreshes = w.main.tgv_ns.target_refreshes;
   Accessor_Chip* third = pool->get(nullptr);
-  third->cdef = w.main.spv_ns.cdefs.find(2);
+  third->cdef = w.main.spv_ns.cdefs.ref(2);
   third->collected(0, nullptr, true, 0, true);
   EXPECT_EQ(target.amount, 3);
   EXPECT_EQ(w.main.tgv_ns.target_refreshes, refreshes + 1);
 }
 
 TEST_F(FlowTest, ADestroyedWhenCollectedChipCountsBeforeItsClipEnds) {
-  ChipDefinition def = *w.main.spv_ns.cdefs.find(2);
-  def.destroy_when_collected = true;
-  view->cdef = &def;
+  auto def = std::make_shared<ChipDefinition>(*w.main.spv_ns.cdefs.find(2));
+  def->destroy_when_collected = true;
+  view->cdef = held(def);
   const int32_t before = lent();
   view->collected(0, nullptr, false, 0, false);
   EXPECT_EQ(w.main.spv_ns.remaining_targets[0].amount, 4);
