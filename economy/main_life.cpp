@@ -183,10 +183,10 @@ void MainLife::life_notification_post(int32_t id, const std::string& title, cons
   // A time in the past schedules nothing, as the notification service does.
   if (ut <= main().ds.now_ut()) return;
   life_vars_ns.refill_notification = LifeVarsNonSerializable::ScheduledNotification{id, title, text, ut};
-  engine::Log::info("[notifications] life refill " + std::to_string(id) + " at " + std::to_string(ut));
+  main().notifications_schedule_notification(id, title, text, ut);
 }
 
-void MainLife::life_notification_cancel(int32_t) {}
+void MainLife::life_notification_cancel(int32_t id) { main().notifications_cancel_notification(id); }
 
 Value MainLife::life_state_json() {
   Value lives = Value::object();
