@@ -40,7 +40,9 @@ class BootSceneTest : public ::testing::Test {
 
 TEST_F(BootSceneTest, TwoReloadsStartTheGameAfreshAndKeepAPendingChange) {
   set_version("4711\n");
-  build_boot_scene(engine, {7});
+  BootOptions options;
+  options.seed = 7;
+  build_boot_scene(engine, options);
   engine.run_frames(5);
   ASSERT_TRUE(Preloader::instance);
   EXPECT_EQ(Preloader::instance->build_number, 4711);
