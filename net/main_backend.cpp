@@ -172,6 +172,14 @@ MainBackend::BackendAnswer MainBackend::backend_parse_answer(std::string_view te
   return BackendAnswers::parse(text);
 }
 
+MainBackend::BackendAnswer MainBackend::backend_parse_sync_answer(std::string_view text) {
+  BackendAnswer answer = backend_parse_answer(text);
+  if (answer.data) {
+    if (const auto fault = BackendAnswers::sync_fields_fault(*answer.data)) answer = BackendAnswers::malformed(*fault);
+  }
+  return answer;
+}
+
 void MainBackend::backend_log_answer(const BackendAnswer& answer) {
   Log::info("[backend]         Response: ");
   Log::info(std::string("[backend]             success: ") + yes_no(answer.success));
@@ -361,12 +369,7 @@ engine::Task MainBackend::backend_sync() {
     backend_report(n, false, *error, nullptr, BackendHttpStatus::HTTP_ERROR);
     co_return;
   }
-  BackendAnswer answer = backend_parse_answer(response.body_text());
-  if (answer.data) {
-    if (const auto fault = BackendAnswers::sync_fields_fault(*answer.data)) {
-      answer = BackendAnswers::malformed(*fault);
-    }
-  }
+  const BackendAnswer answer = backend_parse_sync_answer(response.body_text());
   if (answer.status == BackendHttpStatus::HTTP_ERROR) {
     backend_log_error("        ", *answer.error, true);
     backend_report(n, false, answer.error, nullptr, BackendHttpStatus::HTTP_ERROR);
@@ -549,12 +552,7 @@ engine::Task MainBackend::backend_link_co(Provider linked_type, std::optional<st
     backend_report(n, false, e, d, s);
     co_return;
   }
-  BackendAnswer answer = backend_parse_answer(response.body_text());
-  if (answer.data) {
-    if (const auto fault = BackendAnswers::sync_fields_fault(*answer.data)) {
-      answer = BackendAnswers::malformed(*fault);
-    }
-  }
+  const BackendAnswer answer = backend_parse_sync_answer(response.body_text());
   if (answer.status == BackendHttpStatus::HTTP_ERROR) {
     backend_log_error("", *answer.error, true);
     Log::info("[backend]         social login operation failed");

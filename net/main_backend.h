@@ -144,6 +144,8 @@ class MainBackend {
   // The envelope check of an answer that arrived with a 2xx status: a malformed one
   // gives (false, "malformed answer: ...", none, HTTP_ERROR).
   static BackendAnswer backend_parse_answer(std::string_view text);
+  // The same, then the sync answer's own fields checked (sync and link answers).
+  static BackendAnswer backend_parse_sync_answer(std::string_view text);
   // Base64, gzip (at most MAX_SERVER_SAVE_BYTES), JSON of a server save, then the
   // store's loader. Null when it cannot be read or is of a newer format.
   std::shared_ptr<Data> backend_decode_server_data(const std::string& base64);

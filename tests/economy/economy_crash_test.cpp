@@ -160,7 +160,9 @@ TEST(EconomyCrash, EveryGrantIsPendingOrAppliedOnce) {
     applied_seen = applied_seen || now.pending < static_cast<size_t>(now.grants);
     last = now;
   }
-  EXPECT_GT(last.grants, KILLS);
+  // Each child is killed only after its first step, a grant; a loaded machine may
+  // allow no more than that.
+  EXPECT_GE(last.grants, KILLS);
   EXPECT_TRUE(applied_seen);
 }
 
