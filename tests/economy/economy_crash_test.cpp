@@ -142,8 +142,11 @@ TEST(EconomyCrash, EveryGrantIsPendingOrAppliedOnce) {
       grant_forever(dir.path(), fds[1]);
     }
     ::close(fds[1]);
+    // A few whole steps first, so that kills land in ledger passes too however slow
+    // the build (sanitizers) or the machine, then a random moment of the next one.
     char step = 0;
-    const bool started = ::read(fds[0], &step, 1) == 1;
+    bool started = true;
+    for (int32_t steps = rnd.next(1, 8); started && steps > 0; --steps) started = ::read(fds[0], &step, 1) == 1;
     ::usleep(static_cast<useconds_t>(rnd.next(0, 3000)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -160,9 +163,7 @@ TEST(EconomyCrash, EveryGrantIsPendingOrAppliedOnce) {
     applied_seen = applied_seen || now.pending < static_cast<size_t>(now.grants);
     last = now;
   }
-  // Each child is killed only after its first step, a grant; a loaded machine may
-  // allow no more than that.
-  EXPECT_GE(last.grants, KILLS);
+  EXPECT_GT(last.grants, KILLS);
   EXPECT_TRUE(applied_seen);
 }
 
