@@ -14,7 +14,7 @@ using Relayout = HudScene;
 
 TEST(HudLayout, SlotsOfRowsAndColumns) {
   using Loc = HudItem::AnchorLocation;
-  struct Spec {
+  struct ItemSetup {
     HudId id;
     Loc loc;
     bool h, v;
@@ -24,7 +24,7 @@ TEST(HudLayout, SlotsOfRowsAndColumns) {
   };
   struct Case {
     const char* name;
-    std::vector<Spec> items;
+    std::vector<ItemSetup> items;
   };
   const Case cases[] = {
       {"TopLeft row by priority",
@@ -45,7 +45,7 @@ TEST(HudLayout, SlotsOfRowsAndColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HudWorld scene;
-    for (const Spec& s : c.items) scene.item(s.id, s.loc, s.h, s.v, s.priority, s.size);
+    for (const ItemSetup& s : c.items) scene.item(s.id, s.loc, s.h, s.v, s.priority, s.size);
     scene.start();
     for (HudItem* it : scene.items) it->show_hide(true, false);
     HudItem::refresh_non_animated();
