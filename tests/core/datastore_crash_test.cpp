@@ -46,28 +46,6 @@ DatastoreEnv crash_env(const std::filesystem::path& dir) {
   }
 }
 
-// A fresh folder in memory if the system has one, else in the temporary folder.
-class CrashDir {
- public:
-  CrashDir() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec)) {
-      std::string pattern = "/dev/shm/quenbarrow-crash-XXXXXX";
-      if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    if (path_.empty()) path_ = fallback_.path();
-  }
-  ~CrashDir() {
-    std::error_code ec;
-    if (path_ != fallback_.path()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  Tovu::Test::TempDir fallback_;
-  std::filesystem::path path_;
-};
-
 Data save_on_disk(const std::filesystem::path& dir) {
   std::string error;
   const auto text = Datastore::read_save_text(dir, error);
@@ -79,7 +57,7 @@ Data save_on_disk(const std::filesystem::path& dir) {
 
 TEST(DatastoreCrash, EveryKillLeavesAWholeSave) {
   engine::LogCapture log;
-  CrashDir dir;
+  Tovu::Test::MemoryTempDir dir;
   {
     Datastore first(crash_env(dir.path()));
     first.load();

@@ -77,27 +77,6 @@ std::unique_ptr<Main> start_main(const std::filesystem::path& dir) {
   }
 }
 
-class CrashDir {
- public:
-  CrashDir() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec)) {
-      std::string pattern = "/dev/shm/quenbarrow-economy-crash-XXXXXX";
-      if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    if (path_.empty()) path_ = fallback_.path();
-  }
-  ~CrashDir() {
-    std::error_code ec;
-    if (path_ != fallback_.path()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  Tovu::Test::TempDir fallback_;
-  std::filesystem::path path_;
-};
-
 struct Account {
   int32_t grants = 0;      // the gem count
   int32_t coins_owed = 0;  // applied coins + pending coins - initial coins
@@ -125,7 +104,7 @@ Account account_on_disk(const std::filesystem::path& dir) {
 
 TEST(EconomyCrash, EveryGrantIsPendingOrAppliedOnce) {
   engine::LogCapture log;
-  CrashDir dir;
+  Tovu::Test::MemoryTempDir dir;
   start_main(dir.path())->ds.save(true);
   Random rnd(20261228);
   Account last = account_on_disk(dir.path());

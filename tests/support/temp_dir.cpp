@@ -31,4 +31,18 @@ std::string TempDir::read(std::string_view rel) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+MemoryTempDir::MemoryTempDir() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) {
+    std::string pattern = "/dev/shm/quenbarrow-test-XXXXXX";
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  if (path_.empty()) path_ = fallback_.path();
+}
+
+MemoryTempDir::~MemoryTempDir() {
+  std::error_code ec;
+  if (path_ != fallback_.path()) std::filesystem::remove_all(path_, ec);
+}
+
 }  // namespace Tovu::Test

@@ -24,4 +24,20 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A fresh folder in memory (/dev/shm) where the system has one, else a TempDir:
+// crash tests write and kill hundreds of times, and a disk would make them slow.
+class MemoryTempDir {
+ public:
+  MemoryTempDir();
+  ~MemoryTempDir();
+  MemoryTempDir(const MemoryTempDir&) = delete;
+  MemoryTempDir& operator=(const MemoryTempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  TempDir fallback_;
+  std::filesystem::path path_;
+};
+
 }  // namespace Tovu::Test
