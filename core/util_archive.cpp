@@ -224,17 +224,6 @@ std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> arc
   return std::nullopt;
 }
 
-std::vector<std::string> zip_entry_names(std::span<const uint8_t> archive) {
-  ZipPtr z = open_zip_in_memory(archive);
-  std::vector<std::string> out;
-  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0);
-    if (name && !is_folder_entry(name)) out.emplace_back(name);
-  }
-  return out;
-}
-
 namespace {
 
 void put_u16(std::vector<uint8_t>& out, uint32_t v) {

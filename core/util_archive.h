@@ -43,8 +43,6 @@ std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> arc
 // The same, refusing (ArchiveError) an entry larger than max_bytes before inflating it.
 std::optional<std::vector<uint8_t>> zip_entry_bytes(std::span<const uint8_t> archive, std::string_view filename,
                                                     size_t max_bytes);
-// The names of the file entries, in archive order.
-std::vector<std::string> zip_entry_names(std::span<const uint8_t> archive);
 
 struct ZipEntryData {
   std::string name;

@@ -121,9 +121,9 @@ TEST_F(ShippedLevels, ManifestsMatchTheFilesAndTheChecksumsThePackages) {
       }
       EXPECT_EQ(entry.num_levels, files) << index_text;
     }
-    for (const auto& name : Util::zip_entry_names(bytes)) {
-      if (name == "manifest.json") continue;
-      EXPECT_TRUE(listed.contains(name)) << name << " is packed but not listed";
+    for (const auto& entry : Util::zip_file_entries(bytes)) {
+      if (entry.name == "manifest.json") continue;
+      EXPECT_TRUE(listed.contains(entry.name)) << entry.name << " is packed but not listed";
     }
   }
 }
