@@ -3,6 +3,8 @@
 // exists, which the flows that must not open a popup over a running presentation
 // (the server sync's progress choice, the popup priority engine) read.
 
+#include <cstdint>
+
 namespace Tovu {
 
 class MainGenericRewards {
@@ -10,6 +12,9 @@ class MainGenericRewards {
   struct GenericRewardsVarsNonSerializable {
     // A presentation runs.
     bool in_progress = false;
+    // While above 0 a presentation leaves the closing HUD group to whoever raised it
+    // (the priority engine's walk that shows something).
+    int32_t after_hvgd_enabled = 0;
   };
   GenericRewardsVarsNonSerializable grv_ns;
 };

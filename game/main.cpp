@@ -4,6 +4,7 @@
 
 #include "core/util_shuffle.h"
 #include "engine/core/log.h"
+#include "game/priority_stand_ins.h"
 
 namespace Tovu {
 
@@ -26,6 +27,11 @@ void Main::register_calls() {
   // Each family adds its by-name methods here, in this fixed order.
   register_popup_calls(calls_);
   register_screen_calls(calls_);
+  // Priority items whose features are not built yet answer "nothing to show".
+  for (const auto* ids : {&shell_priority_stand_ins(), &economy_priority_stand_ins(), &meta_priority_stand_ins(),
+                          &events_priority_stand_ins()}) {
+    register_priority_stand_ins(calls_, *ids);
+  }
 }
 
 Random& Util::puzzle_random() {

@@ -16,6 +16,9 @@ namespace {
 bool switched_to(const Main& m, ScreenID id) { return m.pv_ns.active_screen_id == id && !m.pv_ns.is_screen_switching; }
 
 engine::Task sample_co(Main& m, bool popups) {
+  // The popups sample holds the priority engine off for its whole run, so that its
+  // outcome does not depend on the shipped priority list.
+  if (popups) m.popup_priority_disable();
   if (m.pv_ns.active_screen_id != ScreenID::Applaunch && !m.pv_ns.is_screen_switching) {
     m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false);
   }
@@ -25,12 +28,13 @@ engine::Task sample_co(Main& m, bool popups) {
   bool done = false;
   m.popup_switch_to_screen(ScreenID::Episode_Main, false, false, true, [&done] { done = true; });
   while (!done) co_await engine::next_frame();
-  // With no priority item due, the priority engine applies the postponed HUD group.
+  // The screens sample leaves the postponed HUD group to the priority engine; with
+  // the engine held off, the popups sample applies it as the engine would.
+  if (!popups) co_return;
   if (m.ppv_ns.needs_screen_hvgd_apply) {
     m.ppv_ns.needs_screen_hvgd_apply = false;
     m.popup_screen_got_focus(false);
   }
-  if (!popups) co_return;
   while (!m.pv_ns.popup_open_close_queue.empty() || !m.pv_ns.open_popups.empty() || m.iv_ns.all_disabled > 0) {
     co_await engine::next_frame();
   }

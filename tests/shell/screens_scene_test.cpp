@@ -101,11 +101,21 @@ TEST_F(Shipped, PopupsSampleStacksTwoAndTwoBackKeysLeaveEpisodeMain) {
 }
 
 TEST_F(Shipped, ScreensSampleEndsOnEpisodeMainWithItsHud) {
+  // The priority engine, with nothing due on the shipped list, applies the HUD group.
+  main.popup_priority_init_once();
   ASSERT_TRUE(screens_run_sample(main, "screens"));
   frames(600);
   const auto state = screens_state_json(main);
   EXPECT_EQ(state["screen"], "Episode_Main");
   EXPECT_TRUE(state["focus"].get<bool>());
+  EXPECT_FALSE(main.ppv_ns.needs_screen_hvgd_apply);
+  const HudVisibleGroupData& group = main.popup_get_screen_hvgd(ScreenID::Episode_Main);
+  ASSERT_FALSE(group.visible.empty());
+  for (const HudId id : group.visible) {
+    const HudItem* item = HudItem::get(id);
+    ASSERT_TRUE(item) << enum_name(id);
+    EXPECT_TRUE(item->is_visible) << enum_name(id);
+  }
   EXPECT_TRUE(state["popups"].empty());
   const Value input = main.input_state_json();
   EXPECT_EQ(input["all_disabled"], 0);

@@ -1,0 +1,45 @@
+// The priority items of the live events, the daily challenge and the daily gift:
+// stand-ins until those features are built (game/priority_stand_ins.h).
+
+#include "game/priority_stand_ins.h"
+
+namespace Tovu {
+
+const std::vector<std::string_view>& events_priority_stand_ins() {
+  static const std::vector<std::string_view> ids = {
+      "daily_gift",
+      "daily_challenge_intro",
+      "daily_challenge_progress",
+      "daily_challenge_hud_progress",
+      "daily_challenge_hud_complete",
+      "daily_challenge_completion_today",
+      "daily_challenge_completion_previousdays",
+      "event1",
+      "event1_completion",
+      "event2",
+      "event2_completion",
+      "event3",
+      "event4",
+      "event4_entry",
+      "event4_completion",
+      "event4_completion_reward_claim",
+      "event4_hud",
+      "event7",
+      "event7_entry",
+      "event7_entry_reward_claim",
+      "event7_completion",
+      "event7_completion_reward_claim",
+      "event7_hud",
+      "event8",
+      "event8_entry",
+      "event8_completion",
+      "event8_completion_teamreward_claim",
+      "event8_completion_playerreward_claim",
+      "event8_hud",
+      "event9",
+      "event9_completion",
+  };
+  return ids;
+}
+
+}  // namespace Tovu

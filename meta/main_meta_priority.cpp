@@ -1,0 +1,14 @@
+// The priority items of the meta game: stand-ins until episodes and cinematics are
+// built (game/priority_stand_ins.h).
+
+#include "game/priority_stand_ins.h"
+
+namespace Tovu {
+
+const std::vector<std::string_view>& meta_priority_stand_ins() {
+  static const std::vector<std::string_view> ids = {"cinematic", "episode_intro", "episode_tasks_autoopen",
+                                                    "new_tasks_anim"};
+  return ids;
+}
+
+}  // namespace Tovu
