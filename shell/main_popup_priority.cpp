@@ -79,8 +79,7 @@ bool MainPopupPriority::outofmoves_priority_load(std::string_view text) {
   auto list = DefinitionReader::read<OutofMovesPriorityListDefinition>(*json, OUTOFMOVES_PRIORITY_RESOURCE, tag);
   if (!list) return false;
   auto& items = list->outofmoves_priorities;
-  std::stable_sort(items.begin(), items.end(),
-                   [](const auto& a, const auto& b) { return a.priority < b.priority; });
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.priority < b.priority; });
   for (auto& item : items) {
     const std::string base = "outofmoves_priority_" + priority_lower(item.id);
     item.fn_should_show = base + "_should_show";
@@ -208,7 +207,7 @@ engine::Task MainPopupPriority::popup_priority_co() {
 engine::Task MainPopupPriority::popup_priority_co_internal(bool dont_wait) {
   if (popup_priority_check()) {
     engine::TaskHandle walk = engine::Engine::current().scheduler().start(popup_priority_processor_co(dont_wait),
-                                                                           &main(), "popup_priority_processor_co");
+                                                                          &main(), "popup_priority_processor_co");
     co_await walk;
   }
   if (ppv_ns.needs_screen_hvgd_apply && popup_priority_condition() && !popup_priority_check()) {

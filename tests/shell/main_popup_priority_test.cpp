@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/util_calls.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 #include "game/priority_stand_ins.h"
-#include "core/util_calls.h"
 #include "tests/support/temp_dir.h"
 
 namespace Tovu::test {
@@ -69,7 +69,12 @@ struct Priority : ::testing::Test {
   // An item due until it has been shown once, whose popup is "open" from its show
   // until the test closes it (close(id)).
   void once(const std::string& id) {
-    handlers(id, {{}, [this, id] { return !shown_once[id]; }, [this, id] { shown_once[id] = true; open[id] = true; },
+    handlers(id, {{},
+                  [this, id] { return !shown_once[id]; },
+                  [this, id] {
+                    shown_once[id] = true;
+                    open[id] = true;
+                  },
                   [this, id] { return open[id] ? Result::NotCompleted : Result::Closed; }});
   }
   void close(const std::string& id) { open[id] = false; }
@@ -81,7 +86,9 @@ struct Priority : ::testing::Test {
   }
   void frames(int n) { engine.run_frames(n, 1.0 / 60.0); }
   int walks() const { return static_cast<int>(log.count("popup_priority_processor_co started")); }
-  int count(const std::string& entry) const { return static_cast<int>(std::count(record.begin(), record.end(), entry)); }
+  int count(const std::string& entry) const {
+    return static_cast<int>(std::count(record.begin(), record.end(), entry));
+  }
   std::vector<std::string> only(const std::string& step) const {
     std::vector<std::string> out;
     for (const auto& r : record) {
@@ -144,7 +151,8 @@ TEST_F(Priority, LeavingTheMetaScreensEndsTheWalkAtTheNextItemWithInputBalanced)
   frames(5);
   EXPECT_TRUE(log.contains("[popup-priority] popup_priority_condition break! grv_ns.in_progress: False"));
   EXPECT_FALSE(main.ppv_ns.walking);
-  EXPECT_EQ(count("b.should_show"), 0);
+  EXPECT_EQ(main.ppv_ns.shown, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(count("b.show"), 0);
   EXPECT_EQ(main.iv_ns.all_disabled, baseline);
   EXPECT_EQ(main.grv_ns.after_hvgd_enabled, 0);
   // Back on a meta screen the next pass shows the rest.
@@ -266,7 +274,7 @@ TEST_F(Priority, WalkAsksShouldShowWhileTheCheckAndLookAheadPreferTheCheck) {
   frames(5);
   EXPECT_EQ(only("should_show"), (std::vector<std::string>{"a.should_show", "b.should_show"}));
   // The due check asks a; the look-ahead after a asks b; b is then the last item.
-  const std::vector<std::string> walk = {"a.should_show_check", "a.should_show",  "a.show", "b.should_show_check",
+  const std::vector<std::string> walk = {"a.should_show_check", "a.should_show", "a.show", "b.should_show_check",
                                          "a.is_complete",       "b.should_show", "b.show", "b.is_complete"};
   ASSERT_GT(record.size(), walk.size());
   EXPECT_EQ(std::vector<std::string>(record.begin(), record.begin() + walk.size()), walk);
@@ -297,7 +305,8 @@ TEST_F(Priority, AfterHvgdEnabledIsRaisedOncePerWalkThatShowsSomething) {
 
 TEST_F(Priority, ItemWithoutShouldShowIsNotDueAndWarnedOncePerSession) {
   once("b");
-  start(R"([{"id": "Ghost", "is_active": true}, {"id": "asleep", "is_active": false}, {"id": "b", "is_active": true}])");
+  start(
+      R"([{"id": "Ghost", "is_active": true}, {"id": "asleep", "is_active": false}, {"id": "b", "is_active": true}])");
   frames(5);
   close("b");
   frames(20);
@@ -307,8 +316,12 @@ TEST_F(Priority, ItemWithoutShouldShowIsNotDueAndWarnedOncePerSession) {
 }
 
 TEST_F(Priority, DefaultCompletionWaitsForThePopupStackAndQueue) {
-  handlers("a", {{}, [&] { return main.ppv_ns.shown.empty(); },
-                 [&] { main.pv_ns.open_popups.push_back({PopupID::Settings, PopupSubID::None}); }, {}});
+  handlers("a", {{},
+                 [&] { return main.ppv_ns.shown.empty(); },
+                 [&] {
+                   main.pv_ns.open_popups.push_back({PopupID::Settings, PopupSubID::None});
+                 },
+                 {}});
   start(R"([{"id": "a", "is_active": true}])");
   frames(10);
   EXPECT_TRUE(main.ppv_ns.walking);
@@ -327,7 +340,10 @@ TEST_F(Priority, QuietMomentNeedsEveryCondition) {
       {"disabled", [](Main& m) { m.popup_priority_disable(); }},
       {"puzzle screen", [](Main& m) { m.pv_ns.active_screen_id = ScreenID::Puzzle; }},
       {"request queued", [](Main& m) { m.pv_ns.popup_open_close_queue.push_back({}); }},
-      {"popup open", [](Main& m) { m.pv_ns.open_popups.push_back({PopupID::Settings, PopupSubID::None}); }},
+      {"popup open",
+       [](Main& m) {
+         m.pv_ns.open_popups.push_back({PopupID::Settings, PopupSubID::None});
+       }},
       {"reward sequence", [](Main& m) { m.grv_ns.in_progress = true; }},
       {"tutorial step", [](Main& m) { m.mtv_ns.is_executing = true; }},
       {"screen switch", [](Main& m) { m.pv_ns.is_screen_switching = true; }},

@@ -111,11 +111,16 @@ TEST_F(Shipped, ScreensSampleEndsOnEpisodeMainWithItsHud) {
   EXPECT_FALSE(main.ppv_ns.needs_screen_hvgd_apply);
   const HudVisibleGroupData& group = main.popup_get_screen_hvgd(ScreenID::Episode_Main);
   ASSERT_FALSE(group.visible.empty());
+  int shown = 0;
   for (const HudId id : group.visible) {
     const HudItem* item = HudItem::get(id);
     ASSERT_TRUE(item) << enum_name(id);
-    EXPECT_TRUE(item->is_visible) << enum_name(id);
+    // Items whose feature has nothing to show (no event, no offer) stay hidden.
+    EXPECT_TRUE(item->target_visible) << enum_name(id);
+    EXPECT_EQ(item->is_visible, item->conditions_met) << enum_name(id);
+    shown += item->is_visible ? 1 : 0;
   }
+  EXPECT_GT(shown, 0);
   EXPECT_TRUE(state["popups"].empty());
   const Value input = main.input_state_json();
   EXPECT_EQ(input["all_disabled"], 0);
