@@ -134,18 +134,18 @@ bool MainPopupPriority::priority_is_complete_default_handler() const {
 
 bool MainPopupPriority::popup_priority_ask(const PopupPriorityDefinition& item, bool prefer_check) {
   Main& m = main();
-  const auto& calls = m.call_registry();
-  if (prefer_check && calls.contains(item.fn_should_show_check)) {
-    return call_guarded(m, item.fn_should_show_check).to_bool();
+  // One lookup per answer: a call by a name that is not registered answers none.
+  if (prefer_check) {
+    const CallResult check = call_guarded(m, item.fn_should_show_check);
+    if (!check.is_none()) return check.to_bool();
   }
-  if (!calls.contains(item.fn_should_show)) {
-    if (ppv_ns.warned_missing_should_show.insert(item.id_lower).second) {
-      engine::Log::warning(std::string(TAG) + " " + item.fn_should_show + " is missing: item " + item.id +
-                           " is never due");
-    }
-    return false;
+  const CallResult answer = call_guarded(m, item.fn_should_show);
+  if (answer.is_none() && !m.call_registry().contains(item.fn_should_show) &&
+      ppv_ns.warned_missing_should_show.insert(item.id_lower).second) {
+    engine::Log::warning(std::string(TAG) + " " + item.fn_should_show + " is missing: item " + item.id +
+                         " is never due");
   }
-  return call_guarded(m, item.fn_should_show).to_bool();
+  return answer.to_bool();
 }
 
 bool MainPopupPriority::popup_priority_check() {
