@@ -72,6 +72,8 @@ TEST_F(Shipped, EveryScreenAndOpenablePopupHasItsObjectAndTheOverlayItsClips) {
 }
 
 TEST_F(Shipped, PopupsSampleStacksTwoAndTwoBackKeysLeaveEpisodeMain) {
+  // The sample holds the priority engine off, whatever the shipped list holds.
+  main.popup_priority_init_once();
   ASSERT_TRUE(screens_run_sample(main, "popups"));
   bool loading_seen = false;
   for (int i = 0; i < 600; ++i) {
@@ -98,6 +100,8 @@ TEST_F(Shipped, PopupsSampleStacksTwoAndTwoBackKeysLeaveEpisodeMain) {
   EXPECT_EQ(with_popups_closed["input_state_counters"]["Episode_Canvas"], 0);
   EXPECT_EQ(with_popups_closed["input_state_counters"]["Hud"], 0);
   EXPECT_EQ(with_popups_closed["input_state_counters"]["Popup_Canvas"], 1);
+  EXPECT_EQ(main.ppv_ns.disabled_counter, 1);
+  EXPECT_TRUE(main.ppv_ns.shown.empty());
 }
 
 TEST_F(Shipped, ScreensSampleEndsOnEpisodeMainWithItsHud) {
