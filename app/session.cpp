@@ -310,6 +310,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["notifications"] = main->notifications_state_json();
     j["wallet"] = main->spend_state_json();
     j["lives"] = main->life_state_json();
+    const Value generic = main->popup_generic_state_json();
+    for (const auto& [key, value] : generic.items()) j[key] = value;
   }
   return j;
 }

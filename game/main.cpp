@@ -26,6 +26,7 @@ void Main::register_calls() {
   // Each family adds its by-name methods here, in this fixed order.
   register_popup_calls(calls_);
   register_screen_calls(calls_);
+  register_popup_generic_calls(calls_);
 }
 
 Random& Util::puzzle_random() {
