@@ -19,6 +19,9 @@ using engine::Log;
 
 namespace {
 
+// Options kept for Generic requests still in the queue.
+constexpr size_t MAX_PENDING_OPTIONS = 32;
+
 // Every text inside the button becomes text.
 void set_button_texts(engine::Button* button, const std::string& text) {
   if (!button) return;
@@ -47,6 +50,11 @@ const Main& MainPopupGeneric::main() const { return static_cast<const Main&>(*th
 
 void MainPopupGeneric::popup_generic_open(PopupGenericOpenOptions options, PopupSubID sub_id) {
   const int64_t number = pgv_ns.next_options++;
+  // Requests the popup manager dropped never come back for their options.
+  while (pgv_ns.pending.size() >= MAX_PENDING_OPTIONS) {
+    Log::warning("[popup] Generic options never shown are dropped");
+    pgv_ns.pending.erase(pgv_ns.pending.begin());
+  }
   pgv_ns.pending[number] = std::move(options);
   main().popup_open(PopupID::Generic, Value{{"options", number}}, {}, std::nullopt, sub_id);
 }
@@ -103,10 +111,11 @@ void MainPopupGeneric::popup_generic_prepare(Value data) {
     }
   }
   if (confirm && options.confirm_func) confirm->on_click.add_listener(std::move(options.confirm_func));
-  // The back key answers as the decline, or as the only button.
-  if (auto* base = view->game_object().get_component<Accessor_PopupBase>())
-    base->btn_close = decline ? decline : confirm;
   if (decline && options.decline_func) decline->on_click.add_listener(std::move(options.decline_func));
+  // The back key answers as the decline, or as the only button.
+  if (auto* base = view->game_object().get_component<Accessor_PopupBase>()) {
+    base->btn_close = decline ? decline : confirm;
+  }
   // 6
   if (options.pgt != PopupGenericType::None) {
     m.popup_start_coroutine(popup_change_name_anim_reset_co(view), "popup_change_name_anim_reset_co");

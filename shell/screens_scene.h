@@ -42,7 +42,7 @@ bool popup_id_can_open(PopupID popup_id);
 
 // "screens": once Applaunch is open, Episode_Main with the loading overlay and
 // both clips. "popups": the same, then, once idle, Settings and Information opened
-// in one frame. "generic": the same, then a two-button Generic confirmation.
+// in one frame. "generic": the screens run, then a two-button Generic confirmation.
 // False for another name.
 bool screens_run_sample(Main& main, std::string_view sample);
 
