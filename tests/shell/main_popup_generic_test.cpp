@@ -158,6 +158,25 @@ TEST_F(GenericPopups, ASecondOpeningRunsOnlyItsOwnActions) {
   EXPECT_EQ(popups(), std::vector<std::string>{"Generic"});
 }
 
+TEST_F(GenericPopups, TheBackKeyAnswersAsTheDecline) {
+  int confirmed = 0, declined = 0;
+  PopupGenericOpenOptions options;
+  options.pgt = PopupGenericType::Custom_OkCancel;
+  options.confirm_func = [&] { ++confirmed; };
+  options.decline_func = [&] {
+    ++declined;
+    main.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
+  };
+  main.popup_generic_open(std::move(options));
+  until_idle();
+  main.main_process_back_button();
+  engine.run_frames(2, 1.0 / 60.0);
+  until_idle();
+  EXPECT_EQ(confirmed, 0);
+  EXPECT_EQ(declined, 1);
+  EXPECT_TRUE(popups().empty());
+}
+
 TEST_F(GenericPopups, LayoutsAreSampledInOrderAndMissingOnesSkipped) {
   struct Case {
     PopupSubID sub_id;
