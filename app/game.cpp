@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/url_opener.h"
 #include "engine/render/graphics.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/sdl_renderer.h"
@@ -102,11 +103,13 @@ int run_game(const GameOptions& options) {
     // Only a game in a window shows notifications on the desktop's service; a click
     // on one brings the window to the front.
     main.nv_ns.use_session_bus = !headless;
+    // Pages open in the desktop's browser only from a window; headless runs log them.
+    main.pgv_ns.url_opener = std::make_shared<engine::DesktopUrlOpener>(!headless);
     main.nv_ns.on_activated = [] {
       if (game_window) SDL_RaiseWindow(game_window);
     };
   };
-  if (options.sample == "screens" || options.sample == "popups") {
+  if (options.sample == "screens" || options.sample == "popups" || options.sample == "generic") {
     boot.after_build = [sample = *options.sample](Main& main, engine::GameObject&) {
       screens_run_sample(main, sample);
     };

@@ -311,6 +311,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["wallet"] = main->spend_state_json();
     j["lives"] = main->life_state_json();
     j["priority"] = main->popup_priority_state_json();
+    const Value generic = main->popup_generic_state_json();
+    for (const auto& [key, value] : generic.items()) j[key] = value;
   }
   return j;
 }

@@ -69,9 +69,13 @@ void MainVars::main_vars_init_scene_objects() {
   loading->set_active(false);
 
   auto* banner = &centred("MessageBanner", *root, {0, 120}, {460, 90});
-  banner->add_component<engine::UiImage>()->color = {0.1f, 0.12f, 0.2f, 0.9f};
+  // A notice only: it never takes a touch, shown or hidden at scale 0.
+  auto* banner_image = banner->add_component<engine::UiImage>();
+  banner_image->color = {0.1f, 0.12f, 0.2f, 0.9f};
+  banner_image->raycast_target = false;
   auto* text = &centred("Text", *banner, {0, 0}, {430, 70});
   main_vars_s.txt_message = text->add_component<engine::Text>();
+  main_vars_s.txt_message->raycast_target = false;
   main_vars_s.txt_message->align_h = engine::TextAlignH::Center;
   main_vars_s.txt_message->align_v = engine::TextAlignV::Middle;
   auto* player = banner->add_component<engine::ClipPlayer>();

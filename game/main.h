@@ -51,11 +51,13 @@
 #include "shell/main_mhub.h"
 #include "shell/main_notifications.h"
 #include "shell/main_popup.h"
+#include "shell/main_popup_generic.h"
 #include "shell/main_popup_priority.h"
 #include "shell/main_quality.h"
 #include "shell/main_screen.h"
 #include "shell/main_script_vars.h"
 #include "shell/main_shell.h"
+#include "shell/main_social.h"
 #include "shell/main_sound.h"
 #include "shell/main_tutorial.h"
 
@@ -92,7 +94,9 @@ class Main final : public MainConfig,
                    public MainAnalyticsSpend,
                    public MainScreen,
                    public MainPopupPriority,
-                   public MainTutorial {
+                   public MainTutorial,
+                   public MainPopupGeneric,
+                   public MainSocial {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();

@@ -11,6 +11,7 @@
 #include "engine/platform/device_info.h"
 #include "game/main.h"
 #include "shell/preloader.h"
+#include "shell/shell_backend_services.h"
 
 namespace Tovu {
 
@@ -80,10 +81,14 @@ std::vector<Step> Main::startup_steps() {
       // The JSON layer writes indented text and honours type names by construction.
       call(8, "json_defaults", [](Main&) {}),
       call(9, "datastore_load", load_saved_data),
-      call(10, "backend_init_once", [](Main& m) { m.backend_init_once(); }),
-      unbuilt(11, "apple_init_once"),
-      unbuilt(11, "google_init_once"),
-      unbuilt(11, "fb_init_once"),
+      call(10, "backend_init_once",
+           [](Main& m) {
+             m.bv_ns.shell = std::make_shared<ShellBackendServices>(m);
+             m.backend_init_once();
+           }),
+      call(11, "apple_init_once", &Main::apple_init_once),
+      call(11, "google_init_once", &Main::google_init_once),
+      call(11, "fb_init_once", &Main::fb_init_once),
       call(12, "script_vars_init_once", &Main::script_vars_init_once),
       call(13, "popup_init_once", &Main::popup_init_once),
       task(14, "screen_puzzle_init_once", screen_puzzle_init_co),

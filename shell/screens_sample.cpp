@@ -15,10 +15,12 @@ namespace {
 
 bool switched_to(const Main& m, ScreenID id) { return m.pv_ns.active_screen_id == id && !m.pv_ns.is_screen_switching; }
 
-engine::Task sample_co(Main& m, bool popups) {
-  // The popups sample holds the priority engine off for its whole run, so that its
+enum class Sample { Screens, Popups, Generic };
+
+engine::Task sample_co(Main& m, Sample sample) {
+  // The popup samples hold the priority engine off for their whole run, so that their
   // outcome does not depend on the shipped priority list.
-  if (popups) m.popup_priority_disable();
+  if (sample != Sample::Screens) m.popup_priority_disable();
   if (m.pv_ns.active_screen_id != ScreenID::Applaunch && !m.pv_ns.is_screen_switching) {
     m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false);
   }
@@ -30,13 +32,26 @@ engine::Task sample_co(Main& m, bool popups) {
   while (!done) co_await engine::next_frame();
   // The screens sample leaves the postponed HUD group to the priority engine; with
   // the engine held off, the popups sample applies it as the engine would.
-  if (!popups) co_return;
+  if (sample == Sample::Screens) co_return;
   if (m.ppv_ns.needs_screen_hvgd_apply) {
     m.ppv_ns.needs_screen_hvgd_apply = false;
     m.popup_screen_got_focus(false);
   }
   while (!m.pv_ns.popup_open_close_queue.empty() || !m.pv_ns.open_popups.empty() || m.iv_ns.all_disabled > 0) {
     co_await engine::next_frame();
+  }
+  if (sample == Sample::Generic) {
+    PopupGenericOpenOptions options;
+    options.pgt = PopupGenericType::Custom_OkCancel;
+    options.custom_header = "Are you sure?";
+    options.custom_message =
+        "If you're sure to continue with your selected progress and sync it to the cloud, tap <b>Confirm</b> button.";
+    options.custom_ok_button_name = "Confirm";
+    options.custom_cancel_button_name = "Cancel";
+    options.confirm_func = [&m] { m.popup_close_top(MainPopup::POPUP_BUTTON_ID_ACTION); };
+    options.decline_func = [&m] { m.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE); };
+    m.popup_generic_open(std::move(options));
+    co_return;
   }
   m.popup_open(PopupID::Settings);
   m.popup_open(PopupID::Information);
@@ -45,8 +60,15 @@ engine::Task sample_co(Main& m, bool popups) {
 }  // namespace
 
 bool screens_run_sample(Main& main, std::string_view sample) {
-  if (sample != "screens" && sample != "popups") return false;
-  engine::Engine::current().scheduler().start(sample_co(main, sample == "popups"), &main, "screens_sample");
+  Sample which = Sample::Screens;
+  if (sample == "popups") {
+    which = Sample::Popups;
+  } else if (sample == "generic") {
+    which = Sample::Generic;
+  } else if (sample != "screens") {
+    return false;
+  }
+  engine::Engine::current().scheduler().start(sample_co(main, which), &main, "screens_sample");
   return true;
 }
 
@@ -93,7 +115,14 @@ std::optional<PopupLine> screens_parse_popup_line(const nlohmann::json& line, st
 }
 
 void screens_open_popup_line(Main& main, const PopupLine& line) {
-  // No popup built so far needs sample data; each popup's own issue adds its case here.
+  // Popups whose data is more than JSON get sample data here; the rest open by id.
+  if (line.popup_id == PopupID::Generic) {
+    PopupGenericOpenOptions options;
+    options.confirm_func = [&main] { main.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE); };
+    options.decline_func = options.confirm_func;
+    main.popup_generic_open(std::move(options), line.popup_sub_id);
+    return;
+  }
   main.popup_open(line.popup_id, Value(), {}, std::nullopt, line.popup_sub_id);
 }
 

@@ -42,7 +42,8 @@ bool popup_id_can_open(PopupID popup_id);
 
 // "screens": once Applaunch is open, Episode_Main with the loading overlay and
 // both clips. "popups": the same, then, once idle, Settings and Information opened
-// in one frame. False for another name.
+// in one frame. "generic": the screens run, then a two-button Generic confirmation.
+// False for another name.
 bool screens_run_sample(Main& main, std::string_view sample);
 
 // The "--state" keys: "prev_screen", "switching", "focus", "loading", "screen",
@@ -58,7 +59,8 @@ struct PopupLine {
 // the file and line) when the name is no PopupID or the sub_id no PopupSubID. An id
 // without a canvas passes: the popup manager logs and drops it.
 std::optional<PopupLine> screens_parse_popup_line(const nlohmann::json& line, std::string& error);
-// Queues the line's popup with its sample data (none for the popups built so far).
+// Queues the line's popup with its sample data (Generic: type None, buttons that
+// close it; the others none).
 void screens_open_popup_line(Main& main, const PopupLine& line);
 
 }  // namespace Tovu

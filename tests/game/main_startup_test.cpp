@@ -86,7 +86,7 @@ TEST_F(MainStartupTest, StepsRunInOrderWithTheInstanceSetEarlyAndFrameTasksNotAw
   EXPECT_LT(at("remote_config_init_once_at_awake"), at("datastore_load"));
   EXPECT_LT(at("datastore_load"), at("resume_once"));
   // Unbuilt steps are listed and skipped, with a line each.
-  EXPECT_TRUE(log.contains("[main] start-up step apple_init_once skipped: not built"));
+  EXPECT_TRUE(log.contains("[main] start-up step multi_touch_off skipped: not built"));
   // Start-up results: the save is loaded, the session timer runs, the resume ran once.
   ASSERT_TRUE(main.ds.data);
   EXPECT_FALSE(main.main_vars_ns.session_timer.done());

@@ -1,0 +1,40 @@
+#include "shell/shell_backend_services.h"
+
+#include <utility>
+
+#include "game/main.h"
+
+namespace Tovu {
+
+void ShellBackendServices::popup_save_progress_selection_open(std::shared_ptr<Data> data) {
+  server_data = std::move(data);
+  main_.popup_open(PopupID::Save_Progress_Selection);
+}
+
+void ShellBackendServices::popup_generic_open(PopupGenericOpenOptions options, PopupSubID sub_id) {
+  main_.popup_generic_open(std::move(options), sub_id);
+}
+
+void ShellBackendServices::popup_update_open(PopupUpdateOptions options) {
+  main_.popup_open(PopupID::Update, Value{{"is_forced", options.is_forced}, {"reset_name", options.reset_name}});
+}
+
+void ShellBackendServices::popup_close_top() { main_.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE); }
+
+bool ShellBackendServices::popup_any_open_or_queued() {
+  return !main_.pv_ns.open_popups.empty() || !main_.pv_ns.popup_open_close_queue.empty();
+}
+
+bool ShellBackendServices::screen_is_switching() { return main_.pv_ns.is_screen_switching; }
+
+ScreenID ShellBackendServices::active_screen_id() { return main_.pv_ns.active_screen_id; }
+
+void ShellBackendServices::reload() { main_.reload(); }
+
+void ShellBackendServices::social_login(SocialLoginData::Provider provider, SocialLoginData::LoginCallback cb) {
+  main_.social_login(provider, std::move(cb));
+}
+
+void ShellBackendServices::social_logout(SocialLoginData::Provider provider) { main_.social_logout(provider); }
+
+}  // namespace Tovu

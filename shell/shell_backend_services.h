@@ -1,0 +1,41 @@
+#pragma once
+// ShellBackendServices: what the server client asks of the shell, answered by the
+// game's own popup and screen managers, its reload and its sign-in (MainSocial).
+// Installed as the server client's shell at start-up, in place of its stand-in.
+// The save-progress choice and the update popup open their popups by id; the
+// choice is read from selected_data, which that popup sets.
+
+#include <memory>
+
+#include "net/backend_shell.h"
+
+namespace Tovu {
+
+class Main;
+
+class ShellBackendServices final : public BackendShell {
+ public:
+  explicit ShellBackendServices(Main& main) : main_(main) {}
+
+  void popup_save_progress_selection_open(std::shared_ptr<Data> server_data) override;
+  std::shared_ptr<Data> popup_save_progress_selection_selected() override { return selected_data; }
+  void popup_save_progress_selection_clear() override { selected_data.reset(); }
+  void popup_generic_open(PopupGenericOpenOptions options, PopupSubID sub_id) override;
+  void popup_update_open(PopupUpdateOptions options) override;
+  void popup_close_top() override;
+  bool popup_any_open_or_queued() override;
+  bool screen_is_switching() override;
+  ScreenID active_screen_id() override;
+  void reload() override;
+  void social_login(SocialLoginData::Provider provider, SocialLoginData::LoginCallback cb) override;
+  void social_logout(SocialLoginData::Provider provider) override;
+
+  // The server's save data shown by the save-progress popup, and the player's pick.
+  std::shared_ptr<Data> server_data;
+  std::shared_ptr<Data> selected_data;
+
+ private:
+  Main& main_;
+};
+
+}  // namespace Tovu
