@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
+
+#include "core/util_time.h"
 
 #include "engine/core/log.h"
 #include "net/main_backend.h"
@@ -460,6 +463,336 @@ TEST_F(EndpointTest, DeveloperDateHandsOnTheDataObject) {
   EXPECT_EQ((*record->data)["date_ut"], 1767000000);
   EXPECT_TRUE(log.contains("[backend]        dev/date/set"));
   EXPECT_TRUE(log.contains("[backend]             status: OK"));
+}
+
+// ---- Answers of the team operations ----
+
+TEST_F(EndpointTest, TeamRecordsAreSortedByLevelAndTheOwnEntryIsSaved) {
+  Main& m = start();
+  m.ds.is_dirty = false;
+  const std::string answer = R"({"success":true,"data":{"status":"OK","team":{"id":"t-3","name":"Tea Lovers",
+      "description":"","type":1,"required_level":20,"logo":"3:-1:5:2:7:0:12:-1","event_leaderboards":{"8":{"rank":2}},
+      "members_str":[
+        "{\"id\":\"c-1\",\"name\":\"Ann\",\"member_type\":3,\"level_index\":12}",
+        "{\"id\":\"client-42\",\"name\":\"Me\",\"member_type\":2,\"level_index\":40,\"weekly_help_amount\":6}",
+        "{not json",
+        "{\"id\":\"c-7\",\"member_type\":1,\"level_index\":7}"]}}})";
+  server.answer("/v2/team/get", answer);
+  server.answer("/v2/team/join", std::regex_replace(answer, std::regex("\"OK\""), "\"IN_A_TEAM\""));
+  engine::LogCapture log;
+  std::optional<TeamDefinition::TeamData> got;
+  int calls = 0;
+  start_task(m.backend_teams_get_team_data_co(
+      std::nullopt, [&](bool success, std::optional<std::string>, std::optional<TeamDefinition::TeamData> team) {
+        ++calls;
+        EXPECT_TRUE(success);
+        got = std::move(team);
+      }));
+  ASSERT_TRUE(run_all());
+  ASSERT_EQ(calls, 1);
+  ASSERT_TRUE(got);
+  std::vector<int32_t> levels;
+  for (const auto& member : got->members) levels.push_back(member.level_index);
+  EXPECT_EQ(levels, (std::vector<int32_t>{40, 12, 7}));
+  EXPECT_EQ(got->members[0].weekly_help_amount, 6);
+  EXPECT_EQ(got->event_leaderboards["8"]["rank"], 2);
+  EXPECT_EQ(got->members_str.size(), 4u);
+  EXPECT_EQ(log.count("[backend] warning: team.members_str[2] is not JSON; the member is left out"), 1u);
+  EXPECT_EQ(m.ds.data->team.member_type_last_session, 2);
+  EXPECT_EQ(m.ds.data->team.team_type_last_session, 1);
+  EXPECT_TRUE(m.ds.is_dirty);
+
+  // The join reads the same record, without noting the player's entry.
+  m.ds.data->team.member_type_last_session = 0;
+  std::optional<TeamDefinition::TeamData> joined;
+  start_task(m.backend_teams_join_co("t-3", [&](bool success, std::optional<std::string>,
+                                                std::optional<TeamDefinition::TeamData> team,
+                                                MainBackend::BackendHttpStatus status) {
+    EXPECT_TRUE(success);
+    EXPECT_EQ(status, MainBackend::BackendHttpStatus::IN_A_TEAM);
+    joined = std::move(team);
+  }));
+  ASSERT_TRUE(run_all());
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->members.front().id, "client-42");
+  EXPECT_EQ(m.ds.data->team.member_type_last_session, 0);
+}
+
+TEST_F(EndpointTest, JoinCallsOnceForEveryStatus) {
+  Main& m = start();
+  using Status = MainBackend::BackendHttpStatus;
+  struct Case {
+    const char* answer;
+    bool success;
+    bool team;
+    Status status;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {R"({"success":true,"data":{"status":"WAITING_APPROVAL"}})", true, false, Status::WAITING_APPROVAL, {}},
+      {R"({"success":true,"data":{"status":"IN_A_TEAM","team":{"id":"t-9","members_str":[]}}})", true, true,
+       Status::IN_A_TEAM, {}},
+      {R"({"success":true,"data":{"status":"TEAM_IS_FULL"}})", false, false, Status::TEAM_IS_FULL, {}},
+      {R"({"success":true,"data":{"status":"OK"}})", false, false, Status::OK, {}},
+      {R"({"success":false,"err":"kicked","data":{"status":"KICKED_BEFORE"}})", false, false, Status::KICKED_BEFORE,
+       "kicked"},
+      {R"({"success":false,"err":"low","data":{"status":"LEVEL_CONDITION_FAILED"}})", false, false,
+       Status::LEVEL_CONDITION_FAILED, "low"},
+      {R"({"success":true,"data":{"status":"IN_A_TEAM"}})", false, false, Status::IN_A_TEAM,
+       "malformed answer: team is missing"},
+  };
+  for (const auto& c : cases) {
+    server.answer("/v2/team/join", c.answer);
+    int calls = 0;
+    bool success = false;
+    bool team = false;
+    Status status = Status::OK;
+    std::optional<std::string> error;
+    start_task(m.backend_teams_join_co("t-9", [&](bool s, std::optional<std::string> e,
+                                                  std::optional<TeamDefinition::TeamData> t, Status st) {
+      ++calls;
+      success = s;
+      error = std::move(e);
+      team = t.has_value();
+      status = st;
+    }));
+    ASSERT_TRUE(run_all()) << c.answer;
+    EXPECT_EQ(calls, 1) << c.answer;
+    EXPECT_EQ(success, c.success) << c.answer;
+    EXPECT_EQ(team, c.team) << c.answer;
+    EXPECT_EQ(status, c.status) << c.answer;
+    EXPECT_EQ(error, c.error) << c.answer;
+  }
+}
+
+TEST_F(EndpointTest, MessageFetchStartsAfterTheLastServerMessage) {
+  Main& m = start();
+  struct Case {
+    const char* name;
+    std::optional<Value> cached;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"no chat", std::nullopt, "0-0"},
+      {"empty chat", Value::array(), "0-0"},
+      {"only echoes", Value::parse(R"([{"id":"dummy"},{"id":"dummy"}])"), "0-0"},
+      {"echo last", Value::parse(R"([{"id":"5-1"},{"id":"5-2"},{"id":"dummy"}])"), "5-2"},
+      {"echo between", Value::parse(R"([{"id":"5-1"},{"id":"dummy"},{"id":"5-3"}])"), "5-3"},
+  };
+  for (const auto& c : cases) {
+    m.tv_ns.messages_data.reset();
+    if (c.cached) m.tv_ns.messages_data = TeamDefinition::TeamMessagesData{*c.cached};
+    EXPECT_EQ(m.backend_teams_after_message_id(), c.after) << c.name;
+  }
+  m.tv_ns.messages_data = TeamDefinition::TeamMessagesData{Value::parse(R"([{"id":"5-1"},{"id":"dummy"}])")};
+  server.answer("/v2/team/get_messages", R"({"success":true,"data":{"status":"OK","data":[{"id":"5-2"}]}})");
+  std::optional<TeamDefinition::TeamMessagesData> got;
+  start_task(m.backend_teams_get_messages_co(
+      [&](bool, std::optional<std::string>, TeamDefinition::TeamMessagesData messages) { got = std::move(messages); }));
+  ASSERT_TRUE(run_all());
+  EXPECT_EQ(Value::parse(server.requests().back().body)["after_message_id"], "5-1");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->data, Value::parse(R"([{"id":"5-2"}])"));
+}
+
+TEST_F(EndpointTest, ListFetchesCallOnlyOnSuccess) {
+  Main& m = start();
+  struct Case {
+    const char* answer;
+    bool called;
+  };
+  const Case cases[] = {
+      {R"({"success":true,"data":{"status":"OK","data":[{"id":"r-1"},{"id":"r-2"}]}})", true},
+      {R"({"success":false,"err":"no","data":{"status":"NO_TEAM"}})", false},
+      {R"({"success":true,"data":{"status":"OK"}})", false},
+      {R"({"success":true,"data":{"status":"OK","data":{"id":"r-1"}}})", false},
+  };
+  for (const auto& c : cases) {
+    server.answer("/v2/team/get_join_requests", c.answer);
+    server.answer("/v2/team/get_help_requests", c.answer);
+    server.answer("/v2/team/get_self_join_requests", c.answer);
+    int calls = 0;
+    Value rows;
+    start_task(m.backend_teams_get_join_requests_co(
+        [&](bool, std::optional<std::string>, TeamDefinition::TeamJoinRequestData r) { ++calls, rows = r.data; }));
+    start_task(m.backend_teams_get_self_join_requests_co(
+        [&](bool, std::optional<std::string>, TeamDefinition::TeamSelfJoinRequestData r) { ++calls, rows = r.data; }));
+    ASSERT_TRUE(run_all()) << c.answer;
+    start_task(m.backend_teams_get_help_requests_co(
+        [&](bool, std::optional<std::string>, TeamDefinition::TeamHelpData r) { ++calls, rows = r.data; }));
+    ASSERT_TRUE(run_all()) << c.answer;
+    EXPECT_EQ(calls, c.called ? 3 : 0) << c.answer;
+    if (c.called) EXPECT_EQ(rows.size(), 2u);
+  }
+}
+
+TEST_F(EndpointTest, SmallTeamAnswers) {
+  Main& m = start();
+  using Status = MainBackend::BackendHttpStatus;
+
+  // Life inbox: NO_TEAM fails like any failure.
+  struct Inbox {
+    const char* answer;
+    std::optional<std::vector<std::string>> gifts;
+  };
+  const Inbox inboxes[] = {
+      {R"({"success":true,"data":{"status":"OK","data":["Ann","Bo"]}})", std::vector<std::string>{"Ann", "Bo"}},
+      {R"({"success":true,"data":{"status":"NO_TEAM","data":["Ann"]}})", std::nullopt},
+      {R"({"success":true,"data":{"status":"OK","data":["Ann",7]}})", std::nullopt},
+      {R"({"success":false,"err":"x"})", std::nullopt},
+  };
+  for (const auto& c : inboxes) {
+    server.answer("/v2/team/get_life_inbox", c.answer);
+    int calls = 0;
+    bool success = true;
+    std::optional<std::vector<std::string>> gifts;
+    start_task(m.backend_teams_get_life_inbox_co(
+        [&](bool s, std::optional<std::string> e, std::optional<std::vector<std::string>> g) {
+          ++calls;
+          success = s;
+          EXPECT_FALSE(e);
+          gifts = std::move(g);
+        }));
+    ASSERT_TRUE(run_all()) << c.answer;
+    EXPECT_EQ(calls, 1) << c.answer;
+    EXPECT_EQ(success, c.gifts.has_value()) << c.answer;
+    EXPECT_EQ(gifts, c.gifts) << c.answer;
+  }
+
+  // Change times: missing numbers read as 0; an unsuccessful answer still carries them.
+  struct Times {
+    const char* answer;
+    bool success;
+    Data::TeamDataChangeTimes times;
+    Status status;
+  };
+  const Times times[] = {
+      {R"({"success":true,"data":{"status":"OK","team":5,"messages":9,"name_change_count":1}})", true,
+       {.team = 5, .messages = 9, .name_change_count = 1}, Status::OK},
+      {R"({"success":false,"err":"no","data":{"status":"NO_TEAM","help_requests":3}})", false, {.help_requests = 3},
+       Status::NO_TEAM},
+      {R"({"success":true,"data":{"status":"OK","team":"five","messages":9}})", false, {}, Status::OK},
+  };
+  for (const auto& c : times) {
+    server.answer("/v2/team/get_data_change_times", c.answer);
+    bool success = !c.success;
+    Data::TeamDataChangeTimes got{.team = -1};
+    Status status = Status::HTTP_ERROR;
+    start_task(m.backend_teams_get_data_change_times([&](bool s, Data::TeamDataChangeTimes t, Status st) {
+      success = s;
+      got = t;
+      status = st;
+    }));
+    ASSERT_TRUE(run_all()) << c.answer;
+    EXPECT_EQ(success, c.success) << c.answer;
+    EXPECT_EQ(Json::to_json(got), Json::to_json(c.times)) << c.answer;
+    EXPECT_EQ(status, c.status) << c.answer;
+  }
+
+  // Request help: the time is saved, the wait passed on; a failure gives 0.
+  server.answer("/v2/team/request_help", R"({"success":true,"data":{"status":"OK","time_to_new_help_request_in_secs":3600}})");
+  int seconds = -1;
+  start_task(m.backend_teams_request_help_co([&](bool s, Status, int32_t secs) {
+    EXPECT_TRUE(s);
+    seconds = secs;
+  }));
+  ASSERT_TRUE(run_all());
+  EXPECT_EQ(seconds, 3600);
+  EXPECT_NEAR(m.ds.data->team.last_request_help_ut, Util::time_unix(), 5);
+  server.answer("/v2/team/request_help", R"({"success":false,"err":"soon","data":{"status":"ALREADY_REQUESTED"}})");
+  Status refused = Status::OK;
+  start_task(m.backend_teams_request_help_co([&](bool s, Status st, int32_t secs) {
+    EXPECT_FALSE(s);
+    EXPECT_EQ(secs, 0);
+    refused = st;
+  }));
+  ASSERT_TRUE(run_all());
+  EXPECT_EQ(refused, Status::ALREADY_REQUESTED);
+
+  // Change name: the count and the name are kept.
+  server.answer("/v2/team/change_name", R"({"success":true,"data":{"status":"OK","name_change_count":2}})");
+  bool renamed = false;
+  start_task(m.backend_teams_change_name_co("Ann", [&](bool s, Status) { renamed = s; }));
+  ASSERT_TRUE(run_all());
+  EXPECT_TRUE(renamed);
+  EXPECT_EQ(m.tv_ns.change_times_remote.name_change_count, 2);
+  EXPECT_EQ(m.ds.data->settings.name, "Ann");
+
+  // Search and random list: rows on success, (false, none, none) otherwise.
+  server.answer("/v2/team/search", R"({"success":true,"data":{"status":"OK","data":[{"id":"t-1","name":"Tea"}]}})");
+  std::optional<TeamDefinition::TeamSearchResultData> found;
+  start_task(m.backend_teams_search("Tea", [&](bool, std::optional<std::string>,
+                                              std::optional<TeamDefinition::TeamSearchResultData> r) { found = r; }));
+  ASSERT_TRUE(run_all());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->data[0]["name"], "Tea");
+  server.answer("/v2/team/search", R"({"success":false,"err":"x"})");
+  bool random_ok = true;
+  start_task(m.backend_teams_get_random([&](bool s, std::optional<std::string>,
+                                            std::optional<TeamDefinition::TeamSearchResultData> r) {
+    random_ok = s || r.has_value();
+  }));
+  ASSERT_TRUE(run_all());
+  EXPECT_FALSE(random_ok);
+}
+
+TEST_F(EndpointTest, CreateAndUpdateReportTheTeamId) {
+  Main& m = start();
+  TeamDefinition::TeamData team;
+  team.id = "t-own";
+  struct Case {
+    bool edit;
+    const char* answer;
+    bool success;
+    std::optional<std::string> team_id;
+  };
+  const Case cases[] = {
+      {false, R"({"success":true,"data":{"status":"OK","team":{"id":"t-new"}}})", true, "t-new"},
+      {true, R"({"success":true,"data":{"status":"OK"}})", true, "t-own"},
+      {false, R"({"success":true,"data":{"status":"OK","team":{"id":12}}})", false, std::nullopt},
+      {false, R"({"success":false,"err":"taken","data":{"status":"OK"}})", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    server.answer(c.edit ? "/v2/team/update" : "/v2/team/create", c.answer);
+    const auto result = op(m.backend_teams_create_or_update_co(c.edit, team));
+    ASSERT_TRUE(run_until([&] { return op_done(); })) << c.answer;
+    EXPECT_EQ(result->success, c.success) << c.answer;
+    const auto* record = dynamic_cast<const MainBackend::BackendTeamResponseData*>(result->data.get());
+    ASSERT_TRUE(record) << c.answer;
+    EXPECT_EQ(record->team_id, c.team_id) << c.answer;
+    EXPECT_FALSE(record->data) << c.answer;
+  }
+}
+
+TEST_F(EndpointTest, TransportFailuresGiveTheFailurePaths) {
+  Main& m = start(server.drop_endpoint());
+  m.bv_ns.timeout_override_seconds = 0.5;
+  using Status = MainBackend::BackendHttpStatus;
+  Data::TeamDataChangeTimes times{.team = 9, .messages = 9};
+  Status status = Status::OK;
+  bool success = true;
+  start_task(m.backend_teams_get_data_change_times([&](bool s, Data::TeamDataChangeTimes t, Status st) {
+    success = s;
+    times = t;
+    status = st;
+  }));
+  int list_calls = 0;
+  start_task(m.backend_teams_get_self_join_requests_co(
+      [&](bool, std::optional<std::string>, TeamDefinition::TeamSelfJoinRequestData) { ++list_calls; }));
+  bool gift_called = false;
+  start_task(m.backend_daily_gift_get_co([&](bool s, std::optional<std::string> e, bool reward, Status st) {
+    gift_called = true;
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(e);
+    EXPECT_FALSE(reward);
+    EXPECT_EQ(st, Status::HTTP_ERROR);
+  }));
+  ASSERT_TRUE(run_all());
+  EXPECT_FALSE(success);
+  EXPECT_EQ(Json::to_json(times), Json::to_json(Data::TeamDataChangeTimes{}));
+  EXPECT_EQ(status, Status::HTTP_ERROR);
+  EXPECT_EQ(list_calls, 0);
+  EXPECT_TRUE(gift_called);
 }
 
 }  // namespace
