@@ -14,8 +14,8 @@ namespace {
 using Participants = MainBackend::Participants;
 
 int32_t int_argument(std::string_view what, const std::string& text) {
-  return static_cast<int32_t>(ArgReader::to_long(what, text, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      ArgReader::to_long(what, text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void need_positionals(const std::string& verb, const ServerCommandOptions& options, size_t count,

@@ -128,7 +128,8 @@ Read<EventSyncAnswer> read_event_sync(const std::optional<Value>& data) {
         answer.taken_indexes.push_back(as_int(need(record, name + ".", "index"), name + ".index"));
       }
     }
-    if (const Value* offers = member(d, "special_offers"); offers && offers->is_array()) answer.special_offers = *offers;
+    if (const Value* offers = member(d, "special_offers"); offers && offers->is_array())
+      answer.special_offers = *offers;
     if (const Value* v = member(d, "game_version")) {
       if (!v->is_object()) throw Fault{"game_version is not an object"};
       const std::string p = "game_version.";
@@ -138,7 +139,8 @@ Read<EventSyncAnswer> read_event_sync(const std::optional<Value>& data) {
       version.new_version = as_text(need(*v, p, "version"), p + "version");
       version.new_version_code = as_int(need(*v, p, "version_code"), p + "version_code");
       // Notes may be left out; the other four say what the version is.
-      if (const Value* notes = member(*v, "release_notes")) version.release_notes = as_text(*notes, p + "release_notes");
+      if (const Value* notes = member(*v, "release_notes"))
+        version.release_notes = as_text(*notes, p + "release_notes");
       answer.game_version = std::move(version);
     }
     if (const Value* team = member(d, "team_id")) answer.team_id = as_text(*team, "team_id");

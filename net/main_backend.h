@@ -30,16 +30,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data.h"
 #include "core/enum_names.h"
+#include "core/leaderboard_cache.h"
 #include "core/release_once.h"
 #include "core/social_login.h"
+#include "core/team_definition.h"
 #include "core/value.h"
 #include "engine/core/task.h"
 #include "engine/http/http_request.h"
 #include "engine/http/http_response.h"
-#include "core/data.h"
-#include "core/leaderboard_cache.h"
-#include "core/team_definition.h"
 #include "net/backend_answer.h"
 #include "net/backend_shell.h"
 #include "net/team_backend_action_type.h"
@@ -163,16 +163,16 @@ class MainBackend {
   // ---- Daily gift, developer date and events ----
   // The wrappers start their body through backend_op (limited, but for the
   // leaderboard) and end when it has ended; each callback is called once.
-  using DailyGiftGetCb = std::function<void(bool success, std::optional<std::string> error, bool has_reward,
-                                            BackendHttpStatus status)>;
-  using EventsSyncCb = std::function<void(bool success, std::optional<std::string> error,
-                                          std::shared_ptr<BackendEventResponseData> data,
-                                          std::optional<std::string> team_id)>;
+  using DailyGiftGetCb =
+      std::function<void(bool success, std::optional<std::string> error, bool has_reward, BackendHttpStatus status)>;
+  using EventsSyncCb =
+      std::function<void(bool success, std::optional<std::string> error, std::shared_ptr<BackendEventResponseData> data,
+                         std::optional<std::string> team_id)>;
   using EventsClaimCb = std::function<void(bool success, BackendHttpStatus status)>;
   using Participants = std::vector<LeaderboardCache::Participant>;
-  using LeaderboardCb = std::function<void(bool success, std::optional<std::string> error,
-                                           std::optional<Participants> participants,
-                                           std::optional<Participants> in_team)>;
+  using LeaderboardCb =
+      std::function<void(bool success, std::optional<std::string> error, std::optional<Participants> participants,
+                         std::optional<Participants> in_team)>;
 
   engine::Task backend_daily_gift_get_co(DailyGiftGetCb cb);
   // A claim that succeeded or was ALREADY_CLAIMED clears the waiting claim.
@@ -191,12 +191,10 @@ class MainBackend {
   engine::Task backend_dev_date_get();
   engine::Task backend_dev_date_set(int32_t date_ut);
   engine::Task backend_events_sync_co_internal();
-  engine::Task backend_events_claim_co_internal(int32_t event_id,
-                                                Data::EventParticipationData::RewardType reward_type);
+  engine::Task backend_events_claim_co_internal(int32_t event_id, Data::EventParticipationData::RewardType reward_type);
   engine::Task backend_events_get_leaderboard_co_internal(int32_t event_id, int32_t event_type_id, bool is_local);
 
   // ---- Teams ----
-  using TeamDataChangeTimes = Data::TeamDataChangeTimes;
   template <class Record>
   using TeamListCb = std::function<void(bool success, std::optional<std::string> error, Record record)>;
   using TeamStatusCb = std::function<void(bool success, BackendHttpStatus status)>;
@@ -208,9 +206,10 @@ class MainBackend {
   using TeamRequestHelpCb = std::function<void(bool success, BackendHttpStatus status, int32_t seconds)>;
   using TeamJoinCb = std::function<void(bool success, std::optional<std::string> error,
                                         std::optional<TeamDefinition::TeamData> team, BackendHttpStatus status)>;
-  using TeamGetCb = std::function<void(bool success, std::optional<std::string> error,
-                                       std::optional<TeamDefinition::TeamData> team)>;
-  using TeamChangeTimesCb = std::function<void(bool success, TeamDataChangeTimes times, BackendHttpStatus status)>;
+  using TeamGetCb =
+      std::function<void(bool success, std::optional<std::string> error, std::optional<TeamDefinition::TeamData> team)>;
+  using TeamChangeTimesCb =
+      std::function<void(bool success, Data::TeamDataChangeTimes times, BackendHttpStatus status)>;
 
   // Start-up: 2 seconds for every team action.
   void backend_teams_init_once();

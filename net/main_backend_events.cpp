@@ -108,7 +108,8 @@ engine::Task MainBackend::backend_events_sync_co_internal() {
   Value body = Value::object();
   Value records = Value::array();
   for (const auto& r : ds.data->level_success_records) {
-    records.push_back({{"index", r.index}, {"endless_loop_event_id", r.endless_loop_event_id}, {"is_doubled", r.is_doubled}});
+    records.push_back(
+        {{"index", r.index}, {"endless_loop_event_id", r.endless_loop_event_id}, {"is_doubled", r.is_doubled}});
   }
   body["level_success_records"] = std::move(records);
   backend_add_default_params_to_request(body);
@@ -126,8 +127,8 @@ engine::Task MainBackend::backend_events_sync_co_internal() {
     if (!read) {
       backend_log_answer(a);
       backend_log_malformed(read.fault);
-      backend_report(n, false, "malformed answer: " + read.fault, record_with<BackendEventResponseData>(std::move(a.data)),
-                     a.status);
+      backend_report(n, false, "malformed answer: " + read.fault,
+                     record_with<BackendEventResponseData>(std::move(a.data)), a.status);
       co_return;
     }
     const std::set<int32_t> taken(read.value->taken_indexes.begin(), read.value->taken_indexes.end());
@@ -260,8 +261,8 @@ engine::Task MainBackend::backend_events_claim_co(int32_t event_id,
   co_await op;
 }
 
-engine::Task MainBackend::backend_events_get_leaderboard_co(int32_t event_id, int32_t event_type_id,
-                                                            LeaderboardCb cb, bool is_local) {
+engine::Task MainBackend::backend_events_get_leaderboard_co(int32_t event_id, int32_t event_type_id, LeaderboardCb cb,
+                                                            bool is_local) {
   BackendResponseCb on_report = [this, cb = std::move(cb)](bool success, std::optional<std::string> error,
                                                            std::shared_ptr<BackendResponseData> data,
                                                            BackendHttpStatus) {

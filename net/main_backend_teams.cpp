@@ -64,8 +64,7 @@ engine::Task MainBackend::backend_teams_create_or_update_co(bool is_edit_mode, T
     const auto id = Answers::read_created_team_id(a.data);
     if (!id) {
       backend_log_malformed(id.fault);
-      backend_report(n, false, "malformed answer: " + id.fault, std::make_shared<BackendTeamResponseData>(),
-                     a.status);
+      backend_report(n, false, "malformed answer: " + id.fault, std::make_shared<BackendTeamResponseData>(), a.status);
       co_return;
     }
     record->team_id = *id.value;
@@ -111,8 +110,7 @@ namespace {
 template <class Record>
 MainBackend::BackendResponseCb list_report(MainBackend::TeamListCb<Record> cb) {
   return [cb = std::move(cb)](bool success, std::optional<std::string>,
-                                        std::shared_ptr<MainBackend::BackendResponseData> data,
-                                        MainBackend::BackendHttpStatus) {
+                              std::shared_ptr<MainBackend::BackendResponseData> data, MainBackend::BackendHttpStatus) {
     if (!success) return;
     auto rows = BackendEndpointAnswers::read_list(team_data_of(data));
     if (!rows) {
@@ -143,8 +141,8 @@ std::string MainBackend::backend_teams_after_message_id() {
 
 engine::Task MainBackend::backend_teams_get_messages_co(TeamListCb<TeamDefinition::TeamMessagesData> cb) {
   BackendResponseCb on_report = list_report(std::move(cb));
-  engine::Task op = backend_teams_run(Action::Get_Messages, "after_message_id", backend_teams_after_message_id(),
-                                      false, std::move(on_report));
+  engine::Task op = backend_teams_run(Action::Get_Messages, "after_message_id", backend_teams_after_message_id(), false,
+                                      std::move(on_report));
   co_await op;
 }
 
@@ -238,8 +236,7 @@ namespace {
 
 MainBackend::BackendResponseCb search_report(MainBackend::TeamSearchCb cb) {
   return [cb = std::move(cb)](bool success, std::optional<std::string>,
-                                        std::shared_ptr<MainBackend::BackendResponseData> data,
-                                        MainBackend::BackendHttpStatus) {
+                              std::shared_ptr<MainBackend::BackendResponseData> data, MainBackend::BackendHttpStatus) {
     if (!cb) return;
     if (!success) {
       cb(false, std::nullopt, std::nullopt);
@@ -362,17 +359,18 @@ engine::Task MainBackend::backend_teams_get_data_change_times(TeamChangeTimesCb 
                                                            std::shared_ptr<BackendResponseData> data,
                                                            BackendHttpStatus status) {
     if (!success && status == BackendHttpStatus::HTTP_ERROR) {
-      if (cb) cb(false, TeamDataChangeTimes{}, status);
+      if (cb) cb(false, Data::TeamDataChangeTimes{}, status);
       return;
     }
     const std::optional<Value> d = team_data_of(data);
     if (success) {
-      Log::info("[backend]         change times: " + backend_loggable(d ? d->dump(-1, ' ', false, Value::error_handler_t::replace) : std::string("null")));
+      Log::info("[backend]         change times: " +
+                backend_loggable(d ? d->dump(-1, ' ', false, Value::error_handler_t::replace) : std::string("null")));
     }
     const auto times = Answers::read_change_times(d);
     if (!times) {
       backend_log_malformed(times.fault);
-      if (cb) cb(false, TeamDataChangeTimes{}, status);
+      if (cb) cb(false, Data::TeamDataChangeTimes{}, status);
       return;
     }
     if (cb) cb(success, *times.value, status);

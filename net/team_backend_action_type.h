@@ -9,25 +9,25 @@
 
 namespace Tovu {
 
-#define QB_TEAM_BACKEND_ACTION_TYPES(X)                                                                          \
-  X(Approve, 0)                                                                                                  \
-  X(Reject, 1)                                                                                                   \
-  X(Kick, 2)                                                                                                     \
-  X(Promote, 3)                                                                                                  \
-  X(Demote, 4)                                                                                                   \
-  X(Leave, 5)                                                                                                    \
-  X(Get_Messages, 6)                                                                                             \
-  X(Get_Join_Requests, 7)                                                                                        \
-  X(Get_Help_Requests, 8)                                                                                        \
-  X(Get_Data_Change_Times, 9)                                                                                    \
-  X(Message, 10)                                                                                                 \
-  X(Request_Help, 11)                                                                                            \
-  X(Help, 12)                                                                                                    \
-  X(Get_Life_Inbox, 13)                                                                                          \
-  X(Search, 14)                                                                                                  \
-  X(Get_Self_Join_Requests, 15)                                                                                  \
-  X(Get, 16)                                                                                                     \
-  X(Join, 17)                                                                                                    \
+#define QB_TEAM_BACKEND_ACTION_TYPES(X) \
+  X(Approve, 0)                         \
+  X(Reject, 1)                          \
+  X(Kick, 2)                            \
+  X(Promote, 3)                         \
+  X(Demote, 4)                          \
+  X(Leave, 5)                           \
+  X(Get_Messages, 6)                    \
+  X(Get_Join_Requests, 7)               \
+  X(Get_Help_Requests, 8)               \
+  X(Get_Data_Change_Times, 9)           \
+  X(Message, 10)                        \
+  X(Request_Help, 11)                   \
+  X(Help, 12)                           \
+  X(Get_Life_Inbox, 13)                 \
+  X(Search, 14)                         \
+  X(Get_Self_Join_Requests, 15)         \
+  X(Get, 16)                            \
+  X(Join, 17)                           \
   X(Change_Name, 18)
 
 QB_ENUM(TeamBackendActionType, int32_t, QB_TEAM_BACKEND_ACTION_TYPES)

@@ -20,15 +20,23 @@ int32_t scrambled(int32_t i, int32_t n) { return (i * 37 + 11) % n; }
 std::string team_answer(int32_t members) {
   Value list = Value::array();
   for (int32_t i = 0; i < members; ++i) {
-    const Value member = {{"id", "c-" + std::to_string(i)},         {"name", "Player " + std::to_string(i)},
-                          {"team_name", "Tea Lovers"},              {"member_type", i == 0 ? 3 : 1},
-                          {"weekly_help_amount", i % 9},            {"weekly_endless_score", 100 * i},
+    const Value member = {{"id", "c-" + std::to_string(i)},
+                          {"name", "Player " + std::to_string(i)},
+                          {"team_name", "Tea Lovers"},
+                          {"member_type", i == 0 ? 3 : 1},
+                          {"weekly_help_amount", i % 9},
+                          {"weekly_endless_score", 100 * i},
                           {"level_index", 10 + scrambled(i, members) * 7}};
     list.push_back(member.dump());
   }
-  const Value team = {{"id", "t-17"},      {"name", "Tea Lovers"},     {"description", "Daily players"},
-                      {"type", 0},         {"required_level", 25},     {"members_str", list},
-                      {"logo", "3:-1:5:2:7:0:12:-1"}, {"event_leaderboards", Value::object()}};
+  const Value team = {{"id", "t-17"},
+                      {"name", "Tea Lovers"},
+                      {"description", "Daily players"},
+                      {"type", 0},
+                      {"required_level", 25},
+                      {"members_str", list},
+                      {"logo", "3:-1:5:2:7:0:12:-1"},
+                      {"event_leaderboards", Value::object()}};
   return Value{{"success", true}, {"data", {{"status", "OK"}, {"team", team}}}}.dump();
 }
 

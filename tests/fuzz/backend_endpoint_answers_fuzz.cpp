@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Tovu;
   using BackendEndpointAnswers::Endpoint;
   if (size == 0) return 0;
-  const auto endpoint =
-      static_cast<Endpoint>(data[0] % static_cast<uint8_t>(Endpoint::Count));
+  const auto endpoint = static_cast<Endpoint>(data[0] % static_cast<uint8_t>(Endpoint::Count));
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const BackendAnswers::BackendAnswer answer = BackendAnswers::parse(text);

@@ -25,13 +25,15 @@ TEST(BackendEndpointAnswers, FaultsNameTheKey) {
        "reward is not a flag"},
       {"gift fraction",
        [] {
-         return read_daily_gift(data(R"({"reward":true,"weekly_package_id":1.5,"weekly_progress":1,"monthly_progress":1})"))
+         return read_daily_gift(
+                    data(R"({"reward":true,"weekly_package_id":1.5,"weekly_progress":1,"monthly_progress":1})"))
              .fault;
        },
        "weekly_package_id is not a 32-bit integer"},
       {"gift out of range",
        [] {
-         return read_daily_gift(data(R"({"reward":true,"weekly_package_id":1,"weekly_progress":4294967296,"monthly_progress":1})"))
+         return read_daily_gift(
+                    data(R"({"reward":true,"weekly_package_id":1,"weekly_progress":4294967296,"monthly_progress":1})"))
              .fault;
        },
        "weekly_progress is not a 32-bit integer"},
@@ -88,9 +90,10 @@ TEST(BackendEndpointAnswers, LenientWhereTheAnswerMayLeaveThingsOut) {
   ASSERT_TRUE(team);
   ASSERT_EQ(team.value->members.size(), 1u);
   EXPECT_EQ(team.value->members[0].id, "c");
-  EXPECT_EQ(warnings, (std::vector<std::string>{"team.members_str[0] is not an object",
-                                                "team.members_str[1].member_type is not a member type",
-                                                "team.members_str[2].level_index is unreadable (expected an integer, found string)"}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "team.members_str[0] is not an object", "team.members_str[1].member_type is not a member type",
+                "team.members_str[2].level_index is unreadable (expected an integer, found string)"}));
 }
 
 TEST(BackendEndpointAnswers, EqualRanksAndLevelsKeepTheAnswersOrder) {

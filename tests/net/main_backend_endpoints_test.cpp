@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <regex>
+#include <type_traits>
 
 #include "core/util_time.h"
 
@@ -38,6 +39,14 @@ std::vector<std::string> after_envelope(const std::vector<std::string>& fields) 
   keys.insert(keys.end(), fields.begin(), fields.end());
   return keys;
 }
+
+// The names the callers use on Main.
+static_assert(std::is_same_v<Main::TeamDataChangeTimes, Data::TeamDataChangeTimes>);
+static_assert(std::is_same_v<Main::TeamBackendActionType, TeamBackendActionType>);
+static_assert(std::is_same_v<decltype(Main::pdgv_ns), Main::PopupDailyGiftVarsNonSerialized>);
+static_assert(std::is_same_v<decltype(Main::sov_ns), Main::SpecialOfferVarsNonSerializable>);
+static_assert(std::is_same_v<decltype(Main::tv_ns), Main::TeamVarsNonSerializable>);
+static_assert(std::is_base_of_v<Main::BackendResponseData, Main::BackendTeamResponseData>);
 
 class EndpointTest : public BackendTest {
  protected:
@@ -93,71 +102,142 @@ TEST_F(EndpointTest, RequestOfEachEndpoint) {
   const Case cases[] = {
       {"daily gift get", [&] { return m.backend_daily_gift_get_co(nullptr); }, "dailygift/get", ENVELOPE, false,
        Value::object()},
-      {"daily gift claim", [&] { return m.backend_daily_gift_claim_co(); }, "dailygift/claim",
-       before_envelope({"weekly_package_id", "monthly_progress", "weekly_progress"}), false,
+      {"daily gift claim",
+       [&] { return m.backend_daily_gift_claim_co(); },
+       "dailygift/claim",
+       before_envelope({"weekly_package_id", "monthly_progress", "weekly_progress"}),
+       false,
        {{"weekly_package_id", 3}, {"monthly_progress", 17}, {"weekly_progress", 5}}},
       {"developer date get", limited([&] { return m.backend_dev_date_get(); }), "dev/date/get", ENVELOPE, false,
        Value::object()},
-      {"developer date set", limited([&] { return m.backend_dev_date_set(1767000000); }), "dev/date/set",
-       before_envelope({"date_ut"}), false, {{"date_ut", 1767000000}}},
-      {"event sync", [&] { return m.backend_events_sync_co(nullptr, true); }, "event/sync",
-       before_envelope({"level_success_records"}), false,
+      {"developer date set",
+       limited([&] { return m.backend_dev_date_set(1767000000); }),
+       "dev/date/set",
+       before_envelope({"date_ut"}),
+       false,
+       {{"date_ut", 1767000000}}},
+      {"event sync",
+       [&] { return m.backend_events_sync_co(nullptr, true); },
+       "event/sync",
+       before_envelope({"level_success_records"}),
+       false,
        {{"level_success_records", Value::parse(R"([{"index":7,"endless_loop_event_id":0,"is_doubled":true},
                                                    {"index":8,"endless_loop_event_id":45,"is_doubled":false}])")}}},
-      {"event claim", [&] { return m.backend_events_claim_co(45, RewardType::Completion, nullptr); }, "event/claim",
-       before_envelope({"event_id", "reward_type"}), false, {{"event_id", 45}, {"reward_type", 2}}},
-      {"event leaderboard", [&] { return m.backend_events_get_leaderboard_co(45, 4, nullptr, true); },
-       "event/leaderboard", before_envelope({"event_id", "event_type_id", "is_local"}), true,
+      {"event claim",
+       [&] { return m.backend_events_claim_co(45, RewardType::Completion, nullptr); },
+       "event/claim",
+       before_envelope({"event_id", "reward_type"}),
+       false,
+       {{"event_id", 45}, {"reward_type", 2}}},
+      {"event leaderboard",
+       [&] { return m.backend_events_get_leaderboard_co(45, 4, nullptr, true); },
+       "event/leaderboard",
+       before_envelope({"event_id", "event_type_id", "is_local"}),
+       true,
        {{"event_id", 45}, {"event_type_id", 4}, {"is_local", true}}},
-      {"team create", limited([&] { return m.backend_teams_create_or_update_co(false, team); }), "team/create",
-       after_envelope({"t_name", "t_description", "t_type", "t_required_level", "t_logo"}), false,
+      {"team create",
+       limited([&] { return m.backend_teams_create_or_update_co(false, team); }),
+       "team/create",
+       after_envelope({"t_name", "t_description", "t_type", "t_required_level", "t_logo"}),
+       false,
        {{"t_name", "Tea Lovers"},
         {"t_description", "Daily players"},
         {"t_type", 1},
         {"t_required_level", "50"},
         {"t_logo", "3:-1:5:2:7:0:12:-1"}}},
-      {"team update", limited([&] { return m.backend_teams_create_or_update_co(true, team); }), "team/update",
-       after_envelope({"t_name", "t_description", "t_type", "t_required_level", "t_logo"}), false,
+      {"team update",
+       limited([&] { return m.backend_teams_create_or_update_co(true, team); }),
+       "team/update",
+       after_envelope({"t_name", "t_description", "t_type", "t_required_level", "t_logo"}),
+       false,
        {{"t_type", 1}, {"t_required_level", "50"}}},
-      {"approve", direct(Action::Approve, "t_client_id", "c-5"), "team/approve", after_envelope({"t_client_id"}),
-       false, {{"t_client_id", "c-5"}}},
-      {"reject", direct(Action::Reject, "t_client_id", "c-5"), "team/reject", after_envelope({"t_client_id"}), false,
+      {"approve",
+       direct(Action::Approve, "t_client_id", "c-5"),
+       "team/approve",
+       after_envelope({"t_client_id"}),
+       false,
        {{"t_client_id", "c-5"}}},
-      {"kick", direct(Action::Kick, "t_client_id", "c-6"), "team/kick", after_envelope({"t_client_id"}), false,
+      {"reject",
+       direct(Action::Reject, "t_client_id", "c-5"),
+       "team/reject",
+       after_envelope({"t_client_id"}),
+       false,
+       {{"t_client_id", "c-5"}}},
+      {"kick",
+       direct(Action::Kick, "t_client_id", "c-6"),
+       "team/kick",
+       after_envelope({"t_client_id"}),
+       false,
        {{"t_client_id", "c-6"}}},
-      {"promote", direct(Action::Promote, "t_client_id", "c-6"), "team/promote", after_envelope({"t_client_id"}),
-       false, {{"t_client_id", "c-6"}}},
-      {"demote", direct(Action::Demote, "t_client_id", std::nullopt), "team/demote", after_envelope({"t_client_id"}),
-       false, {{"t_client_id", nullptr}}},
+      {"promote",
+       direct(Action::Promote, "t_client_id", "c-6"),
+       "team/promote",
+       after_envelope({"t_client_id"}),
+       false,
+       {{"t_client_id", "c-6"}}},
+      {"demote",
+       direct(Action::Demote, "t_client_id", std::nullopt),
+       "team/demote",
+       after_envelope({"t_client_id"}),
+       false,
+       {{"t_client_id", nullptr}}},
       {"leave", direct(Action::Leave, "", std::nullopt), "team/leave", ENVELOPE, false, Value::object()},
-      {"messages", [&] { return m.backend_teams_get_messages_co(nullptr); }, "team/get_messages",
-       after_envelope({"after_message_id"}), false, {{"after_message_id", "0-0"}}},
+      {"messages",
+       [&] { return m.backend_teams_get_messages_co(nullptr); },
+       "team/get_messages",
+       after_envelope({"after_message_id"}),
+       false,
+       {{"after_message_id", "0-0"}}},
       {"join requests", [&] { return m.backend_teams_get_join_requests_co(nullptr); }, "team/get_join_requests",
        ENVELOPE, false, Value::object()},
       {"help requests", [&] { return m.backend_teams_get_help_requests_co(nullptr); }, "team/get_help_requests",
        ENVELOPE, false, Value::object()},
       {"change times", [&] { return m.backend_teams_get_data_change_times(nullptr); }, "team/get_data_change_times",
        ENVELOPE, true, Value::object()},
-      {"message", [&] { return m.backend_teams_message_co("hello team", nullptr); }, "team/message",
-       after_envelope({"t_message"}), false, {{"t_message", "hello team"}}},
+      {"message",
+       [&] { return m.backend_teams_message_co("hello team", nullptr); },
+       "team/message",
+       after_envelope({"t_message"}),
+       false,
+       {{"t_message", "hello team"}}},
       {"request help", [&] { return m.backend_teams_request_help_co(nullptr); }, "team/request_help", ENVELOPE, false,
        Value::object()},
-      {"help", [&] { return m.backend_teams_help_co("c-8", nullptr); }, "team/help", after_envelope({"t_client_id"}),
-       false, {{"t_client_id", "c-8"}}},
-      {"life inbox", [&] { return m.backend_teams_get_life_inbox_co(nullptr); }, "team/get_life_inbox", ENVELOPE,
-       true, Value::object()},
-      {"search", [&] { return m.backend_teams_search("", nullptr); }, "team/search", after_envelope({"t_name"}), false,
+      {"help",
+       [&] { return m.backend_teams_help_co("c-8", nullptr); },
+       "team/help",
+       after_envelope({"t_client_id"}),
+       false,
+       {{"t_client_id", "c-8"}}},
+      {"life inbox", [&] { return m.backend_teams_get_life_inbox_co(nullptr); }, "team/get_life_inbox", ENVELOPE, true,
+       Value::object()},
+      {"search",
+       [&] { return m.backend_teams_search("", nullptr); },
+       "team/search",
+       after_envelope({"t_name"}),
+       false,
        {{"t_name", ""}}},
       {"random teams", [&] { return m.backend_teams_get_random(nullptr); }, "team/search", ENVELOPE, true,
        Value::object()},
       {"self join requests", [&] { return m.backend_teams_get_self_join_requests_co(nullptr); },
        "team/get_self_join_requests", ENVELOPE, true, Value::object()},
-      {"get own team", [&] { return m.backend_teams_get_team_data_co(std::nullopt, nullptr); }, "team/get",
-       after_envelope({"team_id"}), false, {{"team_id", nullptr}}},
-      {"join", [&] { return m.backend_teams_join_co("t-9", nullptr); }, "team/join", after_envelope({"team_id"}),
-       false, {{"team_id", "t-9"}}},
-      {"change name", [&] { return m.backend_teams_change_name_co("Ann", nullptr); }, "team/change_name",
-       after_envelope({"t_name"}), false, {{"t_name", "Ann"}}},
+      {"get own team",
+       [&] { return m.backend_teams_get_team_data_co(std::nullopt, nullptr); },
+       "team/get",
+       after_envelope({"team_id"}),
+       false,
+       {{"team_id", nullptr}}},
+      {"join",
+       [&] { return m.backend_teams_join_co("t-9", nullptr); },
+       "team/join",
+       after_envelope({"team_id"}),
+       false,
+       {{"team_id", "t-9"}}},
+      {"change name",
+       [&] { return m.backend_teams_change_name_co("Ann", nullptr); },
+       "team/change_name",
+       after_envelope({"t_name"}),
+       false,
+       {{"t_name", "Ann"}}},
   };
   Script slow_sync;
   slow_sync.delay = 100ms;
@@ -171,8 +251,7 @@ TEST_F(EndpointTest, RequestOfEachEndpoint) {
     start_task(c.start());
     ASSERT_TRUE(run_all()) << c.name;
     EXPECT_EQ(requests_to(path).size(), before + (c.bypass ? 1 : 0)) << c.name;
-    EXPECT_EQ(log.count("[backend] An operation is already in progress. op cancelled"), c.bypass ? 0u : 1u)
-        << c.name;
+    EXPECT_EQ(log.count("[backend] An operation is already in progress. op cancelled"), c.bypass ? 0u : 1u) << c.name;
     if (!c.bypass) {
       start_task(c.start());
       ASSERT_TRUE(run_all()) << c.name;
@@ -212,14 +291,14 @@ struct GiftResult {
 TEST_F(EndpointTest, DailyGiftAnswers) {
   Main& m = start();
   const auto get = [&](std::shared_ptr<GiftResult> r) {
-    start_task(m.backend_daily_gift_get_co([r](bool success, std::optional<std::string> error, bool has_reward,
-                                               MainBackend::BackendHttpStatus status) {
-      ++r->calls;
-      r->success = success;
-      r->error = std::move(error);
-      r->has_reward = has_reward;
-      r->status = status;
-    }));
+    start_task(m.backend_daily_gift_get_co(
+        [r](bool success, std::optional<std::string> error, bool has_reward, MainBackend::BackendHttpStatus status) {
+          ++r->calls;
+          r->success = success;
+          r->error = std::move(error);
+          r->has_reward = has_reward;
+          r->status = status;
+        }));
     return run_all();
   };
 
@@ -312,8 +391,11 @@ TEST_F(EndpointTest, EventSyncAnswers) {
     return r;
   };
   using Record = Data::LevelSuccessRecord;
-  m.ds.data->level_success_records = {{.index = 11}, {.index = 12}, {.index = 13, .is_doubled = true},
-                                      {.index = 12, .endless_loop_event_id = 45}, {.index = 14}};
+  m.ds.data->level_success_records = {{.index = 11},
+                                      {.index = 12},
+                                      {.index = 13, .is_doubled = true},
+                                      {.index = 12, .endless_loop_event_id = 45},
+                                      {.index = 14}};
   m.sov_ns.backend_special_offers = Value::parse(R"(["{\"id\":1}"])");
   m.ds.save(true);
 
@@ -363,8 +445,9 @@ TEST_F(EndpointTest, EventSyncAnswers) {
   EXPECT_EQ(bad->calls, 1);
   EXPECT_FALSE(bad->success);
   EXPECT_FALSE(bad->data);
-  EXPECT_EQ(log.count("[backend]         error: malformed answer: level_success_records[0].index is not a 32-bit integer"),
-            1u);
+  EXPECT_EQ(
+      log.count("[backend]         error: malformed answer: level_success_records[0].index is not a 32-bit integer"),
+      1u);
   EXPECT_EQ(m.ds.data->level_success_records.size(), 1u);
 
   // An unsuccessful answer removes nothing.
@@ -505,13 +588,13 @@ TEST_F(EndpointTest, TeamRecordsAreSortedByLevelAndTheOwnEntryIsSaved) {
   // The join reads the same record, without noting the player's entry.
   m.ds.data->team.member_type_last_session = 0;
   std::optional<TeamDefinition::TeamData> joined;
-  start_task(m.backend_teams_join_co("t-3", [&](bool success, std::optional<std::string>,
-                                                std::optional<TeamDefinition::TeamData> team,
-                                                MainBackend::BackendHttpStatus status) {
-    EXPECT_TRUE(success);
-    EXPECT_EQ(status, MainBackend::BackendHttpStatus::IN_A_TEAM);
-    joined = std::move(team);
-  }));
+  start_task(m.backend_teams_join_co(
+      "t-3", [&](bool success, std::optional<std::string>, std::optional<TeamDefinition::TeamData> team,
+                 MainBackend::BackendHttpStatus status) {
+        EXPECT_TRUE(success);
+        EXPECT_EQ(status, MainBackend::BackendHttpStatus::IN_A_TEAM);
+        joined = std::move(team);
+      }));
   ASSERT_TRUE(run_all());
   ASSERT_TRUE(joined);
   EXPECT_EQ(joined->members.front().id, "client-42");
@@ -530,8 +613,11 @@ TEST_F(EndpointTest, JoinCallsOnceForEveryStatus) {
   };
   const Case cases[] = {
       {R"({"success":true,"data":{"status":"WAITING_APPROVAL"}})", true, false, Status::WAITING_APPROVAL, {}},
-      {R"({"success":true,"data":{"status":"IN_A_TEAM","team":{"id":"t-9","members_str":[]}}})", true, true,
-       Status::IN_A_TEAM, {}},
+      {R"({"success":true,"data":{"status":"IN_A_TEAM","team":{"id":"t-9","members_str":[]}}})",
+       true,
+       true,
+       Status::IN_A_TEAM,
+       {}},
       {R"({"success":true,"data":{"status":"TEAM_IS_FULL"}})", false, false, Status::TEAM_IS_FULL, {}},
       {R"({"success":true,"data":{"status":"OK"}})", false, false, Status::OK, {}},
       {R"({"success":false,"err":"kicked","data":{"status":"KICKED_BEFORE"}})", false, false, Status::KICKED_BEFORE,
@@ -548,14 +634,14 @@ TEST_F(EndpointTest, JoinCallsOnceForEveryStatus) {
     bool team = false;
     Status status = Status::OK;
     std::optional<std::string> error;
-    start_task(m.backend_teams_join_co("t-9", [&](bool s, std::optional<std::string> e,
-                                                  std::optional<TeamDefinition::TeamData> t, Status st) {
-      ++calls;
-      success = s;
-      error = std::move(e);
-      team = t.has_value();
-      status = st;
-    }));
+    start_task(m.backend_teams_join_co(
+        "t-9", [&](bool s, std::optional<std::string> e, std::optional<TeamDefinition::TeamData> t, Status st) {
+          ++calls;
+          success = s;
+          error = std::move(e);
+          team = t.has_value();
+          status = st;
+        }));
     ASSERT_TRUE(run_all()) << c.answer;
     EXPECT_EQ(calls, 1) << c.answer;
     EXPECT_EQ(success, c.success) << c.answer;
@@ -614,15 +700,26 @@ TEST_F(EndpointTest, ListFetchesCallOnlyOnSuccess) {
     int calls = 0;
     Value rows;
     start_task(m.backend_teams_get_join_requests_co(
-        [&](bool, std::optional<std::string>, TeamDefinition::TeamJoinRequestData r) { ++calls, rows = r.data; }));
+        [&](bool, std::optional<std::string>, TeamDefinition::TeamJoinRequestData r) {
+          ++calls;
+          rows = r.data;
+        }));
     start_task(m.backend_teams_get_self_join_requests_co(
-        [&](bool, std::optional<std::string>, TeamDefinition::TeamSelfJoinRequestData r) { ++calls, rows = r.data; }));
+        [&](bool, std::optional<std::string>, TeamDefinition::TeamSelfJoinRequestData r) {
+          ++calls;
+          rows = r.data;
+        }));
     ASSERT_TRUE(run_all()) << c.answer;
-    start_task(m.backend_teams_get_help_requests_co(
-        [&](bool, std::optional<std::string>, TeamDefinition::TeamHelpData r) { ++calls, rows = r.data; }));
+    start_task(
+        m.backend_teams_get_help_requests_co([&](bool, std::optional<std::string>, TeamDefinition::TeamHelpData r) {
+          ++calls;
+          rows = r.data;
+        }));
     ASSERT_TRUE(run_all()) << c.answer;
     EXPECT_EQ(calls, c.called ? 3 : 0) << c.answer;
-    if (c.called) EXPECT_EQ(rows.size(), 2u);
+    if (c.called) {
+      EXPECT_EQ(rows.size(), 2u) << c.answer;
+    }
   }
 }
 
@@ -667,9 +764,13 @@ TEST_F(EndpointTest, SmallTeamAnswers) {
     Status status;
   };
   const Times times[] = {
-      {R"({"success":true,"data":{"status":"OK","team":5,"messages":9,"name_change_count":1}})", true,
-       {.team = 5, .messages = 9, .name_change_count = 1}, Status::OK},
-      {R"({"success":false,"err":"no","data":{"status":"NO_TEAM","help_requests":3}})", false, {.help_requests = 3},
+      {R"({"success":true,"data":{"status":"OK","team":5,"messages":9,"name_change_count":1}})",
+       true,
+       {.team = 5, .messages = 9, .name_change_count = 1},
+       Status::OK},
+      {R"({"success":false,"err":"no","data":{"status":"NO_TEAM","help_requests":3}})",
+       false,
+       {.help_requests = 3},
        Status::NO_TEAM},
       {R"({"success":true,"data":{"status":"OK","team":"five","messages":9}})", false, {}, Status::OK},
   };
@@ -690,7 +791,8 @@ TEST_F(EndpointTest, SmallTeamAnswers) {
   }
 
   // Request help: the time is saved, the wait passed on; a failure gives 0.
-  server.answer("/v2/team/request_help", R"({"success":true,"data":{"status":"OK","time_to_new_help_request_in_secs":3600}})");
+  server.answer("/v2/team/request_help",
+                R"({"success":true,"data":{"status":"OK","time_to_new_help_request_in_secs":3600}})");
   int seconds = -1;
   start_task(m.backend_teams_request_help_co([&](bool s, Status, int32_t secs) {
     EXPECT_TRUE(s);
@@ -722,16 +824,16 @@ TEST_F(EndpointTest, SmallTeamAnswers) {
   server.answer("/v2/team/search", R"({"success":true,"data":{"status":"OK","data":[{"id":"t-1","name":"Tea"}]}})");
   std::optional<TeamDefinition::TeamSearchResultData> found;
   start_task(m.backend_teams_search("Tea", [&](bool, std::optional<std::string>,
-                                              std::optional<TeamDefinition::TeamSearchResultData> r) { found = r; }));
+                                               std::optional<TeamDefinition::TeamSearchResultData> r) { found = r; }));
   ASSERT_TRUE(run_all());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->data[0]["name"], "Tea");
   server.answer("/v2/team/search", R"({"success":false,"err":"x"})");
   bool random_ok = true;
-  start_task(m.backend_teams_get_random([&](bool s, std::optional<std::string>,
-                                            std::optional<TeamDefinition::TeamSearchResultData> r) {
-    random_ok = s || r.has_value();
-  }));
+  start_task(m.backend_teams_get_random(
+      [&](bool s, std::optional<std::string>, std::optional<TeamDefinition::TeamSearchResultData> r) {
+        random_ok = s || r.has_value();
+      }));
   ASSERT_TRUE(run_all());
   EXPECT_FALSE(random_ok);
 }

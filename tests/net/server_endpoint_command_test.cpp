@@ -31,8 +31,9 @@ class ServerEndpointCommandTest : public ::testing::Test {
     ds.save(true);
   }
   int run(const Command& command, std::vector<std::string> args, std::string& out) {
-    const std::vector<std::string> common = {"--server",    server.endpoint(), "--data-dir", (dir.path() / "data").string(),
-                                             "--resources", "data",            "--max-seconds", "5"};
+    const std::vector<std::string> common = {
+        "--server", server.endpoint(), "--data-dir", (dir.path() / "data").string(), "--resources",
+        "data",     "--max-seconds",   "5"};
     args.insert(args.end(), common.begin(), common.end());
     ::testing::internal::CaptureStdout();
     int code = -1;
@@ -57,15 +58,14 @@ TEST_F(ServerEndpointCommandTest, LeaderboardPrintsTheRowsSortedByRank) {
       {"id":"c-2","name":"Bo","rank":2,"score":20}]}})");
   std::string out;
   ASSERT_EQ(run(App::run_server_leaderboard, {"45", "4"}, out), 0) << out;
-  EXPECT_EQ(out,
-            R"({"op":"leaderboard","request":0,"success":true,"error":null,"ended":true,"participants":[)"
-            R"({"id":"c-1","name":"Ann","team_id":"t-1","team_name":null,"team_logo":null,"rank":1,"score":30,)"
-            R"("member_count":0,"level_index":0,"endless_loop_level_index":0},)"
-            R"({"id":"c-2","name":"Bo","team_id":null,"team_name":null,"team_logo":null,"rank":2,"score":20,)"
-            R"("member_count":0,"level_index":0,"endless_loop_level_index":0},)"
-            R"({"id":"c-3","name":"Cy","team_id":null,"team_name":null,"team_logo":null,"rank":3,"score":10,)"
-            R"("member_count":0,"level_index":0,"endless_loop_level_index":0}],"in_team":[]})"
-            "\n");
+  EXPECT_EQ(out, R"({"op":"leaderboard","request":0,"success":true,"error":null,"ended":true,"participants":[)"
+                 R"({"id":"c-1","name":"Ann","team_id":"t-1","team_name":null,"team_logo":null,"rank":1,"score":30,)"
+                 R"("member_count":0,"level_index":0,"endless_loop_level_index":0},)"
+                 R"({"id":"c-2","name":"Bo","team_id":null,"team_name":null,"team_logo":null,"rank":2,"score":20,)"
+                 R"("member_count":0,"level_index":0,"endless_loop_level_index":0},)"
+                 R"({"id":"c-3","name":"Cy","team_id":null,"team_name":null,"team_logo":null,"rank":3,"score":10,)"
+                 R"("member_count":0,"level_index":0,"endless_loop_level_index":0}],"in_team":[]})"
+                 "\n");
   EXPECT_EQ(last_body()["event_id"], 45);
   EXPECT_EQ(last_body()["event_type_id"], 4);
   EXPECT_EQ(last_body()["is_local"], false);
