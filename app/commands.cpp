@@ -6,6 +6,7 @@
 #include "app/cli.h"
 #include "app/level_pack.h"
 #include "app/level_run.h"
+#include "app/server_endpoint_command.h"
 #include "app/server_sync_command.h"
 #include "app/validate_command.h"
 #include "core/datastore.h"
@@ -89,6 +90,18 @@ const std::vector<Command>& commands() {
        "save-data sync against "
        "a game server and print its outcome",
        run_server_sync},
+      {{"server", "dev-date-get"},
+       "server dev-date-get --server URL [--ca-file FILE] [--data-dir DIR] [--resources DIR] [--max-seconds S]  print "
+       "the server's developer date",
+       run_server_dev_date_get},
+      {{"server", "dev-date-set"},
+       "server dev-date-set UT --server URL [--ca-file FILE] [--data-dir DIR] [--resources DIR] [--max-seconds S]  "
+       "set the server's developer date to UT (Unix seconds)",
+       run_server_dev_date_set},
+      {{"server", "leaderboard"},
+       "server leaderboard EVENT_ID EVENT_TYPE_ID [--local] --server URL [--ca-file FILE] [--data-dir DIR] "
+       "[--resources DIR] [--max-seconds S]  print an event's leaderboard, sorted by rank",
+       run_server_leaderboard},
       {{"save", "write"},
        "save write FILE [--data-dir DIR]  write FILE (- for standard input) as the save file",
        save_write},

@@ -32,8 +32,10 @@
 #include "core/sound_id.h"
 #include "economy/main_generic_rewards.h"
 #include "economy/main_life.h"
+#include "economy/main_special_offers.h"
 #include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
+#include "events/main_daily_gift.h"
 #include "events/main_events.h"
 #include "net/main_ab_test.h"
 #include "net/main_backend.h"
@@ -60,6 +62,7 @@
 #include "shell/main_social.h"
 #include "shell/main_sound.h"
 #include "shell/main_tutorial.h"
+#include "teams/main_team.h"
 
 namespace Tovu {
 
@@ -96,7 +99,10 @@ class Main final : public MainConfig,
                    public MainPopupPriority,
                    public MainTutorial,
                    public MainPopupGeneric,
-                   public MainSocial {
+                   public MainSocial,
+                   public MainDailyGift,
+                   public MainSpecialOffers,
+                   public MainTeam {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();

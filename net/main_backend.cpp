@@ -68,6 +68,7 @@ void MainBackend::empty_cb(bool, std::optional<std::string>, std::shared_ptr<Bac
 
 void MainBackend::backend_init_once(bool start_auto_sync) {
   bv_ns.cb_for_requests.clear();
+  backend_teams_init_once();
   Log::info("[backend] init_once");
   if (start_auto_sync) engine::Engine::current().scheduler().start(backend_auto_sync(), &main(), "backend_auto_sync");
 }

@@ -5,7 +5,10 @@
 // behind the network gate, keeps each operation's callback under its request number
 // and reloads the game once an operation has replaced the save data. On top of it:
 // the save-data sync (automatic, with the player's choice between device and server
-// progress and the forced update), the account link and the account deletion.
+// progress and the forced update), the account link and the account deletion; the
+// daily gift, developer date, event and team endpoints (main_backend_events.cpp,
+// main_backend_teams.cpp), whose wrappers turn the generic callback into their
+// caller's and apply what the answer says.
 //
 // Timing: backend_op is a frame task. The operation body starts inside the frame in
 // which the runner admits it and runs its first step at once; the body calls its
@@ -25,16 +28,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/data.h"
 #include "core/enum_names.h"
+#include "core/leaderboard_cache.h"
 #include "core/release_once.h"
 #include "core/social_login.h"
+#include "core/team_definition.h"
 #include "core/value.h"
 #include "engine/core/task.h"
 #include "engine/http/http_request.h"
 #include "engine/http/http_response.h"
 #include "net/backend_answer.h"
 #include "net/backend_shell.h"
+#include "net/team_backend_action_type.h"
 
 namespace engine {
 class HttpClient;
@@ -54,6 +62,8 @@ class MainBackend {
   // 1 iOS, 2 Android, 3 any other platform.
   static constexpr int32_t DEVICE_PLATFORM = 3;
   static constexpr double SYNC_TIMEOUT_SECONDS = 5;
+  // The daily gift, developer date, event and team endpoints.
+  static constexpr double ENDPOINT_TIMEOUT_SECONDS = 2;
   static constexpr const char* NO_SERVER_ERROR = "no game server configured";
   // Server answers are untrusted: longer ones are refused, and a server save may not
   // inflate past its own limit.
@@ -80,6 +90,13 @@ class MainBackend {
   struct BackendEventResponseData : BackendResponseData {
     std::optional<Value> data;
   };
+  struct BackendTeamResponseData : BackendResponseData {
+    // The answer's data object (team actions only).
+    std::optional<Value> data;
+    // The created or edited team (create and update, when they succeed).
+    std::optional<std::string> team_id;
+  };
+  using TeamBackendActionType = Tovu::TeamBackendActionType;
 
   // (success, error, data, status) of every operation; see the runner's rules above.
   using BackendResponseCb = std::function<void(bool success, std::optional<std::string> error,
@@ -93,6 +110,8 @@ class MainBackend {
     // The number the next started operation receives.
     int32_t request_index = 0;
     std::map<int32_t, BackendResponseCb> cb_for_requests;
+    // Seconds per team action, filled by backend_teams_init_once.
+    std::map<TeamBackendActionType, int32_t> api_call_timeouts;
 
     // The client every request goes through; made at the first request when unset.
     std::shared_ptr<engine::HttpClient> http;
@@ -141,6 +160,87 @@ class MainBackend {
   bool backend_maybe_received_new_data(const Value& res_data_holder, SocialLoginData::Provider linked_type,
                                        const std::string& linked_id);
 
+  // ---- Daily gift, developer date and events ----
+  // The wrappers start their body through backend_op (limited, but for the
+  // leaderboard) and end when it has ended; each callback is called once.
+  using DailyGiftGetCb =
+      std::function<void(bool success, std::optional<std::string> error, bool has_reward, BackendHttpStatus status)>;
+  using EventsSyncCb =
+      std::function<void(bool success, std::optional<std::string> error, std::shared_ptr<BackendEventResponseData> data,
+                         std::optional<std::string> team_id)>;
+  using EventsClaimCb = std::function<void(bool success, BackendHttpStatus status)>;
+  using Participants = std::vector<LeaderboardCache::Participant>;
+  using LeaderboardCb =
+      std::function<void(bool success, std::optional<std::string> error, std::optional<Participants> participants,
+                         std::optional<Participants> in_team)>;
+
+  engine::Task backend_daily_gift_get_co(DailyGiftGetCb cb);
+  // A claim that succeeded or was ALREADY_CLAIMED clears the waiting claim.
+  engine::Task backend_daily_gift_claim_co();
+  // is_local is accepted and not used.
+  engine::Task backend_events_sync_co(EventsSyncCb cb, bool is_local);
+  engine::Task backend_events_claim_co(int32_t event_id, Data::EventParticipationData::RewardType reward_type,
+                                       EventsClaimCb cb);
+  engine::Task backend_events_get_leaderboard_co(int32_t event_id, int32_t event_type_id, LeaderboardCb cb,
+                                                 bool is_local);
+
+  // Bodies for backend_op.
+  engine::Task backend_daily_gift_get_co_internal();
+  engine::Task backend_daily_gift_claim_co_internal();
+  // The developer date: a debug path; nothing in the game starts these.
+  engine::Task backend_dev_date_get();
+  engine::Task backend_dev_date_set(int32_t date_ut);
+  engine::Task backend_events_sync_co_internal();
+  engine::Task backend_events_claim_co_internal(int32_t event_id, Data::EventParticipationData::RewardType reward_type);
+  engine::Task backend_events_get_leaderboard_co_internal(int32_t event_id, int32_t event_type_id, bool is_local);
+
+  // ---- Teams ----
+  template <class Record>
+  using TeamListCb = std::function<void(bool success, std::optional<std::string> error, Record record)>;
+  using TeamStatusCb = std::function<void(bool success, BackendHttpStatus status)>;
+  using TeamHelpCb = std::function<void(bool success, std::optional<std::string> error, BackendHttpStatus status)>;
+  using TeamLifeInboxCb = std::function<void(bool success, std::optional<std::string> error,
+                                             std::optional<std::vector<std::string>> gifts)>;
+  using TeamSearchCb = std::function<void(bool success, std::optional<std::string> error,
+                                          std::optional<TeamDefinition::TeamSearchResultData> result)>;
+  using TeamRequestHelpCb = std::function<void(bool success, BackendHttpStatus status, int32_t seconds)>;
+  using TeamJoinCb = std::function<void(bool success, std::optional<std::string> error,
+                                        std::optional<TeamDefinition::TeamData> team, BackendHttpStatus status)>;
+  using TeamGetCb =
+      std::function<void(bool success, std::optional<std::string> error, std::optional<TeamDefinition::TeamData> team)>;
+  using TeamChangeTimesCb =
+      std::function<void(bool success, Data::TeamDataChangeTimes times, BackendHttpStatus status)>;
+
+  // Start-up: 2 seconds for every team action.
+  void backend_teams_init_once();
+  // Bodies for backend_op: team create (false) or update (true), and one team action
+  // whose extra field (when custom_key is not empty) is custom_value, JSON null for none.
+  engine::Task backend_teams_create_or_update_co(bool is_edit_mode, TeamDefinition::TeamData team_data);
+  engine::Task backend_teams_team_action_co(TeamBackendActionType tbat, std::string custom_key,
+                                            std::optional<std::string> custom_value);
+
+  // The four list fetches call only on success.
+  engine::Task backend_teams_get_messages_co(TeamListCb<TeamDefinition::TeamMessagesData> cb);
+  engine::Task backend_teams_get_join_requests_co(TeamListCb<TeamDefinition::TeamJoinRequestData> cb);
+  engine::Task backend_teams_get_help_requests_co(TeamListCb<TeamDefinition::TeamHelpData> cb);
+  engine::Task backend_teams_get_self_join_requests_co(TeamListCb<TeamDefinition::TeamSelfJoinRequestData> cb);
+  engine::Task backend_teams_message_co(std::string message, TeamStatusCb cb);
+  engine::Task backend_teams_change_name_co(std::string name, TeamStatusCb cb);
+  engine::Task backend_teams_help_co(std::string user_id, TeamHelpCb cb);
+  engine::Task backend_teams_get_life_inbox_co(TeamLifeInboxCb cb);
+  engine::Task backend_teams_get_random(TeamSearchCb cb);
+  engine::Task backend_teams_search(std::string team_name, TeamSearchCb cb);
+  engine::Task backend_teams_request_help_co(TeamRequestHelpCb cb);
+  // Always calls once: a successful answer of another status than WAITING_APPROVAL or
+  // IN_A_TEAM gives (false, none, none, status).
+  engine::Task backend_teams_join_co(std::string team_id, TeamJoinCb cb);
+  // team_id none: the player's own team.
+  engine::Task backend_teams_get_team_data_co(std::optional<std::string> team_id, TeamGetCb cb);
+  engine::Task backend_teams_get_data_change_times(TeamChangeTimesCb cb);
+  // after_message_id of a message fetch: the last cached message id that is not
+  // "dummy", "0-0" without one.
+  std::string backend_teams_after_message_id();
+
   // The envelope check of an answer that arrived with a 2xx status: a malformed one
   // gives (false, "malformed answer: ...", none, HTTP_ERROR).
   static BackendAnswer backend_parse_answer(std::string_view text);
@@ -165,6 +265,25 @@ class MainBackend {
   void backend_log_error(std::string_view indent_before_tag, std::string_view error, bool error_is_ours);
   void backend_add_payload(Value& body);
   engine::Task backend_progress_choice(int32_t request, Value data);
+
+  // One exchange of an endpoint body: the request, then either a transport failure
+  // (or malformed envelope), logged, or the parsed answer, with completed_line logged
+  // first when not empty. The answer lines are the body's to log.
+  struct EndpointReply {
+    bool failed = false;
+    std::string error;
+    BackendAnswer answer;
+  };
+  engine::Task backend_endpoint_exchange(std::string path, Value body, double timeout, std::string completed_line,
+                                         EndpointReply& out);
+  // A body whose record only carries the data object: exchange, log, report.
+  template <class Record>
+  engine::Task backend_data_body(std::string path, Value body, std::string completed_line);
+  // A reader's fault as the one error line of a malformed answer.
+  void backend_log_malformed(const std::string& fault);
+  // Runs a team action through backend_op with the wrapper's callback.
+  engine::Task backend_teams_run(TeamBackendActionType tbat, std::string custom_key,
+                                 std::optional<std::string> custom_value, bool bypass, BackendResponseCb on_report);
   engine::Task backend_forced_update(int32_t request);
 };
 
