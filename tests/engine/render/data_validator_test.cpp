@@ -39,7 +39,8 @@ struct Validation : ::testing::Test {
 
   std::vector<std::string> check(const std::string& body) {
     DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips,
-                             [](std::string_view name) { return name == "on_popup_shop_close_clicked"; }});
+                             [](std::string_view name) { return name == "on_popup_shop_close_clicked"; },
+                             {}});
     LogCapture quiet;  // missing clips are logged by the library as well
     validator.check_template(R"({"name": "Root", "children": [{"name": "Body"}], )" + body + "}", "popup.json");
     std::vector<std::string> out;
@@ -115,7 +116,7 @@ TEST_F(Validation, FoldersAreCheckedByKindAndBrokenClipsAndCataloguesReported) {
       "keys": [{"time": 0, "value": "chips/Blue"}, {"time": 1, "value": "chips/Teal"}]}]})");
   dir.write("sprites/catalogue.json", R"({"sprites": {"x": {"shape": "blob"}}})");
   dir.write("_GameData/config.json", R"({"not": "ours"})");
-  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}});
+  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}, {}});
   validator.check_path(dir.path());
   EXPECT_EQ(validator.files_checked(), 7u);
   std::vector<std::string> issues;
@@ -141,7 +142,7 @@ TEST(DataValidator, ShippedDataIsClean) {
   MaterialLibrary materials;
   materials.load(files);
   ClipLibrary clips(files);
-  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}});
+  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}, {}});
   validator.check_path(files.resources_dir() / "sprites");
   // The engine's own samples; templates with the game's components (the HUD) are
   // checked by `quenbarrow validate` (app.validate_shipped_data).
