@@ -8,8 +8,8 @@ void MainGenericRewards::generic_rewards_record(std::string name, std::vector<st
 
 void MainGenericRewards::generic_rewards_anim_for_reward(RewardId reward_id, std::optional<std::string> next_cb_path,
                                                          std::optional<std::string> next_cb_anim_name) {
-  generic_rewards_record("anim_for_reward", {reward_id_text(reward_id), next_cb_path.value_or(""),
-                                             next_cb_anim_name.value_or("")});
+  generic_rewards_record("anim_for_reward",
+                         {reward_id_text(reward_id), next_cb_path.value_or(""), next_cb_anim_name.value_or("")});
 }
 
 void MainGenericRewards::generic_rewards_click_to_continue(std::string after_click_cb_path,
@@ -17,13 +17,16 @@ void MainGenericRewards::generic_rewards_click_to_continue(std::string after_cli
   generic_rewards_record("click_to_continue", {std::move(after_click_cb_path), std::move(after_click_anim_name)});
 }
 
-void MainGenericRewards::generic_rewards_click_to_continue_no_cb() { generic_rewards_record("click_to_continue_no_cb"); }
+void MainGenericRewards::generic_rewards_click_to_continue_no_cb() {
+  generic_rewards_record("click_to_continue_no_cb");
+}
 
 void MainGenericRewards::generic_rewards_copy_posscale_ref_info(std::string path) {
   generic_rewards_record("copy_posscale_ref_info", {std::move(path)});
 }
 
-void MainGenericRewards::generic_rewards_custom_sequence_ended(std::optional<HudVisibleGroupData> after_completion_hvgd) {
+void MainGenericRewards::generic_rewards_custom_sequence_ended(
+    std::optional<HudVisibleGroupData> after_completion_hvgd) {
   generic_rewards_record("custom_sequence_ended", {after_completion_hvgd ? "hvgd" : ""});
 }
 

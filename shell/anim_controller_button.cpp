@@ -39,7 +39,8 @@ void AnimController_Button::awake() {
 void AnimController_Button::on_enable() {
   parent_input_raycasters.clear();
   for (engine::GameObject* g = game_object().parent(); g; g = g->parent()) {
-    for (auto* raycaster : g->get_components<engine::GraphicRaycaster>()) parent_input_raycasters.emplace_back(raycaster);
+    for (auto* raycaster : g->get_components<engine::GraphicRaycaster>())
+      parent_input_raycasters.emplace_back(raycaster);
   }
 }
 

@@ -131,7 +131,8 @@ void AnimController_Settings::refresh_state() {
   };
   show(wiring[0].toggle, st->is_sfx_on);
   show(wiring[1].toggle, st->is_music_on);
-  if (wiring[2].toggle && wiring[2].toggle->game_object().active_in_hierarchy()) show(wiring[2].toggle, st->is_haptic_on);
+  if (wiring[2].toggle && wiring[2].toggle->game_object().active_in_hierarchy())
+    show(wiring[2].toggle, st->is_haptic_on);
 }
 
 void AnimController_Settings::on_click() {

@@ -88,8 +88,8 @@ std::optional<RewardId> parse_reward_id(std::string_view s) {
 }
 
 void warn(const AnimationHelper& h, const char* handler, const std::string& arg, std::string_view why) {
-  engine::Log::warning(std::string(PREFIX) + handler + " " + h.game_object().name() + " '" + arg + "': " +
-                       std::string(why));
+  engine::Log::warning(std::string(PREFIX) + handler + " " + h.game_object().name() + " '" + arg +
+                       "': " + std::string(why));
 }
 
 void debug_line(const AnimationHelper& h, const char* prefix, const std::string* arg = nullptr) {
@@ -588,7 +588,8 @@ void AnimationHelper::deflect90_o_tween(const std::string& arg) {
   // Checked before the object is looked up: a bad field does nothing either way.
   const std::vector<std::string> f = split(rest, true);
   if (f.size() < 5 || !parse_float(f[1]) || !parse_float(f[2]) || !parse_float(f[4])) {
-    warn(*this, "deflect90_o_tween", arg, "expected a path, an end path, a distance, a duration, a curve and a rotation");
+    warn(*this, "deflect90_o_tween", arg,
+         "expected a path, an end path, a distance, a duration, a curve and a rotation");
     return;
   }
   engine::GameObject* go = Util::get_go_at_path(trim(std::string_view(arg).substr(0, comma)));

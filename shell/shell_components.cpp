@@ -33,7 +33,8 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   schema->declare({"MHub_Button", {{"config", K::Object}}, {"btn"}, {}, {}});
   schema->declare({"AnimationHelper", {}, {}, {}, {}});
   schema->declare({"AnimationHelper_Set_ZWindow", {}, {"zwindow_target"}, {}, {}});
-  schema->declare({"Animator_Parameter_Set", {{"parameter_value", K::Integer}, {"parameter_name", K::Text}}, {}, {}, {}});
+  schema->declare(
+      {"Animator_Parameter_Set", {{"parameter_value", K::Integer}, {"parameter_name", K::Text}}, {}, {}, {}});
   schema->declare({"AnimController_Button", {{"busy", K::Bool}}, {}, {}, {}});
   schema->declare({"AnimController_ToggleButton",
                    {{"busy", K::Bool}, {"anim_names", K::Text_List}},

@@ -30,7 +30,8 @@ engine::ClipPtr scale_clip(const std::string& name, float length, float to) {
   engine::Clip clip(name, length, engine::WrapMode::Once);
   engine::ClipTrack track;
   track.property = engine::TrackProperty::Scale;
-  for (int ch = 0; ch < 3; ++ch) track.channels.push_back(engine::AnimationCurve::linear(0, 1, length, ch == 2 ? 1 : to));
+  for (int ch = 0; ch < 3; ++ch)
+    track.channels.push_back(engine::AnimationCurve::linear(0, 1, length, ch == 2 ? 1 : to));
   clip.add_track(track);
   return std::make_shared<const engine::Clip>(std::move(clip));
 }
@@ -52,7 +53,8 @@ struct ControlsWorld : test::HudWorld {
     g->add_component<engine::RectTransform>()->set_size_delta({80, 80});
     g->add_component<engine::Button>();
     auto* player = g->add_component<engine::ClipPlayer>();
-    for (const auto& clip : clips) player->add_clip(scale_clip(clip, 0.5f, clip.find("Press") != clip.npos ? 0.8f : 1.2f));
+    for (const auto& clip : clips)
+      player->add_clip(scale_clip(clip, 0.5f, clip.find("Press") != clip.npos ? 0.8f : 1.2f));
     T* t = g->add_component<T>();
     g->set_active(true);
     return t;
@@ -178,7 +180,8 @@ TEST_F(AnimatedControls, TappingTheSelectedToggleOfAGroupOnlyGivesFeedback) {
 }
 
 TEST_F(AnimatedControls, ATogglePlaysSelectionAndPressOnTheirOwnLayers) {
-  auto* t = control<AnimController_ToggleButton>("T", {"Button_Press", "Button_Release", "Button_Select", "Button_Unselect"});
+  auto* t =
+      control<AnimController_ToggleButton>("T", {"Button_Press", "Button_Release", "Button_Select", "Button_Unselect"});
   EXPECT_EQ(t->animated_state_switcher.asts[0]->layer(), AnimController_ToggleButton::PRESS_LAYER);
   EXPECT_EQ(t->animated_state_switcher_for_selection.asts[0]->layer(), AnimController_ToggleButton::SELECTION_LAYER);
   t->on_pointer_down(ped);
@@ -295,9 +298,8 @@ TEST_F(SettingsDrawer, TheHapticSwitchReportsTheValueBeforeTheClick) {
 TEST_F(SettingsDrawer, QuitCallsTheQuitHandlerOfTheActiveScreen) {
   std::vector<std::string> calls;
   for (const char* name : {"on_screen_puzzle_quit_clicked", "on_screen_meta_quit_clicked"}) {
-    main.call_registry().add_function<void>(name, std::function<void(Main&)>([&calls, name](Main&) {
-                                              calls.emplace_back(name);
-                                            }));
+    main.call_registry().add_function<void>(
+        name, std::function<void(Main&)>([&calls, name](Main&) { calls.emplace_back(name); }));
   }
   drawer->on_quit_clicked();
   main.pv_ns.active_screen_id = ScreenID::Puzzle;

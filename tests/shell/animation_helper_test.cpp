@@ -10,10 +10,10 @@
 #include "engine/anim/clip_event_table.h"
 #include "engine/anim/clip_player.h"
 #include "engine/audio/null_audio_backend.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/component_registry.h"
 #include "engine/ui/text.h"
 #include "game/main.h"
 #include "hud_fixture.h"
@@ -220,7 +220,8 @@ TEST(AnimationHelper, EventScoreTextShowsTwiceTheScore) {
   HudItem* item = w.item(HudId::Player_Tournament, test::HudWorld::Loc::TopLeft, true, false, 1);
   w.start();
   engine::GameObject* g = &item->game_object();
-  for (const char* name : {"TrophyTween", "Root", "Text", "TxtValue"}) g = engine::GameObject::create(name, &g->transform());
+  for (const char* name : {"TrophyTween", "Root", "Text", "TxtValue"})
+    g = engine::GameObject::create(name, &g->transform());
   auto* text = g->add_component<engine::Text>();
   text->set_text("0");
   data_record::EventParticipationData epd;
@@ -253,10 +254,16 @@ TEST(AnimationHelper, ValidatorArgumentChecks) {
     bool ok;
   };
   const Case cases[] = {
-      {"play_sfx", "Ui_Button_Tap", true},  {"play_sfx", "Ui_Button_Tapp", false}, {"play_sfx", "29", true},
-      {"play_anim", "0.5,this,Open", true}, {"play_anim", "0.5,this", false},      {"play_anim", "soon,A,a", false},
-      {"anim_for_reward", "Level_Complete", true}, {"anim_for_reward", "1001,A,b", true},
-      {"anim_for_reward", "Bogus", false},  {"dummy", "", true},
+      {"play_sfx", "Ui_Button_Tap", true},
+      {"play_sfx", "Ui_Button_Tapp", false},
+      {"play_sfx", "29", true},
+      {"play_anim", "0.5,this,Open", true},
+      {"play_anim", "0.5,this", false},
+      {"play_anim", "soon,A,a", false},
+      {"anim_for_reward", "Level_Complete", true},
+      {"anim_for_reward", "1001,A,b", true},
+      {"anim_for_reward", "Bogus", false},
+      {"dummy", "", true},
   };
   for (const Case& k : cases) {
     const std::string text = k.text;
