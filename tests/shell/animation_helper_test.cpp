@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/data.h"
+#include "engine/anim/animator.h"
 #include "engine/anim/clip_event_table.h"
 #include "engine/anim/clip_player.h"
 #include "engine/audio/null_audio_backend.h"
@@ -15,8 +16,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "events/accessor_event_panel.h"
 #include "game/main.h"
 #include "hud_fixture.h"
+#include "shell/animation_helper_set_zwindow.h"
+#include "shell/animator_parameter_set.h"
 #include "shell/shell_components.h"
 
 namespace Tovu {
@@ -245,6 +249,57 @@ TEST(AnimationHelper, PlayAnimIfEventsActiveWaitsForAnActiveParticipation) {
   w.main.ds.data->event_participations.push_back(epd);
   w.event("play_anim_if_events_active", "0,A,a");
   EXPECT_TRUE(w.a->active_self());
+}
+
+TEST(AnimationHelper, EventRewardTextDoublesTheGoldenTagCount) {
+  HelperWorld w;
+  engine::GameObject* panel = engine::GameObject::create("Panel9");
+  auto* accessor = panel->add_component<Accessor_Event9Panel>();
+  auto* text = engine::GameObject::create("Count", &panel->transform())->add_component<engine::Text>();
+  accessor->txt_collected_neon_chips_golden_tag = text;
+  text->set_text("21");
+  w.event("update_event_reward_text", "9, Panel9");
+  EXPECT_EQ(text->text(), "21") << "no participation of kind 9";
+  data_record::EventParticipationData epd;
+  epd.event_type_id = 9;
+  w.main.ds.data->event_participations.push_back(epd);
+  w.event("update_event_reward_text", "9, Panel9");
+  EXPECT_EQ(text->text(), "42");
+  w.event("update_event_reward_text", "2,Panel9");  // the neon panel's view is not there
+  EXPECT_EQ(text->text(), "42");
+}
+
+TEST(AnimationHelper, ZWindowEventsKeepTheOffsetInsideTheWindow) {
+  HelperWorld w;
+  engine::GameObject* chip = engine::GameObject::create("Chip");
+  engine::GameObject* view = engine::GameObject::create("View", &chip->transform());
+  view->transform().set_local_position({10, 20, 160500});
+  auto* z = chip->add_component<AnimationHelper_Set_ZWindow>();
+  z->zwindow_target = view;
+  const engine::ClipEventTable* table = engine::ClipEventTable::find_table(*z);
+  ASSERT_TRUE(table);
+  const std::string none;
+  (*table->find("set_zwindow_fall"))(*z, &none);
+  EXPECT_EQ(view->transform().local_position(), (engine::Vec3{10, 20, 140500}));
+  (*table->find("set_zwindow_mergecombo"))(*z, &none);
+  EXPECT_EQ(view->transform().local_position(), (engine::Vec3{10, 20, 40500}));
+}
+
+TEST(AnimationHelper, AnimatorParameterSetHoldsItsValueUnlessMinusOne) {
+  for (const int32_t value : {-1, 2}) {
+    HelperWorld w;
+    engine::GameObject* g = engine::GameObject::create("Stage");
+    auto* animator = g->add_component<engine::Animator>();
+    animator->set_integer("stage", 5);
+    auto* holder = g->add_component<Animator_Parameter_Set>();
+    holder->parameter_name = "stage";
+    holder->parameter_value = value;
+    w.frames(2);
+    EXPECT_EQ(animator->get_integer("stage"), value == -1 ? 5 : 2) << value;
+    animator->set_integer("stage", 7);
+    w.frames(1);
+    EXPECT_EQ(animator->get_integer("stage"), value == -1 ? 7 : 2) << value;
+  }
 }
 
 TEST(AnimationHelper, ValidatorArgumentChecks) {
