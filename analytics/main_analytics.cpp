@@ -43,6 +43,11 @@ void MainAnalytics::analytics_add_ui_report(UiReport report) {
   av_ns.ui_reports.push_back(std::move(report));
 }
 
+void MainAnalytics::analytics_message_button_click(std::string name) {
+  if (av_ns.button_clicks.size() >= MAX_UI_REPORTS) av_ns.button_clicks.erase(av_ns.button_clicks.begin());
+  av_ns.button_clicks.push_back(std::move(name));
+}
+
 void MainAnalytics::analytics_message_screen_opened(ScreenID screen) {
   analytics_add_ui_report({"screen_opened", std::string(enum_name(screen)), PopupSubID::None, std::nullopt, 0});
 }

@@ -60,6 +60,8 @@ class MainAnalytics {
     std::deque<LogRecord> log_records;
     // The screen and popup reports, oldest first; kept until analytics sends them.
     std::vector<UiReport> ui_reports;
+    // Button reports ("puzzle-haptic-on"), oldest first, at most MAX_UI_REPORTS.
+    std::vector<std::string> button_clicks;
   };
   AnalyticsVarsNonSerializable av_ns;
   // Social accounts linked in this session, oldest first (outside the per-play stats).
@@ -77,6 +79,8 @@ class MainAnalytics {
   // nothing is written or sent.
   void analytics_log(engine::LogLevel type, std::string message, std::string stack_trace);
 
+  // A button of note was clicked; kept in av_ns.button_clicks until analytics sends.
+  void analytics_message_button_click(std::string name);
   void analytics_message_screen_opened(ScreenID screen);
   void analytics_message_screen_closed(ScreenID screen);
   void analytics_message_popup_opened(PopupID popup, PopupSubID sub_id, const std::optional<std::string>& referrer);

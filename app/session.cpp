@@ -159,9 +159,7 @@ std::vector<ScriptLine> read_script(const std::string& file, std::optional<long>
 bool control_is_named(const engine::GameObject& control, const std::string& name) {
   if (control.name() == name) return true;
   for (const auto* bindable : control.get_components<engine::TemplateBindable>()) {
-    for (const auto& handler : bindable->bound_handlers) {
-      if (handler == name) return true;
-    }
+    if (bindable->has_handler(name)) return true;
   }
   for (const auto* text : control.get_components_in_children<engine::Text>()) {
     if (strip_tags(text->text()) == name) return true;

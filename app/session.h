@@ -78,8 +78,8 @@ class SessionScript {
   engine::UiSystem* ui_ = nullptr;
 };
 
-// The control a press names: its object name, a bound handler name or its label
-// text (tags stripped).
+// The control a press names: its object name, a handler name bound by its template
+// or by code at run time, or its label text (tags stripped).
 bool control_is_named(const engine::GameObject& control, const std::string& name);
 
 // The run's state for --state: one JSON object. Each family adds its keys to the

@@ -5,6 +5,7 @@
 
 #include "app/cli.h"
 #include "app/component_types.h"
+#include "core/animation_helper.h"
 #include "engine/anim/clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -45,8 +46,13 @@ int run_validate(std::span<const std::string> args) {
   materials.load(engine.files());
   engine::ClipLibrary clips(engine.files());
 
-  engine::DataValidator validator({&engine.components(), &schema, &sprites, &layers, &materials, &clips,
-                                   [&main](std::string_view name) { return main.call_registry().contains(name); }});
+  engine::DataValidator validator(
+      {&engine.components(), &schema, &sprites, &layers, &materials, &clips,
+       [&main](std::string_view name) { return main.call_registry().contains(name); },
+       [](std::string_view type, const engine::ClipEvent& event) -> std::optional<std::string> {
+         if (type != AnimationHelper::static_type_name()) return std::nullopt;
+         return AnimationHelper::check_event_argument(event.method, event.text ? &*event.text : nullptr);
+       }});
   for (const auto& path : paths) validator.check_path(path);
   engine::Log::set_min_level(engine::LogLevel::Info);
 

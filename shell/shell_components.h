@@ -1,5 +1,6 @@
 #pragma once
-// Registers the scene components of shell/ (MHub_Button) by type name, with their
+// Registers the scene components of shell/ (hub buttons, animated controls, clip
+// event helpers) by type name, and their clip-event tables, with their
 // template properties when a schema is given. Called once at start-up, beside the
 // engine layers' registrations.
 

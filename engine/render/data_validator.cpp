@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/anim/clip.h"
+#include "engine/anim/clip_event_table.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/files.h"
 #include "engine/render/material.h"
@@ -81,8 +82,57 @@ void DataValidator::check_template(std::string_view text, const std::string& fil
   check_node(tree->root(), *tree, file, tree->root().name);
 }
 
+bool DataValidator::type_handles(const std::string& type, std::string_view method) {
+  auto it = probes_.find(type);
+  if (it == probes_.end()) {
+    std::unique_ptr<Component> probe;
+    if (context_.registry && context_.registry->contains(type)) probe = context_.registry->create(type);
+    it = probes_.emplace(type, std::move(probe)).first;
+  }
+  if (!it->second) return false;
+  const ClipEventTable* table = ClipEventTable::find_table(*it->second);
+  return table && table->find(method);
+}
+
+void DataValidator::check_clip_events(const TemplateNode& node, const std::string& file, const std::string& path) {
+  if (!context_.schema || !context_.clips || !context_.registry) return;
+  std::vector<std::string> held;
+  for (const auto& c : node.components) {
+    const ComponentSchema* schema = context_.schema->find(c.type);
+    if (!schema) continue;
+    for (const auto& [key, value] : c.properties.items()) {
+      const PropertySpec* desc = schema->property(key);
+      if (!desc || desc->kind != PropertyKind::Clip_List || !all_strings(value)) continue;
+      for (const auto& name : value) {
+        if (std::find(held.begin(), held.end(), name.get<std::string>()) == held.end()) {
+          held.push_back(name.get<std::string>());
+        }
+      }
+    }
+  }
+  for (const auto& name : held) {
+    const ClipPtr clip = context_.clips->get(name);
+    if (!clip) continue;  // reported as a missing clip
+    for (size_t e = 0; e < clip->events().size(); ++e) {
+      const ClipEvent& event = clip->events()[e];
+      const std::string at = path + ".clips." + name + ".events[" + std::to_string(e) + "]";
+      bool handled = false;
+      for (const auto& c : node.components) {
+        if (!type_handles(c.type, event.method)) continue;
+        handled = true;
+        if (!context_.check_clip_event) continue;
+        if (const auto problem = context_.check_clip_event(c.type, event)) {
+          add(file, at, "event '" + event.method + "' of " + c.type + ": " + *problem);
+        }
+      }
+      if (!handled) add(file, at, "no component of this object handles clip event '" + event.method + "'");
+    }
+  }
+}
+
 void DataValidator::check_node(const TemplateNode& node, const ObjectTemplate& tree, const std::string& file,
                                const std::string& path) {
+  check_clip_events(node, file, path);
   for (size_t i = 0; i < node.components.size(); ++i) {
     check_component(node.components[i], node, tree, file,
                     path + ".components[" + std::to_string(i) + "](" + node.components[i].type + ")");

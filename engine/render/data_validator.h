@@ -2,21 +2,26 @@
 // Checks the shipped data the engine reads: templates (unknown component types
 // and properties, values of the wrong kind, missing sprites, sorting layers,
 // materials and clips, broken object paths, unknown reference fields, events and
-// handler names, clips missing the events a component type needs), clip files
-// and the sprite catalogue. Every problem names its file and the path inside it.
+// handler names, clips missing the events a component type needs, clip events
+// that no component of the object handles or whose arguments are wrong), clip
+// files and the sprite catalogue. Every problem names its file and the path inside it.
 // `quenbarrow validate` and the tests run it.
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/render/object_template.h"
 
 namespace engine {
 
 class ClipLibrary;
+struct ClipEvent;
 class ComponentRegistry;
 class MaterialLibrary;
 class SortingLayers;
@@ -42,6 +47,9 @@ class DataValidator {
     const MaterialLibrary* materials = nullptr;
     ClipLibrary* clips = nullptr;
     std::function<bool(std::string_view)> handler_known;
+    // What is wrong with a clip event's text for a component type that handles it
+    // (an effect name that does not exist), or none.
+    std::function<std::optional<std::string>(std::string_view type, const ClipEvent& event)> check_clip_event;
   };
 
   explicit DataValidator(Context context) : context_(std::move(context)) {}
@@ -65,10 +73,16 @@ class DataValidator {
   void check_component(const TemplateComponent& c, const TemplateNode& node, const ObjectTemplate& tree,
                        const std::string& file, const std::string& path);
   void check_file(const std::filesystem::path& file);
+  // Every event of the clips the object's players hold: handled by one of its
+  // components (through their clip-event tables), with arguments they accept.
+  void check_clip_events(const TemplateNode& node, const std::string& file, const std::string& path);
+  bool type_handles(const std::string& type, std::string_view method);
 
   Context context_;
   std::vector<ValidationIssue> issues_;
   size_t files_checked_ = 0;
+  // Per component type: a detached instance to look up its clip-event table.
+  std::map<std::string, std::unique_ptr<Component>, std::less<>> probes_;
 };
 
 }  // namespace engine

@@ -2,6 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "core/data.h"
+#include "engine/anim/clip_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
+#include "game/main.h"
+#include "shell/anim_controller_settings.h"
+#include "shell/anim_controller_toggle_button.h"
+
 namespace Tovu::App {
 namespace {
 
@@ -63,6 +80,68 @@ TEST(SessionScript, AnUnreadableFileIsAnError) {
   } catch (const ScriptError& e) {
     EXPECT_EQ(e.what, "/nonexistent/script.jsonl:0: cannot read the file");
   }
+}
+
+// A drawer whose cog button is wired at run time and a music toggle labelled
+// "Music", on a 540x960 overlay canvas.
+TEST(SessionScript, PressFindsRunTimeHandlersAndToggleLabels) {
+  engine::Engine engine;
+  engine::UiSystem ui(engine);
+  ui.set_screen(engine::UiScreen{});
+  Main main(1, 2);
+  main.ds.data = std::make_shared<Data>();
+  engine::GameObject* canvas = engine::GameObject::create("Canvas");
+  canvas->add_component<engine::RectTransform>();
+  canvas->add_component<engine::Canvas>();
+  canvas->add_component<engine::GraphicRaycaster>();
+  auto widget = [&](const char* name, engine::Vec2 at, engine::Transform* parent) {
+    engine::GameObject* g = engine::GameObject::create(name, parent);
+    g->set_active(false);
+    auto* rt = g->add_component<engine::RectTransform>();
+    rt->set_size_delta({80, 80});
+    rt->set_anchored_position(at);
+    g->add_component<engine::UiImage>();
+    g->add_component<engine::Button>();
+    g->add_component<engine::ClipPlayer>();
+    return g;
+  };
+  engine::GameObject* drawer = engine::GameObject::create("Drawer", &canvas->transform());
+  drawer->set_active(false);
+  drawer->add_component<engine::RectTransform>();
+  auto* player = drawer->add_component<engine::ClipPlayer>();
+  player->add_clip(std::make_shared<const engine::Clip>("Open", 1.0f, engine::WrapMode::Once));
+  player->set_default_clip("Open");
+  engine::GameObject* cog = widget("Cog", {0, 200}, &drawer->transform());
+  engine::GameObject* music = widget("Toggle", {0, -200}, &drawer->transform());
+  engine::GameObject* label = engine::GameObject::create("Label", &music->transform());
+  label->add_component<engine::RectTransform>();
+  label->add_component<engine::Text>()->set_text("<b>Music</b>");
+  auto* toggle = music->add_component<AnimController_ToggleButton>();
+  auto* settings = drawer->add_component<AnimController_Settings>();
+  settings->btn = cog->get_component<engine::Button>();
+  settings->music = music->get_component<engine::ClipPlayer>();
+  cog->set_active(true);
+  music->set_active(true);
+  drawer->set_active(true);
+  settings->refresh_state();
+
+  SessionScript script("s.jsonl",
+                       parse_script("s.jsonl",
+                                    "{\"frame\": 1, \"press\": \"on_click\"}\n"
+                                    "{\"frame\": 2, \"press\": \"Music\"}\n"
+                                    "{\"frame\": 3, \"press\": \"on_music_clicked\"}",
+                                    std::nullopt),
+                       {});
+  script.attach(engine, ui);
+  engine.run_frames(2);
+  EXPECT_TRUE(settings->ast->enabled()) << "the drawer opens";
+  engine.run_frames(1);
+  EXPECT_FALSE(main.ds.data->settings.is_music_on);
+  EXPECT_TRUE(toggle->selected);
+  engine.run_frames(2);
+  EXPECT_TRUE(main.ds.data->settings.is_music_on) << "found by the run-time handler name";
+  EXPECT_TRUE(script.missed().empty());
+  script.detach();
 }
 
 }  // namespace

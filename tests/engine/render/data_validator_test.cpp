@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/clip.h"
+#include "engine/anim/clip_event_table.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -20,12 +21,19 @@ class Plain final : public Component {
   ENGINE_COMPONENT(Plain)
 };
 
+// Stands for a chip view: it answers the clip event its Blast clip fires.
+class BlastProbe final : public Component {
+  ENGINE_COMPONENT(BlastProbe)
+  void on_blast_done() {}
+};
+
 struct Validation : ::testing::Test {
   Validation() : clips(files) {
     files.set_resources_dir(dir.path());
     register_render_components(registry, &schema);
     registry.add("Button", [] { return std::make_unique<Plain>(); });
-    registry.add("ChipView", [] { return std::make_unique<Plain>(); });
+    registry.add("ChipView", [] { return std::make_unique<BlastProbe>(); });
+    ClipEventTable::define<BlastProbe>().on("on_blast_done", &BlastProbe::on_blast_done);
     registry.add("ClipPlayer", [] { return std::make_unique<Plain>(); });
     schema.declare({"Button", {{"label", PropertyKind::Text}}, {"target"}, {"on_click"}, {}});
     schema.declare({"ChipView", {}, {}, {}, {{"Blast", {"on_blast_done", "spawn_fx"}}}});
@@ -38,8 +46,14 @@ struct Validation : ::testing::Test {
   }
 
   std::vector<std::string> check(const std::string& body) {
-    DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips,
-                             [](std::string_view name) { return name == "on_popup_shop_close_clicked"; }});
+    DataValidator validator({&registry,
+                             &schema,
+                             &sprites,
+                             &layers,
+                             &materials,
+                             &clips,
+                             [](std::string_view name) { return name == "on_popup_shop_close_clicked"; },
+                             {}});
     LogCapture quiet;  // missing clips are logged by the library as well
     validator.check_template(R"({"name": "Root", "children": [{"name": "Body"}], )" + body + "}", "popup.json");
     std::vector<std::string> out;
@@ -105,6 +119,43 @@ TEST_F(Validation, EachBrokenKindIsReportedWithFileAndPath) {
   }
 }
 
+TEST_F(Validation, ClipEventsNeedAHandlerOnTheObjectAndAcceptableArguments) {
+  Clip tap("Tap", 1, WrapMode::Once);
+  tap.add_event(ClipEvent{0.25f, "on_blast_done", std::string("loud")});
+  tap.add_event(ClipEvent{0.5f, "on_blast_dune", std::nullopt});
+  clips.add(tap);
+  struct Case {
+    const char* components;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      // The handler sits on another object: this one has none.
+      {R"([{"type": "ClipPlayer", "properties": {"clips": ["Blast"]}}])",
+       {"popup.json: Root.clips.Blast.events[0]: no component of this object handles clip event 'on_blast_done'"}},
+      {R"([{"type": "ChipView"}, {"type": "ClipPlayer", "properties": {"clips": ["Tap", "Blast"]}}])",
+       {"popup.json: Root.clips.Tap.events[0]: event 'on_blast_done' of ChipView: 'loud' is not a level",
+        "popup.json: Root.clips.Tap.events[1]: no component of this object handles clip event 'on_blast_dune'",
+        "popup.json: Root.components[0](ChipView): clip 'Blast' lacks event 'spawn_fx' that ChipView needs"}},
+  };
+  for (const auto& c : cases) {
+    DataValidator validator({&registry,
+                             &schema,
+                             &sprites,
+                             &layers,
+                             &materials,
+                             &clips,
+                             {},
+                             [](std::string_view type, const ClipEvent& e) -> std::optional<std::string> {
+                               if (type != "ChipView" || !e.text || *e.text != "loud") return std::nullopt;
+                               return "'loud' is not a level";
+                             }});
+    validator.check_template(std::string(R"({"name": "Root", "components": )") + c.components + "}", "popup.json");
+    std::vector<std::string> issues;
+    for (const auto& issue : validator.issues()) issues.push_back(issue.text());
+    EXPECT_EQ(issues, c.expected) << c.components;
+  }
+}
+
 TEST_F(Validation, FoldersAreCheckedByKindAndBrokenClipsAndCataloguesReported) {
   dir.write("templates/ok.json", R"({"name": "Ok"})");
   dir.write("templates/sub/bad.json", R"({"name": "Bad", "children": [{"name": "A"}, {"name": "A"}]})");
@@ -115,7 +166,7 @@ TEST_F(Validation, FoldersAreCheckedByKindAndBrokenClipsAndCataloguesReported) {
       "keys": [{"time": 0, "value": "chips/Blue"}, {"time": 1, "value": "chips/Teal"}]}]})");
   dir.write("sprites/catalogue.json", R"({"sprites": {"x": {"shape": "blob"}}})");
   dir.write("_GameData/config.json", R"({"not": "ours"})");
-  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}});
+  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}, {}});
   validator.check_path(dir.path());
   EXPECT_EQ(validator.files_checked(), 7u);
   std::vector<std::string> issues;
@@ -141,7 +192,7 @@ TEST(DataValidator, ShippedDataIsClean) {
   MaterialLibrary materials;
   materials.load(files);
   ClipLibrary clips(files);
-  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}});
+  DataValidator validator({&registry, &schema, &sprites, &layers, &materials, &clips, {}, {}});
   validator.check_path(files.resources_dir() / "sprites");
   // The engine's own samples; templates with the game's components (the HUD) are
   // checked by `quenbarrow validate` (app.validate_shipped_data).
