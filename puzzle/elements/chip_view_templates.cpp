@@ -3,7 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/element_kinds.h"
 
@@ -38,15 +40,21 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     }
     auto component = engine.components().create(desc["component"].get<std::string>());
     auto* view = dynamic_cast<Accessor_Chip*>(component.get());
-    if (!view) return "chip view template " + name + " names no chip view component";
+    auto* portal = dynamic_cast<Accessor_ChipElementPortal*>(component.get());
+    if (!view && !portal) return "chip view template " + name + " names no chip view component";
+    ChipAnim& anim = view ? view->anim : portal->anim;
     engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
-    object->add_component(std::move(component));
     if (desc.contains("clips")) {
       if (!desc["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
       for (const auto& clip_name : desc["clips"]) {
         if (!clip_name.is_string()) return "chip view template " + name + ": clip names are texts";
-        if (auto clip = clips.get(clip_name.get<std::string>())) view->anim.add_clip(clip);
+        if (auto clip = clips.get(clip_name.get<std::string>())) anim.add_clip(clip);
       }
+    }
+    object->add_component(std::move(component));
+    if (!view) {
+      templates_[name] = object;
+      continue;
     }
     if (desc.contains("dust_colors")) {
       const auto& colours = desc["dust_colors"];
@@ -89,6 +97,40 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     templates_[name] = object;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> ChipViewTemplates::check_definitions(const ChipDefinitionSet& defs, const Value& list) {
+  std::vector<std::string> problems;
+  const Value empty = Value::object();
+  const Value& templates = list.is_object() && list.contains("templates") ? list["templates"] : empty;
+  auto has_clip = [](const Value& desc, const std::string& clip) {
+    if (!desc.contains("clips") || !desc["clips"].is_array()) return false;
+    for (const auto& c : desc["clips"]) {
+      if (c.is_string() && c.get<std::string>() == clip) return true;
+    }
+    return false;
+  };
+  for (const auto& def : defs.cdefs) {
+    if (!def) continue;
+    const std::string chip = "chip " + std::to_string(def->id) + " (" + def->name + "): ";
+    if (!def->view_template.empty()) {
+      if (!templates.contains(def->view_template)) {
+        problems.push_back(chip + "view template " + def->view_template + " is not in " + RESOURCE);
+      } else {
+        const Value& desc = templates[def->view_template];
+        for (const std::string* clip : {&def->idle_animation_name, &def->reset_animation_name}) {
+          // Kinds whose pose follows their life name the clip without its life digit.
+          if (!clip->empty() && !has_clip(desc, *clip) && !has_clip(desc, *clip + "1")) {
+            problems.push_back(chip + "view template " + def->view_template + " lacks the clip " + *clip);
+          }
+        }
+      }
+    }
+    for (const auto& name : def->pool_templates) {
+      if (!templates.contains(name)) problems.push_back(chip + "pool template " + name + " is not in " + RESOURCE);
+    }
+  }
+  return problems;
 }
 
 engine::GameObject* ChipViewTemplates::find(std::string_view name) const {

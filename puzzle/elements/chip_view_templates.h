@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.h"
 #include "engine/core/object.h"
@@ -21,6 +22,8 @@ class GameObject;
 }  // namespace engine
 
 namespace Tovu {
+
+class ChipDefinitionSet;
 
 class ChipViewTemplates {
  public:
@@ -37,6 +40,11 @@ class ChipViewTemplates {
   std::optional<std::string> build(engine::Engine& engine, const Value& list);
 
   engine::GameObject* find(std::string_view name) const;
+
+  // The definitions' view names against a template list (the form of RESOURCE): a
+  // missing view or pool template, an idle or reset clip the view lacks. One line
+  // per problem, naming the chip id.
+  static std::vector<std::string> check_definitions(const ChipDefinitionSet& defs, const Value& list);
   size_t size() const { return templates_.size(); }
 
  private:
