@@ -60,6 +60,7 @@ int run_validate(std::span<const std::string> args) {
   } else if (const auto text = engine.files().read_resource_text(ChipViewTemplates::RESOURCE)) {
     const Value list = Value::parse(*text, nullptr, false);
     for (auto& line : ChipViewTemplates::check_definitions(defs, list)) def_problems.push_back("Defs: " + line);
+    for (auto& line : ChipViewTemplates::check_templates(list, clips)) def_problems.push_back(std::move(line));
   } else {
     def_problems.push_back(std::string("Defs: ") + ChipViewTemplates::RESOURCE + " is missing");
   }
