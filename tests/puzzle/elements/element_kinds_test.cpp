@@ -297,3 +297,28 @@ TEST(CollectFlight, HoldsTheLevelsEndUntilThePieceLands) {
 
 }  // namespace
 }  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+TEST(ElementPortal, LooksStandOnBothEndsAndBurstWhenAChipPasses) {
+  PuzzleWorld w;
+  w.load({"2 . _", "3 . _"}, {{"spawn_weights", one_colour(6)}, {"column_portal_settings", column_portals(0, 2)}});
+  auto& portals = w.main.spv_ns.acc_portals;
+  ASSERT_EQ(portals.size(), 2u);
+  Accessor_ChipElementPortal* entry = portals.at("1Entry");
+  Accessor_ChipElementPortal* exit = portals.at("1Exit");
+  EXPECT_TRUE(entry->anim.is_playing("Portal_Idle"));
+  EXPECT_EQ(entry->transform().local_position().x, w.main.screen_puzzle_calculate_chip_pos(0, 1, true).x);
+  EXPECT_EQ(exit->transform().local_position().y, w.main.screen_puzzle_calculate_chip_pos(2, 0, true).y);
+  ASSERT_TRUE(w.settle());
+  EXPECT_TRUE(has_entry(entry->anim, "play Portal_Burst"));
+  EXPECT_TRUE(has_entry(exit->anim, "play Portal_Burst"));
+  // A board without portals shows none.
+  w.load({"2 3", "4 5"});
+  EXPECT_TRUE(portals.empty());
+  EXPECT_EQ(w.main.spv_ns.portal_pool->next(), 0);
+}
+
+}  // namespace
+}  // namespace Tovu
