@@ -82,7 +82,11 @@ engine::Task collect_flight_task(engine::Ref<engine::GameObject> flying, engine:
   const double begin = engine::Engine::current().time().time();
   for (;;) {
     co_await engine::next_frame();
-    if (!flying) co_return;
+    if (!flying) {
+      // The piece went with its scene: it still counts, and the level's end must not wait for it.
+      landed();
+      co_return;
+    }
     if (target) end = target->transform().position();
     const double elapsed = engine::Engine::current().time().time() - begin;
     const float t =
