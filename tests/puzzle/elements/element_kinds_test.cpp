@@ -322,3 +322,29 @@ TEST(ElementPortal, LooksStandOnBothEndsAndBurstWhenAChipPasses) {
 
 }  // namespace
 }  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+int count_started(const PuzzleWorld& w, SoundID sound) {
+  const auto& started = w.main.msv_ns.started;
+  return static_cast<int>(std::count_if(started.begin(), started.end(),
+                                        [&](const auto& s) { return s.sound_id == sound; }));
+}
+
+TEST(ElementSounds, ManyViewsOfAKindHitInOneFrameStartItsSoundOnce) {
+  Accessor_ChipElementBox::last_sound_frame = -1;  // kept across engines: frame counts start over
+  PuzzleWorld w;
+  w.load({"25 25 25", "3 4 5"});
+  ASSERT_TRUE(w.settle());
+  w.frame();  // a frame of its own: nothing else started a sound in it
+  const int before = count_started(w, SoundID::Puzzle_Element_Box);
+  for (int x = 0; x < 3; ++x) hit(w, x, 0, 1);
+  EXPECT_EQ(count_started(w, SoundID::Puzzle_Element_Box), before + 1);
+  w.frame();
+  hit(w, 0, 0, 2);
+  EXPECT_EQ(count_started(w, SoundID::Puzzle_Element_Box), before + 2);
+}
+
+}  // namespace
+}  // namespace Tovu
