@@ -47,10 +47,16 @@ TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
   list["templates"].erase("Overlay_Grass");
   auto& statue_clips = list["templates"]["Element_Statue"]["clips"];
   statue_clips.erase(std::find(statue_clips.begin(), statue_clips.end(), Value("Statue_Idle1")));
+  ChipDefinition spawner = *defs.find(2);
+  spawner.id = 300;
+  spawner.name = "Spawner";
+  spawner.pool_templates = {"Element_Portal", "Piece_Missing"};
+  ASSERT_FALSE(defs.add(spawner));
   const auto problems = ChipViewTemplates::check_definitions(defs, list);
-  ASSERT_EQ(problems.size(), 4u);  // three statue ids and the grass
+  ASSERT_EQ(problems.size(), 5u);  // three statue ids, the grass and the spawner's missing piece
   EXPECT_EQ(problems[0], "chip 42 (Statue): view template Element_Statue lacks the clip Statue_Idle");
   EXPECT_EQ(problems[3], "chip 53 (Grass): view template Overlay_Grass is not in chip_views/templates");
+  EXPECT_EQ(problems[4], "chip 300 (Spawner): pool template Piece_Missing is not in chip_views/templates");
 }
 
 }  // namespace
