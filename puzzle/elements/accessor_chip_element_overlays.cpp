@@ -176,8 +176,8 @@ void Accessor_ChipElementIce::play_overlay_finit(Accessor_Chip* covered) {
 void Accessor_ChipElementIce::damaged_internal(Board::Cell& cell, Board::ChipData& cd, int16_t damager_cid,
                                                int32_t damager_uid, int32_t match_id) {
   const bool cascade_hit = is_ice_id(damager_cid);
-  const bool seen = std::find(ice_damager_uid_list.begin(), ice_damager_uid_list.end(), damager_uid) !=
-                    ice_damager_uid_list.end();
+  const bool seen =
+      std::find(ice_damager_uid_list.begin(), ice_damager_uid_list.end(), damager_uid) != ice_damager_uid_list.end();
   if (seen || (cascade_hit && !ice_damager_uid_list.empty())) return;
   if (cascade_hit) ice_damager_uid_list.push_back(damager_uid);
   Accessor_Chip::damaged_internal(cell, cd, damager_cid, damager_uid, match_id);
@@ -202,8 +202,7 @@ void Accessor_ChipElementIce::begin_cascade(const Board::Cell& cell, int32_t dam
   auto& spv = m.spv_ns;
   std::erase_if(spv.coroutines, [](const engine::TaskHandle& h) { return h.done(); });
   engine::Task routine = ice_cascade_task({cell.x, cell.y}, cid, damager_uid, hold.index, hold.generation);
-  spv.coroutines.push_back(
-      engine::Engine::current().scheduler().start(std::move(routine), &m, Main::BOARD_TWEEN_ID));
+  spv.coroutines.push_back(engine::Engine::current().scheduler().start(std::move(routine), &m, Main::BOARD_TWEEN_ID));
 }
 
 void Accessor_ChipElementIce::destroyed(int32_t cell_index, bool) {

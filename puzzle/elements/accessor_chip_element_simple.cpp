@@ -63,9 +63,8 @@ void Accessor_ChipElementBalloon::destroyed(int32_t cell_index, bool dont_play_d
   Accessor_Chip::destroyed(cell_index, dont_play_destroy_anim);
 }
 
-void Accessor_ChipElementBalloon::collected(int32_t cell_index, engine::GameObject* target,
-                                            bool dont_play_collect_anim, int32_t target_index,
-                                            bool dont_decrease_target) {
+void Accessor_ChipElementBalloon::collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim,
+                                            int32_t target_index, bool dont_decrease_target) {
   play_throttled(SoundID::Puzzle_Element_Balloon, last_sound_frame);
   Accessor_Chip::collected(cell_index, target, dont_play_collect_anim, target_index, dont_decrease_target);
 }
@@ -204,9 +203,8 @@ void Accessor_ChipElementCupcake::started_falling() {
   play_throttled(SoundID::Puzzle_Element_Cupcake_Fall, last_sound_frames[0]);
 }
 
-void Accessor_ChipElementCupcake::collected(int32_t cell_index, engine::GameObject* target,
-                                            bool dont_play_collect_anim, int32_t target_index,
-                                            bool dont_decrease_target) {
+void Accessor_ChipElementCupcake::collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim,
+                                            int32_t target_index, bool dont_decrease_target) {
   Accessor_Chip::collected(cell_index, target, dont_play_collect_anim, target_index, dont_decrease_target);
   play_throttled(SoundID::Puzzle_Element_Cupcake_Collect, last_sound_frames[1]);
 }
@@ -218,9 +216,8 @@ void Accessor_ChipElementLantern::started_flying() {
   play_throttled(SoundID::Puzzle_Element_Lantern_Fly, last_sound_frame);
 }
 
-void Accessor_ChipElementLantern::collected(int32_t cell_index, engine::GameObject* target,
-                                            bool dont_play_collect_anim, int32_t target_index,
-                                            bool dont_decrease_target) {
+void Accessor_ChipElementLantern::collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim,
+                                            int32_t target_index, bool dont_decrease_target) {
   Accessor_Chip::collected(cell_index, target, dont_play_collect_anim, target_index, dont_decrease_target);
   play_throttled(SoundID::Puzzle_Element_Lantern_Fly, last_sound_frame);
 }
@@ -278,7 +275,8 @@ void Accessor_ChipElementDonut::damaged_internal(Board::Cell& cell, Board::ChipD
   Accessor_Chip::damaged_internal(cell, cd, damager_cid, damager_uid, match_id);
   if (cd.life <= 0) return;
   anim.play(step_clip(cd.life + 1, cd.life));
-  if (cd.life == 2) play_throttled(SoundID::Puzzle_Element_Donut_Cream, last_sound_frames[SoundID::Puzzle_Element_Donut_Cream]);
+  if (cd.life == 2)
+    play_throttled(SoundID::Puzzle_Element_Donut_Cream, last_sound_frames[SoundID::Puzzle_Element_Donut_Cream]);
   if (cd.life == 1) {
     play_throttled(SoundID::Puzzle_Element_Donut_Candies, last_sound_frames[SoundID::Puzzle_Element_Donut_Candies]);
   }

@@ -107,9 +107,9 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     std::map<std::string, KindNeeds, std::less<>> n;
     n["Accessor_ChipPowerupBomb"] = {{"Blast"}, {{"Blast", "blast"}, {"Blast", "blast_anim_ended"}}};
     n["Accessor_ChipElementBox"] = {{"Reset1", "Reset2", "Reset3", "Destroy1", "Destroy2", "Destroy3"}, {}};
-    n["Accessor_ChipElementMacaron"] = {
-        {"3-2", "2-1", "Destroy", "Reset_Blue", "Reset_Green", "Reset_Pink", "Reset_Purple", "Reset_Red", "Reset_Yellow"},
-        {}};
+    n["Accessor_ChipElementMacaron"] = {{"3-2", "2-1", "Destroy", "Reset_Blue", "Reset_Green", "Reset_Pink",
+                                         "Reset_Purple", "Reset_Red", "Reset_Yellow"},
+                                        {}};
     n["Accessor_ChipElementStatue"] = {{"Destroy3_new", "Destroy2_new"}, {}};
     n["Accessor_ChipElementPinata"] = {{"2to1", "Destroy"}, {}};
     n["Accessor_ChipElementDonut"] = {{"3-2", "2-1"}, {}};

@@ -18,8 +18,8 @@ TEST(FindFirstNDummyTimes, TakesTheFirstMarksInClipOrderAndClampsTheCount) {
     int32_t count;
     std::array<float, 3> head;
   };
-  for (const Case& c : {Case{0, {0, 0, 0}}, Case{2, {0.1f, 0.4f, 0}}, Case{3, {0.1f, 0.4f, 0.9f}},
-                        Case{-4, {0, 0, 0}}, Case{50, {0.1f, 0.4f, 0.9f}}}) {
+  for (const Case& c : {Case{0, {0, 0, 0}}, Case{2, {0.1f, 0.4f, 0}}, Case{3, {0.1f, 0.4f, 0.9f}}, Case{-4, {0, 0, 0}},
+                        Case{50, {0.1f, 0.4f, 0.9f}}}) {
     const auto times = MainShell::find_first_n_dummy_times(clip, c.count);
     ASSERT_EQ(times.size(), 10u);
     for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(times[i], c.head[i]) << "count " << c.count << " entry " << i;

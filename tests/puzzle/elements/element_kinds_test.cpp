@@ -80,8 +80,11 @@ TEST(ElementBox, ThreeLivesGoInThreeTurnsAndTheViewReturnsAfterItsLastClip) {
 std::string macaron_level(const Value& custom) {
   Value chip = {{"id", 85}};
   if (!custom.is_null()) chip["custom_data"] = custom;
-  Value level = {{"format_version", 12}, {"max_moves", 10}, {"level_index", 21},
-                 {"targets", targets({{83, 1}})}, {"spawn_weights", one_colour(2)}};
+  Value level = {{"format_version", 12},
+                 {"max_moves", 10},
+                 {"level_index", 21},
+                 {"targets", targets({{83, 1}})},
+                 {"spawn_weights", one_colour(2)}};
   level["cells"] = Value::array({{{"x", 0}, {"y", 0}, {"cid1", chip}}, {{"x", 1}, {"y", 0}, {"cid1", {{"id", 3}}}}});
   return level.dump();
 }
@@ -250,8 +253,8 @@ TEST(ElementGrass, BreaksWithTheChipOnIt) {
 
 // Every view of every kind back in its pool after its removal, once its clips ended.
 TEST(ElementKinds, EveryKindsViewReturnsToItsPoolAfterItsRemoval) {
-  for (const char* token : {"17", "26", "18", "25", "19", "33", "34", "35", "42", "44", "64", "m85", "2/53", "2/54",
-                            "2/76"}) {
+  for (const char* token :
+       {"17", "26", "18", "25", "19", "33", "34", "35", "42", "44", "64", "m85", "2/53", "2/54", "2/76"}) {
     SCOPED_TRACE(token);
     PuzzleWorld w;
     if (std::string(token) == "m85") {
@@ -328,8 +331,8 @@ namespace {
 
 int count_started(const PuzzleWorld& w, SoundID sound) {
   const auto& started = w.main.msv_ns.started;
-  return static_cast<int>(std::count_if(started.begin(), started.end(),
-                                        [&](const auto& s) { return s.sound_id == sound; }));
+  return static_cast<int>(
+      std::count_if(started.begin(), started.end(), [&](const auto& s) { return s.sound_id == sound; }));
 }
 
 TEST(ElementSounds, ManyViewsOfAKindHitInOneFrameStartItsSoundOnce) {
@@ -344,6 +347,44 @@ TEST(ElementSounds, ManyViewsOfAKindHitInOneFrameStartItsSoundOnce) {
   w.frame();
   hit(w, 0, 0, 2);
   EXPECT_EQ(count_started(w, SoundID::Puzzle_Element_Box), before + 2);
+}
+
+}  // namespace
+}  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+TEST(CollectFlight, FliesToTheHolderSwingingItsFirstChildAndPutsItBack) {
+  PuzzleWorld w;
+  w.load({"2 3 4", "5 6 7"}, {{"targets", targets({{2, 10}})}});
+  ASSERT_TRUE(w.settle());
+  Accessor_Chip* view = w.cell(0, 0).cd.acc;
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->transform().child_count(), 0u);
+  engine::Transform& child = *view->transform().child(0);
+  engine::GameObject* holder = w.main.screen_puzzle_get_target_holder(0);
+  const engine::Vec3 start = view->transform().position();
+  const engine::Vec3 end = holder->transform().position();
+  bool landed = false;
+  w.main.screen_puzzle_collect_animation(2, &view->game_object(), holder, [&] { landed = true; });
+  const float duration = w.main.main_vars_s.ac->collect_config(2).duration_in_secs;
+  const int frames = static_cast<int>(std::ceil(duration * 60));
+  w.frame(frames / 2);
+  const engine::Vec3 mid = view->transform().position();
+  // On its way, off the straight line by its child's swing, and grown.
+  EXPECT_GT((mid - start).x * (end - start).x + (mid - start).y * (end - start).y, 0);
+  EXPECT_NE(child.local_position().x, 0);
+  EXPECT_GT(child.local_scale().x, 1);
+  EXPECT_FALSE(landed);
+  EXPECT_EQ(w.main.spv_ns.board.num_busy_for_level_complete, 1);
+  w.frame(frames - frames / 2 + 1);
+  EXPECT_TRUE(landed);
+  EXPECT_NEAR(view->transform().position().x, end.x, 1e-3);
+  EXPECT_NEAR(view->transform().position().y, end.y, 1e-3);
+  EXPECT_EQ(child.local_scale().x, 1);
+  EXPECT_EQ(child.local_position().x, 0);
+  EXPECT_EQ(w.main.spv_ns.board.num_busy_for_level_complete, 0);
 }
 
 }  // namespace
