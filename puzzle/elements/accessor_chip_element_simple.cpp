@@ -15,8 +15,6 @@ namespace {
 
 Main& main_object() { return *Main::instance; }
 
-int64_t frame_now() { return engine::Engine::current().time().frame_count(); }
-
 // "3-2", "2-1": the clip of the hit that took life from `before` to `after`.
 std::string step_clip(int32_t before, int32_t after) { return std::to_string(before) + "-" + std::to_string(after); }
 

@@ -87,7 +87,9 @@ TEST(ChipDefinition, ShippedElementKindsFollowTheBoardsRules) {
                     d->prevents_underlay_player_can_damage && d->destroy_overlay_next_frame);
         // Ice takes one hit per damager kind a turn, so a cascade reaches ice a match hit.
         EXPECT_EQ(d->allow_multiple_damage_from_cids.has_value(), c.id != 54);
-        if (c.id != 54) EXPECT_TRUE(d->allow_multiple_damage_from_cids->empty());
+        if (c.id != 54) {
+          EXPECT_TRUE(d->allow_multiple_damage_from_cids->empty());
+        }
         break;
       case Grass:
         EXPECT_TRUE(d->is_overlay && !d->prevents_underlay_fall && d->destroy_overlay_next_frame);
