@@ -186,6 +186,7 @@ void print_step(Main& main, const LevelRunOptions& options, int step, const std:
   line["targets"] = std::move(targets);
   line["cells"] = snapshot["cells"];
   line["overlays"] = snapshot["overlays"];
+  for (const char* key : {"lives", "overlay_lives", "extra", "overlay_extra"}) line[key] = snapshot[key];
   const auto& pld = main.spv_ns.board.pld;
   line["level_file"] = options.level_file;
   line["difficulty"] = pld.difficulty;

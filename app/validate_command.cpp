@@ -15,6 +15,8 @@
 #include "engine/render/sprite_catalogue.h"
 #include "engine/render/template_schema.h"
 #include "game/main.h"
+#include "puzzle/board/chip_definition_set.h"
+#include "puzzle/elements/chip_view_templates.h"
 
 namespace Tovu::App {
 
@@ -56,10 +58,24 @@ int run_validate(std::span<const std::string> args) {
   for (const auto& path : paths) validator.check_path(path);
   engine::Log::set_min_level(engine::LogLevel::Info);
 
+  // The chip definitions against the chip view templates they name.
+  std::vector<std::string> def_problems;
+  ChipDefinitionSet defs;
+  if (auto error = defs.load_folder(engine.files().resources_dir() / "Defs")) {
+    def_problems.push_back("Defs: " + *error);
+  } else if (const auto text = engine.files().read_resource_text(ChipViewTemplates::RESOURCE)) {
+    const Value list = Value::parse(*text, nullptr, false);
+    for (auto& line : ChipViewTemplates::check_definitions(defs, list)) def_problems.push_back("Defs: " + line);
+    for (auto& line : ChipViewTemplates::check_templates(list, clips)) def_problems.push_back(std::move(line));
+  } else {
+    def_problems.push_back(std::string("Defs: ") + ChipViewTemplates::RESOURCE + " is missing");
+  }
+
   for (const auto& issue : validator.issues()) std::printf("%s\n", issue.text().c_str());
-  std::fprintf(stderr, "validate: %zu files checked, %zu problems\n", validator.files_checked(),
-               validator.issues().size());
-  return validator.issues().empty() ? EXIT_OK : EXIT_USAGE;
+  for (const auto& line : def_problems) std::printf("%s\n", line.c_str());
+  const size_t problems = validator.issues().size() + def_problems.size();
+  std::fprintf(stderr, "validate: %zu files checked, %zu problems\n", validator.files_checked(), problems);
+  return problems == 0 ? EXIT_OK : EXIT_USAGE;
 }
 
 }  // namespace Tovu::App

@@ -6,6 +6,7 @@
 
 #include "core/custom_yield_wait_for.h"
 #include "core/util_time.h"
+#include "engine/anim/clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/device_info.h"
@@ -133,5 +134,16 @@ void MainShell::main_set_crash_metadata() {
 }
 
 void MainShell::main_on_back_key() { main().main_vars_ns.back_key_down = true; }
+
+std::array<float, 10> MainShell::find_first_n_dummy_times(const engine::Clip& clip, int32_t count) {
+  std::array<float, 10> times{};
+  const int32_t wanted = std::clamp<int32_t>(count, 0, static_cast<int32_t>(times.size()));
+  int32_t found = 0;
+  for (const auto& event : clip.events()) {
+    if (found >= wanted) break;
+    if (event.method == "dummy") times[static_cast<size_t>(found++)] = event.time;
+  }
+  return times;
+}
 
 }  // namespace Tovu

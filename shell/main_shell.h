@@ -7,6 +7,7 @@
 // Called by the main scene's component (start, frame step, pause, back key), by the
 // start-up table and by a server answer that asks for a reload.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,6 +18,10 @@
 
 #include "core/main_vars.h"
 #include "engine/core/task.h"
+
+namespace engine {
+class Clip;
+}
 
 namespace Tovu {
 
@@ -56,6 +61,11 @@ class MainShell {
 
   void main_report_launch_stage(MainVars::AnalyticsAppLaunchStage stage, int64_t msecs);
   void main_set_crash_metadata();
+
+  // The times of the clip's first `count` events named "dummy", in clip order, in
+  // entries 0 .. count - 1; count is clamped to 0..10 and the other entries are 0.
+  // Views time their steps by such marks.
+  static std::array<float, 10> find_first_n_dummy_times(const engine::Clip& clip, int32_t count);
 
  private:
   Main& main();

@@ -1,6 +1,8 @@
 // Puzzle turn benchmarks on an 11 by 11 board: one frame settled and one in the
 // middle of a cascade, whole turns from tap to the next wait (a plain group and a
-// disco+disco combo), a frame while the refill falls, and loading and building a level. Each reports its heap
+// disco+disco combo), a frame while the refill falls, and loading and building a
+// level; the settled frame and the plain turn also on a board half full of blockers,
+// collectibles and overlays. Each reports its heap
 // allocations per measured step ("allocs"), counted by the replaced global operator new.
 
 #include <benchmark/benchmark.h>
@@ -81,16 +83,57 @@ const std::string& cascade_level() {
   return text;
 }
 
-void BM_FrameSettled11x11(benchmark::State& state) {
+// Half the cells (a checkerboard away from the tapped group) hold blockers,
+// collectibles or a cage, ice or grass over a chip.
+const std::string& elements_level() {
+  static const std::string text = [] {
+    const int kinds[] = {25, 44, 35, 34, 64, 17, 85, 54, 76, 53};
+    std::string cells;
+    int k = 0;
+    for (int y = 0; y < 11; ++y) {
+      for (int x = 0; x < 11; ++x) {
+        int id = 2 + (x + 2 * y) % 4;
+        if ((x == 5 || x == 6) && (y == 5 || y == 6)) id = 6;
+        std::string chip = "{\"id\":" + std::to_string(id) + "}";
+        std::string overlay;
+        const bool near_group = x >= 4 && x <= 7 && y >= 4 && y <= 7;
+        if ((x + y) % 2 == 1 && !near_group) {
+          const int kind = kinds[k++ % 10];
+          if (kind == 54 || kind == 76 || kind == 53) {
+            overlay = ",\"cid2\":{\"id\":" + std::to_string(kind) + "}";
+          } else if (kind == 85) {
+            chip = "{\"id\":85,\"custom_data\":{\"color\":" + std::to_string(2 + x % 6) + "}}";
+          } else {
+            chip = "{\"id\":" + std::to_string(kind) + "}";
+          }
+        }
+        if (!cells.empty()) cells += ",";
+        cells += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"cid1\":" + chip + overlay + "}";
+      }
+    }
+    return "{\"format_version\":12,\"level_index\":30,\"max_moves\":50,\"targets\":[{\"cid\":6,\"amount\":99}],"
+           "\"spawn_weights\":[{\"cid\":2,\"weight\":100},{\"cid\":3,\"weight\":100},{\"cid\":4,\"weight\":100},"
+           "{\"cid\":5,\"weight\":100},{\"cid\":6,\"weight\":100},{\"cid\":7,\"weight\":100}],\"cells\":[" +
+           cells + "]}";
+  }();
+  return text;
+}
+
+void frame_settled(benchmark::State& state, const std::string& level) {
   World w;
-  w.load(plain_level());
+  w.load(level);
   AllocationCounter allocs;
   allocs.resume();
   for (auto _ : state) w.main->screen_puzzle_headless_frame();
   allocs.pause();
   allocs.report(state);
 }
+
+void BM_FrameSettled11x11(benchmark::State& state) { frame_settled(state, plain_level()); }
 BENCHMARK(BM_FrameSettled11x11)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameSettled11x11Elements(benchmark::State& state) { frame_settled(state, elements_level()); }
+BENCHMARK(BM_FrameSettled11x11Elements)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMidCascade11x11(benchmark::State& state) {
   World w;
@@ -166,6 +209,9 @@ void turn(benchmark::State& state, const std::string& level, int x, int y) {
 
 void BM_TurnPlainGroup11x11(benchmark::State& state) { turn(state, plain_level(), 5, 5); }
 BENCHMARK(BM_TurnPlainGroup11x11)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_TurnPlainGroup11x11Elements(benchmark::State& state) { turn(state, elements_level(), 5, 5); }
+BENCHMARK(BM_TurnPlainGroup11x11Elements)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_TurnDiscoDisco11x11(benchmark::State& state) { turn(state, disco_level(), 5, 5); }
 BENCHMARK(BM_TurnDiscoDisco11x11)->Unit(benchmark::kMillisecond)->Iterations(100);

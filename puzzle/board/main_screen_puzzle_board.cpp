@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/accessor_animation_config.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/chip_view_templates.h"
 
 namespace Tovu {
@@ -24,6 +26,9 @@ const Main& MainScreenPuzzleBoard::main() const { return static_cast<const Main&
 namespace {
 
 constexpr int32_t VIEW_POOL_SIZE = 50;
+constexpr int32_t CUSTOM_TEMPLATE_POOL_SIZE = 15;
+constexpr int32_t PORTAL_POOL_SIZE = 11;
+constexpr const char* PORTAL_TEMPLATE = "Element_Portal";
 
 engine::Task delayed_call_task(double seconds, std::function<void()> fn, ScreenPuzzleVarsNonSerializable& spv) {
   co_await engine::wait_seconds(seconds);
@@ -53,11 +58,20 @@ std::optional<std::string> MainScreenPuzzleBoard::screen_puzzle_init_util_once()
   spv.cdefs = ChipDefinitionSet{};
   if (auto error = spv.cdefs.load_folder(engine.files().resources_dir() / "Defs")) return error;
   Board::chip_id_max = spv.cdefs.chip_id_max();
+  register_chip_custom_data_serializers(spv.serializers);
   spv.piece_wh = 106;
   spv.chip_delta = {0, 0};
   spv.board_scale_up_factor = 1;
   update_c2s();
 
+  if (!main().main_vars_s.ac) {
+    // Tools and tests run the board without the main scene: the collect flights
+    // still need the shipped tuning.
+    auto* tuning = engine::GameObject::create("AnimationConfig", engine.scenes().boot_scene());
+    auto* ac = tuning->add_component<Accessor_AnimationConfig>();
+    ac->load_file(engine.files());
+    main().main_vars_s.ac = ac;
+  }
   spv.view_templates = std::make_shared<ChipViewTemplates>();
   if (auto error = spv.view_templates->load(engine)) return error;
   holder(spv.go_board_holder, "BoardHolder");
@@ -78,6 +92,25 @@ std::optional<std::string> MainScreenPuzzleBoard::screen_puzzle_init_util_once()
     spv.chip_go_pools[def->id] = pool.get();
   }
   main().screen_puzzle_init_powerup_pools_once();
+  spv.custom_template_pools.clear();
+  for (const auto& def : spv.cdefs.cdefs) {
+    if (!def) continue;
+    for (const auto& name : def->pool_templates) {
+      if (spv.custom_template_pools.contains(name)) continue;
+      engine::GameObject* object = spv.view_templates->find(name);
+      if (!object) {
+        engine::Log::error("[puzzle] chip " + std::to_string(def->id) + " names the missing pool template " + name);
+        continue;
+      }
+      spv.custom_template_pools[name] =
+          std::make_unique<ObjectPool<engine::Transform>>(*object, CUSTOM_TEMPLATE_POOL_SIZE, false);
+    }
+  }
+  spv.portal_pool.reset();
+  spv.acc_portals.clear();
+  if (engine::GameObject* portal = spv.view_templates->find(PORTAL_TEMPLATE)) {
+    spv.portal_pool = std::make_unique<ObjectPool<Accessor_ChipElementPortal>>(*portal, PORTAL_POOL_SIZE, false);
+  }
   spv.remaining_targets = {};
   spv.board.clear();
   return std::nullopt;
@@ -279,7 +312,26 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
   (void)is_starting;
   if (any_enabled) {
     build_views_and_frame_kinds();
+    place_portal_views();
     main().screen_puzzle_process_cell_groups();
+  }
+}
+
+void MainScreenPuzzleBoard::place_portal_views() {
+  auto& spv = main().spv_ns;
+  spv.acc_portals.clear();
+  if (!spv.portal_pool) return;
+  spv.portal_pool->reset();
+  engine::GameObject* chips = holder(spv.go_chips_holder, "ChipsHolder");
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    const Board::Cell& cell = spv.board.get_cell_at_index_no_link(i);
+    if (!cell.is_enabled || cell.portal_id == 0) continue;
+    Accessor_ChipElementPortal* look = spv.portal_pool->get(&chips->transform());
+    if (!look) break;
+    look->transform().set_local_position(screen_puzzle_calculate_chip_pos(cell.x, cell.y, true));
+    look->anim.sample("Portal_Idle", 0);
+    look->anim.play("Portal_Idle");
+    spv.acc_portals[std::to_string(cell.portal_id) + (cell.portal_is_exit ? "Exit" : "Entry")] = look;
   }
 }
 

@@ -90,6 +90,8 @@ class MainScreenPuzzleBoard {
   static constexpr int32_t MAX_GROUP_BREAK_DRAWS = 20000;
   void break_large_groups();
   void place_portals();
+  // The portal looks over the entry and exit cells (after the board's layout).
+  void place_portal_views();
   void compute_scale_and_position();
   void build_views_and_frame_kinds();
 };

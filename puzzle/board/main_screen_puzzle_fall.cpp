@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/accessor_chip_element_simple.h"
 
 namespace Tovu {
 
@@ -182,6 +183,15 @@ void MainScreenPuzzleFall::screen_puzzle_relocate_chip_to_cell(Board::Cell& src,
 }
 
 namespace {
+
+// The look of a portal a view passes through, by its acc_portals key.
+void play_portal_burst(Main& m, const std::string& key) {
+  const auto it = m.spv_ns.acc_portals.find(key);
+  if (it == m.spv_ns.acc_portals.end() || !it->second) return;
+  ChipAnim& anim = it->second->anim;
+  if (anim.is_playing("Portal_Burst")) anim.stop("Portal_Burst");
+  anim.play("Portal_Burst");
+}
 
 // Points a moving view's task at its destination; a view without a task yet (the
 // shared empty task) gets a new one from add_task, starting after the delay.
@@ -392,6 +402,8 @@ void MainScreenPuzzleFall::screen_puzzle_turn_operation_fall() {
       // Portal transfer: the view jumps from the entry to the exit cell.
       Board::Cell& entry = cell_at_index_safe(task.fall_next_cell_index);
       const Board::Int2 exit = cell_coord_of_index(entry.portal_exit_index);
+      play_portal_burst(m, std::to_string(entry.portal_id) + "Entry");
+      play_portal_burst(m, std::to_string(cell_at_index_safe(entry.portal_exit_index).portal_id) + "Exit");
       tr.set_local_position(m.screen_puzzle_calculate_chip_pos(exit.x, exit.y, false));
       task.fall_next_cell_index = entry.portal_exit_index;
       task.state = 3;

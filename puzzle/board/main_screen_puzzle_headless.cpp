@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "game/main.h"
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 
@@ -54,7 +55,9 @@ bool MainScreenPuzzleHeadless::screen_puzzle_headless_is_waiting() const {
   const auto s = spv.turn_state;
   const bool tap_state =
       s == ScreenPuzzleTurnState::Waiting_User_Tap || s == ScreenPuzzleTurnState::Waiting_Inbooster_Chip_Selection;
-  return tap_state && !spv.pending_tap && !spv.turn_started && !spv.turn_ended;
+  // Collected pieces still flying would change the targets after this point.
+  return tap_state && !spv.pending_tap && !spv.turn_started && !spv.turn_ended &&
+         spv.board.num_busy_for_level_complete == 0;
 }
 
 bool MainScreenPuzzleHeadless::screen_puzzle_headless_run_until_waiting(int64_t max_frames) {
@@ -102,12 +105,33 @@ Value MainScreenPuzzleHeadless::screen_puzzle_headless_snapshot() const {
   out["targets"] = std::move(targets);
   Value cells = Value::array();
   Value overlays = Value::array();
-  for (const auto& cell : board.cells) {
+  Value lives = Value::array();
+  Value overlay_lives = Value::array();
+  Value extra = Value::object();
+  Value overlay_extra = Value::object();
+  for (size_t i = 0; i < board.cells.size(); ++i) {
+    const auto& cell = board.cells[i];
     cells.push_back(cell.cd.cid);
     overlays.push_back(cell.ocd.cid);
+    // Empty and link cells (cid 0 or negative) have no life of their own.
+    lives.push_back(cell.cd.cid > 0 ? cell.cd.life : 0);
+    overlay_lives.push_back(cell.ocd.cid > 0 ? cell.ocd.life : 0);
+    if (cell.cd.cid > 0 && cell.cd.acc) {
+      if (Value state = cell.cd.acc->extra_state(cell.cd); !state.is_null())
+        extra[std::to_string(i)] = std::move(state);
+    }
+    if (cell.ocd.cid > 0 && cell.ocd.acc) {
+      if (Value state = cell.ocd.acc->extra_state(cell.ocd); !state.is_null()) {
+        overlay_extra[std::to_string(i)] = std::move(state);
+      }
+    }
   }
   out["cells"] = std::move(cells);
   out["overlays"] = std::move(overlays);
+  out["lives"] = std::move(lives);
+  out["overlay_lives"] = std::move(overlay_lives);
+  out["extra"] = std::move(extra);
+  out["overlay_extra"] = std::move(overlay_extra);
   out["frames"] = hv_ns.frames;
   return out;
 }

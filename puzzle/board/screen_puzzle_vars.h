@@ -32,6 +32,7 @@ class GameObject;
 namespace Tovu {
 
 class Accessor_Chip;
+class Accessor_ChipElementPortal;
 class ChipViewTemplates;
 
 #define QB_SCREEN_PUZZLE_TURN_STATES(X)  \
@@ -106,6 +107,13 @@ struct ScreenPuzzleVarsNonSerializable {
   std::map<int64_t, std::unique_ptr<ObjectPool<Accessor_Chip>>> chip_go_pools_internal;
   // The pool of each chip id (ids sharing a template share a pool).
   std::map<int16_t, ObjectPool<Accessor_Chip>*> chip_go_pools;
+  // One pool per template named by a definition's pool_templates (pieces that
+  // element views spawn), keyed by template name.
+  std::map<std::string, std::unique_ptr<ObjectPool<engine::Transform>>, std::less<>> custom_template_pools;
+  // The portal looks: a pool of 11 and the views shown, keyed by a cell's portal id
+  // in decimal followed by "Entry" or "Exit".
+  std::unique_ptr<ObjectPool<Accessor_ChipElementPortal>> portal_pool;
+  std::map<std::string, Accessor_ChipElementPortal*, std::less<>> acc_portals;
   engine::Ref<engine::GameObject> go_board_holder;
   engine::Ref<engine::GameObject> go_chips_holder;
 

@@ -198,6 +198,8 @@ void Accessor_Chip::reset() {
 
 std::vector<engine::GameObject*>* Accessor_Chip::get_markers() { return nullptr; }
 
+Value Accessor_Chip::extra_state(const Board::ChipData&) const { return Value(); }
+
 void Accessor_Chip::get_marker_indexes(int32_t& start, int32_t& end) {
   start = 0;
   end = 0;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/value.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "puzzle/board/board.h"
@@ -92,6 +93,10 @@ class Accessor_Chip : public engine::Component {
   virtual void reset();
   virtual std::vector<engine::GameObject*>* get_markers();
   virtual void get_marker_indexes(int32_t& start, int32_t& end);
+
+  // What the tools show of a chip beyond its id and life (`level run --json`'s
+  // "extra"): null for most kinds; kinds with more state return an object.
+  virtual Value extra_state(const Board::ChipData& cd) const;
 
   // ---- non-virtual ----
   // The hit entry: false when the de-duplication rules refuse the hit this turn.

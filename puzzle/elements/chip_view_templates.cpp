@@ -1,9 +1,14 @@
 #include "puzzle/elements/chip_view_templates.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/element_kinds.h"
 
@@ -38,15 +43,21 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     }
     auto component = engine.components().create(desc["component"].get<std::string>());
     auto* view = dynamic_cast<Accessor_Chip*>(component.get());
-    if (!view) return "chip view template " + name + " names no chip view component";
+    auto* portal = dynamic_cast<Accessor_ChipElementPortal*>(component.get());
+    if (!view && !portal) return "chip view template " + name + " names no chip view component";
+    ChipAnim& anim = view ? view->anim : portal->anim;
     engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
-    object->add_component(std::move(component));
     if (desc.contains("clips")) {
       if (!desc["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
       for (const auto& clip_name : desc["clips"]) {
         if (!clip_name.is_string()) return "chip view template " + name + ": clip names are texts";
-        if (auto clip = clips.get(clip_name.get<std::string>())) view->anim.add_clip(clip);
+        if (auto clip = clips.get(clip_name.get<std::string>())) anim.add_clip(clip);
       }
+    }
+    object->add_component(std::move(component));
+    if (!view) {
+      templates_[name] = object;
+      continue;
     }
     if (desc.contains("dust_colors")) {
       const auto& colours = desc["dust_colors"];
@@ -89,6 +100,103 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     templates_[name] = object;
   }
   return std::nullopt;
+}
+
+const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view component) {
+  static const std::map<std::string, KindNeeds, std::less<>> needs = [] {
+    std::map<std::string, KindNeeds, std::less<>> n;
+    n["Accessor_ChipPowerupBomb"] = {{"Blast"}, {{"Blast", "blast"}, {"Blast", "blast_anim_ended"}}};
+    n["Accessor_ChipElementBox"] = {{"Reset1", "Reset2", "Reset3", "Destroy1", "Destroy2", "Destroy3"}, {}};
+    n["Accessor_ChipElementMacaron"] = {{"3-2", "2-1", "Destroy", "Reset_Blue", "Reset_Green", "Reset_Pink",
+                                         "Reset_Purple", "Reset_Red", "Reset_Yellow"},
+                                        {}};
+    n["Accessor_ChipElementStatue"] = {{"Destroy3_new", "Destroy2_new"}, {}};
+    n["Accessor_ChipElementPinata"] = {{"2to1", "Destroy"}, {}};
+    n["Accessor_ChipElementDonut"] = {{"3-2", "2-1"}, {}};
+    n["Accessor_ChipElementSnowGlobe"] = {{"Destroy2"}, {}};
+    KindNeeds chandelier{{"Chandelier_Base", "Chandelier_Bulb", "Chandelier_Bulb_Reset", "Chandelier_Hit_L",
+                          "Chandelier_Hit_R", "Chandelier_Destroy"},
+                         {{"Chandelier_Destroy", "allow_fall"}, {"Chandelier_Destroy", "completed"}}};
+    for (int i = 0; i < 9; ++i) chandelier.clips.push_back("Chandelier_Idle" + std::to_string(i));
+    n["Accessor_ChipElementChandelier"] = std::move(chandelier);
+    n["Accessor_ChipElementGrass"] = {{"Reset_GrassA", "Reset_GrassB", "Tap_GrassA", "Tap_GrassB"}, {}};
+    n["Accessor_ChipElementIce"] = {{"Reset", "3-2", "2-1"}, {}};
+    n["Accessor_ChipElementPortal"] = {{"Portal_Idle", "Portal_Burst"}, {}};
+    return n;
+  }();
+  const auto it = needs.find(component);
+  return it == needs.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ChipViewTemplates::check_templates(const Value& list, engine::ClipLibrary& clips) {
+  std::vector<std::string> problems;
+  if (!list.is_object() || !list.contains("templates") || !list["templates"].is_object()) {
+    return {std::string(RESOURCE) + ": needs a \"templates\" object"};
+  }
+  for (const auto& [name, desc] : list["templates"].items()) {
+    if (!desc.is_object() || !desc.contains("component") || !desc["component"].is_string()) continue;
+    const std::string component = desc["component"].get<std::string>();
+    const KindNeeds* needs = needs_of(component);
+    if (!needs) continue;
+    const std::string where = std::string(RESOURCE) + ": template " + name + " (" + component + "): ";
+    auto listed = [&](const std::string& clip) {
+      if (!desc.contains("clips") || !desc["clips"].is_array()) return false;
+      for (const auto& c : desc["clips"]) {
+        if (c.is_string() && c.get<std::string>() == clip) return true;
+      }
+      return false;
+    };
+    for (const auto& clip : needs->clips) {
+      if (!listed(clip)) {
+        problems.push_back(where + "lacks the clip " + clip);
+      } else if (!clips.get(clip)) {
+        problems.push_back(where + "the clip " + clip + " cannot be read");
+      }
+    }
+    for (const auto& [clip, method] : needs->events) {
+      const auto read = listed(clip) ? clips.get(clip) : nullptr;
+      if (!read) continue;
+      const auto& events = read->events();
+      const bool found =
+          std::any_of(events.begin(), events.end(), [&](const engine::ClipEvent& e) { return e.method == method; });
+      if (!found) problems.push_back(where + "the clip " + clip + " does not call " + method);
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> ChipViewTemplates::check_definitions(const ChipDefinitionSet& defs, const Value& list) {
+  std::vector<std::string> problems;
+  const Value empty = Value::object();
+  const Value& templates = list.is_object() && list.contains("templates") ? list["templates"] : empty;
+  auto has_clip = [](const Value& desc, const std::string& clip) {
+    if (!desc.contains("clips") || !desc["clips"].is_array()) return false;
+    for (const auto& c : desc["clips"]) {
+      if (c.is_string() && c.get<std::string>() == clip) return true;
+    }
+    return false;
+  };
+  for (const auto& def : defs.cdefs) {
+    if (!def) continue;
+    const std::string chip = "chip " + std::to_string(def->id) + " (" + def->name + "): ";
+    if (!def->view_template.empty()) {
+      if (!templates.contains(def->view_template)) {
+        problems.push_back(chip + "view template " + def->view_template + " is not in " + RESOURCE);
+      } else {
+        const Value& desc = templates[def->view_template];
+        for (const std::string* clip : {&def->idle_animation_name, &def->reset_animation_name}) {
+          // Kinds whose pose follows their life name the clip without its life digit.
+          if (!clip->empty() && !has_clip(desc, *clip) && !has_clip(desc, *clip + "1")) {
+            problems.push_back(chip + "view template " + def->view_template + " lacks the clip " + *clip);
+          }
+        }
+      }
+    }
+    for (const auto& name : def->pool_templates) {
+      if (!templates.contains(name)) problems.push_back(chip + "pool template " + name + " is not in " + RESOURCE);
+    }
+  }
+  return problems;
 }
 
 engine::GameObject* ChipViewTemplates::find(std::string_view name) const {

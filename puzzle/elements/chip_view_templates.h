@@ -11,16 +11,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.h"
 #include "engine/core/object.h"
 
 namespace engine {
+class ClipLibrary;
 class Engine;
 class GameObject;
 }  // namespace engine
 
 namespace Tovu {
+
+class ChipDefinitionSet;
 
 class ChipViewTemplates {
  public:
@@ -37,6 +41,23 @@ class ChipViewTemplates {
   std::optional<std::string> build(engine::Engine& engine, const Value& list);
 
   engine::GameObject* find(std::string_view name) const;
+
+  // What a view kind needs of its template: clips by name, and events (clip,
+  // method) that its clips must call. Kinds without needs answer null.
+  struct KindNeeds {
+    std::vector<std::string> clips;
+    std::vector<std::pair<std::string, std::string>> events;
+  };
+  static const KindNeeds* needs_of(std::string_view component);
+  // Every template of a list against its kind's needs, the clips read through the
+  // library: a clip the template does not list or that cannot be read, an event a
+  // clip lacks. One line per problem, naming the template.
+  static std::vector<std::string> check_templates(const Value& list, engine::ClipLibrary& clips);
+
+  // The definitions' view names against a template list (the form of RESOURCE): a
+  // missing view or pool template, an idle or reset clip the view lacks. One line
+  // per problem, naming the chip id.
+  static std::vector<std::string> check_definitions(const ChipDefinitionSet& defs, const Value& list);
   size_t size() const { return templates_.size(); }
 
  private:

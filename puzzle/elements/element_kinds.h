@@ -16,6 +16,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
+class ChipCustomDataSerializerRegistry;
+
 namespace Tovu {
 
 struct ElementKindEntry {
@@ -29,5 +31,8 @@ std::vector<ElementKindEntry> element_kinds();
 
 // Registers every chip view component type by name (skips names already present).
 void register_chip_view_components(engine::ComponentRegistry& registry);
+
+// Gives the element ids that read "custom_data" their serializers (skips ids present).
+void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry);
 
 }  // namespace Tovu

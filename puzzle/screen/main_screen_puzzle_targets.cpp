@@ -1,6 +1,13 @@
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 
+#include <cmath>
+
+#include "core/accessor_animation_config.h"
+#include "core/util_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "game/main.h"
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 
@@ -34,12 +41,108 @@ void MainScreenPuzzleTargets::screen_puzzle_ui_update_remaining_moves(int32_t re
   ++tgv_ns.moves_refreshes;
 }
 
-engine::GameObject* MainScreenPuzzleTargets::screen_puzzle_get_target_holder(int32_t) { return nullptr; }
+engine::GameObject* MainScreenPuzzleTargets::screen_puzzle_get_target_holder(int32_t target_index) {
+  if (target_index < 0 || target_index >= Board::MAX_TARGETS) return nullptr;
+  auto& ref = tgv_ns.target_holders[static_cast<size_t>(target_index)];
+  if (!ref) {
+    auto& spv = main().spv_ns;
+    if (!spv.go_chips_holder) spv.go_chips_holder = engine::GameObject::create("ChipsHolder");
+    ref = engine::GameObject::create("TargetChipHolder" + std::to_string(target_index),
+                                     &spv.go_chips_holder->transform());
+    // Two rows above the board, spread over its width like the HUD's target slots.
+    engine::Vec3 pos = main().screen_puzzle_calculate_chip_pos(2 + 2 * target_index, -3, false);
+    pos.z = 0;
+    ref->transform().set_local_position(pos);
+  }
+  return ref.get();
+}
 
-void MainScreenPuzzleTargets::screen_puzzle_collect_animation(int16_t, engine::GameObject*, engine::GameObject*,
-                                                              const std::function<void()>& on_complete) {
+namespace {
+
+// A curve without keys eases linearly.
+float ease(const engine::AnimationCurve& curve, float multiplier, float t) {
+  return curve.empty() ? t : curve.evaluate(t) * multiplier;
+}
+
+engine::Task collect_flight_task(engine::Ref<engine::GameObject> flying, engine::Ref<engine::GameObject> target,
+                                 Accessor_AnimationConfig::CollectConfigData config, float piece_wh,
+                                 std::function<void()> landed) {
+  const engine::Vec3 start = flying->transform().position();
+  const engine::Vec3 start_scale = flying->transform().local_scale();
+  engine::Vec3 end = target ? target->transform().position() : start;
+  engine::Vec3 deflect = config.manual_deflect_dir;
+  if (config.auto_deflect_dir) {
+    const float dx = end.x - start.x, dy = end.y - start.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    // The flight direction turned by a right angle in the screen plane.
+    deflect = len > 0 ? engine::Vec3{-dy / len, dx / len, 0} : engine::Vec3{};
+  }
+  engine::Transform* child = flying->transform().child_count() > 0 ? flying->transform().child(0) : nullptr;
+  if (child) child->set_local_scale(engine::Vec3::one());
+  const double begin = engine::Engine::current().time().time();
+  for (;;) {
+    co_await engine::next_frame();
+    if (!flying) {
+      // The piece went with its scene: it still counts, and the level's end must not wait for it.
+      landed();
+      co_return;
+    }
+    if (target) end = target->transform().position();
+    const double elapsed = engine::Engine::current().time().time() - begin;
+    const float t =
+        config.duration_in_secs > 0 ? std::min(1.0f, static_cast<float>(elapsed / config.duration_in_secs)) : 1.0f;
+    const float px = ease(config.curve_x, config.curve_x_multiplier, t);
+    flying->transform().set_position(start + (end - start) * px);
+    flying->transform().set_local_scale(start_scale + (start_scale * 0.8f - start_scale) * t);
+    if (child) {
+      const float grow = ease(config.curve_z, config.curve_z_multiplier, t);
+      child->set_local_scale(engine::Vec3::one() * (1 + grow));
+      child->set_local_position(deflect * (piece_wh * ease(config.curve_y, config.curve_y_multiplier, t)));
+    }
+    if (t >= 1) break;
+  }
+  flying->transform().set_local_scale(start_scale);
+  if (child) {
+    child->set_local_scale(engine::Vec3::one());
+    child->set_local_position({});
+  }
+  landed();
+}
+
+}  // namespace
+
+void MainScreenPuzzleTargets::screen_puzzle_collect_animation(int16_t cid, engine::GameObject* view,
+                                                              engine::GameObject* target,
+                                                              const std::function<void()>& on_complete,
+                                                              std::string_view clip_name) {
   ++tgv_ns.collect_flights;
-  if (on_complete) on_complete();
+  auto& spv = main().spv_ns;
+  static const Accessor_AnimationConfig::CollectConfigData no_config{};
+  const Accessor_AnimationConfig* ac = main().main_vars_s.ac.get();
+  const auto& config = ac ? ac->collect_config(cid) : no_config;
+  if (!view) {
+    if (on_complete) on_complete();
+    return;
+  }
+  ++spv.board.num_busy_for_level_complete;
+  if (auto* acc = view->get_component<Accessor_Chip>()) {
+    const std::string_view clip = clip_name.empty() ? std::string_view("Collect") : clip_name;
+    if (acc->anim.has(clip)) acc->anim.play(clip);
+  }
+  Util::update_sorting_layers(*view, "Default", "Above2.1");
+  Main* m = &main();
+  // A level reset stops the flight (it never lands) and zeroes the count.
+  auto landed = [m, on_complete] {
+    auto& board = m->spv_ns.board;
+    if (board.num_busy_for_level_complete > 0) --board.num_busy_for_level_complete;
+    if (on_complete) on_complete();
+  };
+  auto& coroutines = spv.coroutines;
+  std::erase_if(coroutines, [](const engine::TaskHandle& h) { return h.done(); });
+  coroutines.push_back(engine::Engine::current().scheduler().start(
+      collect_flight_task(engine::Ref<engine::GameObject>(view), engine::Ref<engine::GameObject>(target), config,
+                          static_cast<float>(spv.piece_wh), std::move(landed)),
+      m, Main::BOARD_TWEEN_ID));
 }
 
 void MainScreenPuzzleTargets::screen_puzzle_ui_refresh_inboosters(bool interactive) {

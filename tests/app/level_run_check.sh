@@ -14,6 +14,16 @@ grep -q '^{"step":0,"tap":null,"state":"Waiting_User_Tap","moves_left":20,"targe
   fail "settle line: $(cut -c1-200 "$out/settle")"
 grep -q '"overlays":\[0,0,0,' "$out/settle" || fail "no overlays"
 grep -q '"frames":[0-9]*}$' "$out/settle" || fail "no frames"
+grep -q '"lives":\[1,1,' "$out/settle" || fail "no lives"
+grep -q '"overlay_lives":\[0,0,' "$out/settle" || fail "no overlay lives"
+grep -q '"extra":{},"overlay_extra":{}' "$out/settle" || fail "plain chips show extra state"
+
+# The element fixtures settle and play; a macaron shows its colour by cell index.
+"$bin" level run "$levels/elements_blockers_9x9.json" --tap 4,0 --json >"$out/blockers" || fail "blockers exited $?"
+grep -q '"extra":{"12":{"color":"Pink"},"67":{"color":"Red"}}' "$out/blockers" || fail "macaron colours"
+"$bin" level run "$levels/elements_overlays_9x9.json" --tap 0,5 --tap 4,5 --json >"$out/overlays" || fail "overlays exited $?"
+[ "$(wc -l <"$out/overlays")" -eq 3 ] || fail "overlays printed $(wc -l <"$out/overlays") lines"
+tail -1 "$out/overlays" | grep -q '{"cid":54,"remaining":2}' || fail "the cage was not counted"
 
 # Two taps: three settled boards, the same each time.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "puzzle/board/board.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/board/chip_definition_set.h"
@@ -14,9 +17,9 @@ namespace {
 TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   ChipDefinitionSet defs;
   ASSERT_FALSE(defs.load_folder(::Tovu::Test::source_dir() / "data" / "Defs"));
-  // 0..16 and the disco combos' placeholder 87.
+  // 0..16, the element kinds and the disco combos' placeholder 87.
   EXPECT_EQ(defs.chip_id_max(), Board::dummy_chip_id);
-  EXPECT_EQ(defs.count(), 18u);
+  EXPECT_EQ(defs.count(), 47u);
   for (int16_t id = 0; id <= 16; ++id) {
     const ChipDefinition* d = defs.find(id);
     ASSERT_NE(d, nullptr) << id;
@@ -37,7 +40,64 @@ TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   EXPECT_EQ(defs.find(0)->life, 0);
   EXPECT_EQ(defs.find(1)->color, ChipDefinition::Color::Random);
   EXPECT_EQ(defs.find(-1), nullptr);
-  EXPECT_EQ(defs.find(17), nullptr);
+  EXPECT_EQ(defs.find(21), nullptr);
+}
+
+// The rules every shipped element kind follows: none is hit by a tap; a kind counts
+// toward its own id, a multi-life kind toward its one-life id; blockers take
+// adjacent matches and power-ups once per turn and stay put; collectibles move.
+TEST(ChipDefinition, ShippedElementKindsFollowTheBoardsRules) {
+  ChipDefinitionSet defs;
+  ASSERT_FALSE(defs.load_folder(::Tovu::Test::source_dir() / "data" / "Defs"));
+  enum Kind { Blocker, Falls, Flies, Cover, Grass };
+  struct Case {
+    int16_t id;
+    Kind kind;
+    int16_t target;
+    int8_t life;
+  };
+  const std::vector<Case> cases = {
+      {17, Blocker, 17, 1}, {26, Blocker, 32, 1}, {31, Blocker, 32, 1}, {32, Blocker, 32, 1}, {18, Blocker, 18, 1},
+      {24, Blocker, 18, 2}, {25, Blocker, 18, 3}, {19, Falls, 19, 0},   {20, Falls, 20, 0},   {33, Flies, 33, 0},
+      {34, Blocker, 34, 2}, {35, Blocker, 35, 3}, {39, Blocker, 39, 9}, {42, Blocker, 42, 1}, {44, Blocker, 42, 3},
+      {53, Grass, 53, 1},   {54, Cover, 54, 1},   {64, Blocker, 64, 2}, {74, Cover, 74, 1},   {76, Cover, 74, 3},
+      {83, Blocker, 83, 1}, {85, Blocker, 83, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const ChipDefinition* d = defs.find(c.id);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->target_id, c.target);
+    EXPECT_EQ(d->life, c.life);
+    EXPECT_FALSE(d->player_can_damage);
+    EXPECT_TRUE(defs.find(c.target)->can_be_target);
+    EXPECT_FALSE(d->view_template.empty());
+    const bool balloon = c.id == 17 || (c.id >= 26 && c.id <= 32);
+    switch (c.kind) {
+      case Blocker:
+        EXPECT_TRUE(d->adjacent_match_can_damage && d->power_up_can_damage);
+        EXPECT_EQ(d->should_fall, balloon);  // balloons are collectibles that fall
+        if (c.id == 74 || c.id == 76) break;
+        EXPECT_FALSE(d->allow_multiple_damage_from_cids.has_value());
+        break;
+      case Falls: EXPECT_TRUE(d->should_fall && d->auto_collect_at_bottom_row); break;
+      case Flies: EXPECT_TRUE(d->should_fly && d->auto_collect_at_top_row); break;
+      case Cover:
+        EXPECT_TRUE(d->is_overlay && d->adjacent_match_can_damage && d->power_up_can_damage);
+        EXPECT_TRUE(d->prevents_underlay_fall && d->prevents_underlay_match_damage &&
+                    d->prevents_underlay_player_can_damage && d->destroy_overlay_next_frame);
+        // Ice takes one hit per damager kind a turn, so a cascade reaches ice a match hit.
+        EXPECT_EQ(d->allow_multiple_damage_from_cids.has_value(), c.id != 54);
+        if (c.id != 54) {
+          EXPECT_TRUE(d->allow_multiple_damage_from_cids->empty());
+        }
+        break;
+      case Grass:
+        EXPECT_TRUE(d->is_overlay && !d->prevents_underlay_fall && d->destroy_overlay_next_frame);
+        EXPECT_NE(std::find(d->underlay_cids_can_damage_overlay.begin(), d->underlay_cids_can_damage_overlay.end(), 2),
+                  d->underlay_cids_can_damage_overlay.end());
+        break;
+    }
+  }
 }
 
 TEST(ChipDefinition, ReadsAndWritesEveryFieldByName) {

@@ -202,6 +202,11 @@ TEST(Damage, RemovingAChipSendsTheHubMessageAndCountsItsTarget) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].category, "Blast");
   EXPECT_EQ(sent[0].id, "2");
+  // Counted when its collect flight lands.
+  EXPECT_EQ(w.main.spv_ns.remaining_targets[0].amount, 20);
+  EXPECT_EQ(w.board().num_busy_for_level_complete, 1);
+  w.frame(60);
+  EXPECT_EQ(w.board().num_busy_for_level_complete, 0);
   EXPECT_EQ(w.main.spv_ns.remaining_targets[0].amount, 19);
   EXPECT_TRUE(w.main.spv_ns.is_target_collected_this_turn);
   // A second removal of the now empty cell changes nothing.

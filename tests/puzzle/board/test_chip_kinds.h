@@ -109,6 +109,8 @@ inline ChipDefinitionSet test_definitions() {
   if (auto error = defs.load_folder(source_dir() / "data" / "Defs")) throw std::runtime_error(*error);
   for (auto d : {test_def(17, "Balloon"), test_def(20, "Big Cupcake", 2), test_def(54, "Cage", 1, true),
                  test_def(57, "Candy Machine"), test_def(60, "Canvas"), test_def(64, "Snow Globe")}) {
+    // Kinds the game ships by now keep their own definitions.
+    if (defs.find(d.id)) continue;
     if (auto error = defs.add(d)) throw std::runtime_error(*error);
   }
   return defs;

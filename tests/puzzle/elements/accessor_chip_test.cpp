@@ -140,10 +140,18 @@ TEST_F(FlowTest, DestroyWithoutAClipOrWithoutAnimationReturnsAtOnce) {
 TEST_F(FlowTest, CollectLowersTheTargetWhenTheFlightLandsOrAtOnce) {
   auto& target = w.main.spv_ns.remaining_targets[0];
   const int32_t before = lent();
-  view->collected(0, nullptr, false, 0, false);
+  view->collected(0, w.main.screen_puzzle_get_target_holder(0), false, 0, false);
+  // In flight: the level's end waits for it and the target is not lowered yet.
+  EXPECT_EQ(target.amount, 5);
+  EXPECT_EQ(lent(), before);
+  EXPECT_EQ(w.main.spv_ns.board.num_busy_for_level_complete, 1);
+  EXPECT_EQ(w.main.tgv_ns.collect_flights, 1);
+  const float duration = w.main.main_vars_s.ac->collect_config(2).duration_in_secs;
+  ASSERT_GT(duration, 0);
+  w.frame(static_cast<int>(std::ceil(duration * 60)) + 1);
   EXPECT_EQ(target.amount, 4);
   EXPECT_EQ(lent(), before - 1);
-  EXPECT_EQ(w.main.tgv_ns.collect_flights, 1);
+  EXPECT_EQ(w.main.spv_ns.board.num_busy_for_level_complete, 0);
 
   Accessor_Chip* second = w.cell(0, 0).cd.acc;
   second = pool->get(nullptr);

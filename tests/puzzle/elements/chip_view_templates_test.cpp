@@ -1,0 +1,63 @@
+#include "puzzle/elements/chip_view_templates.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/clip.h"
+#include "engine/core/engine.h"
+#include "puzzle/board/chip_definition_set.h"
+
+namespace Tovu {
+namespace {
+
+struct TemplatesTest : ::testing::Test {
+  TemplatesTest() {
+    engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
+    list = Value::parse(*engine.files().read_resource_text(ChipViewTemplates::RESOURCE));
+    EXPECT_FALSE(defs.load_folder(engine.files().resources_dir() / "Defs"));
+  }
+  engine::Engine engine;
+  Value list;
+  ChipDefinitionSet defs;
+};
+
+TEST_F(TemplatesTest, TheShippedTemplatesAndDefinitionsHaveWhatTheirKindsNeed) {
+  engine::ClipLibrary clips(engine.files());
+  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips), std::vector<std::string>{});
+  EXPECT_EQ(ChipViewTemplates::check_definitions(defs, list), std::vector<std::string>{});
+}
+
+TEST_F(TemplatesTest, AMissingClipOrEventIsNamedWithItsTemplate) {
+  auto& box_clips = list["templates"]["Element_Box"]["clips"];
+  box_clips.erase(std::find(box_clips.begin(), box_clips.end(), Value("Destroy2")));
+  engine::ClipLibrary clips(engine.files());
+  clips.add(engine::Clip("Chandelier_Destroy", 0.5f, engine::WrapMode::Once));  // calls nothing
+  const auto problems = ChipViewTemplates::check_templates(list, clips);
+  const std::vector<std::string> expected = {
+      "chip_views/templates: template Element_Box (Accessor_ChipElementBox): lacks the clip Destroy2",
+      "chip_views/templates: template Element_Chandelier (Accessor_ChipElementChandelier): the clip "
+      "Chandelier_Destroy does not call allow_fall",
+      "chip_views/templates: template Element_Chandelier (Accessor_ChipElementChandelier): the clip "
+      "Chandelier_Destroy does not call completed"};
+  EXPECT_EQ(problems, expected);
+}
+
+TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
+  list["templates"].erase("Overlay_Grass");
+  auto& statue_clips = list["templates"]["Element_Statue"]["clips"];
+  statue_clips.erase(std::find(statue_clips.begin(), statue_clips.end(), Value("Statue_Idle1")));
+  ChipDefinition spawner = *defs.find(2);
+  spawner.id = 300;
+  spawner.name = "Spawner";
+  spawner.pool_templates = {"Element_Portal", "Piece_Missing"};
+  ASSERT_FALSE(defs.add(spawner));
+  const auto problems = ChipViewTemplates::check_definitions(defs, list);
+  ASSERT_EQ(problems.size(), 5u);  // three statue ids, the grass and the spawner's missing piece
+  EXPECT_EQ(problems[0], "chip 42 (Statue): view template Element_Statue lacks the clip Statue_Idle");
+  EXPECT_EQ(problems[3], "chip 53 (Grass): view template Overlay_Grass is not in chip_views/templates");
+  EXPECT_EQ(problems[4], "chip 300 (Spawner): pool template Piece_Missing is not in chip_views/templates");
+}
+
+}  // namespace
+}  // namespace Tovu
