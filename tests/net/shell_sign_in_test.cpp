@@ -260,7 +260,9 @@ TEST_F(ShellSignInTest, DeletionKeepsEveryInputCounterBalanced) {
     m.pgv_ns.pending.clear();
     confirmation.confirm_func();
     // Locked until the server answers; a refusal releases at once.
-    if (c.answer) EXPECT_EQ(m.iv_ns.all_disabled, all_before + 1) << c.name;
+    if (c.answer) {
+      EXPECT_EQ(m.iv_ns.all_disabled, all_before + 1) << c.name;
+    }
     if (c.success) {
       ASSERT_TRUE(run_until([&] { return !shell->requests.empty(); })) << c.name;
       EXPECT_EQ(shell->requests[0].sub_id, PopupSubID::AccountDeletionSuccess) << c.name;
@@ -269,7 +271,9 @@ TEST_F(ShellSignInTest, DeletionKeepsEveryInputCounterBalanced) {
     ASSERT_TRUE(run_until([&] {
       return !m.bv_ns.api_call_in_progress && (c.success ? shell->reloads > 0 : !m.pgv_ns.pending.empty());
     })) << c.name;
-    if (blocker) ASSERT_TRUE(run_until([&] { return blocker->calls == 1; })) << c.name;
+    if (blocker) {
+      ASSERT_TRUE(run_until([&] { return blocker->calls == 1; })) << c.name;
+    }
     eng.run_frames(2);
     EXPECT_EQ(m.iv_ns.all_disabled, all_before) << c.name;
     EXPECT_EQ(m.iv_ns.input_state_counters, counters_before) << c.name;
