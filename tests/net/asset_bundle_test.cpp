@@ -137,7 +137,7 @@ TEST_F(AssetBundles, ManifestEntriesNamesAndLowMemoryVariants) {
 
   errors.clear();
   const auto low = read_asset_bundle_manifest(&files, true, &errors);
-  ASSERT_EQ(low.size(), 3u) << "60 characters and \"-small\" are too long";
+  ASSERT_EQ(low.size(), 4u) << "60 characters and \"-small\" are too long; a bad normal digest is not read";
   for (const auto& e : low) {
     EXPECT_TRUE(e.name.ends_with("-small")) << e.name;
     EXPECT_EQ(e.loc, AssetBundleLocation::Remote) << e.name;

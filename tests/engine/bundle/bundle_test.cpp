@@ -90,6 +90,11 @@ TEST(Bundle, BrokenAndUnsafeArchivesAreRefused) {
   const auto good_index = index_of({{"a.txt", a}});
   auto flipped = sample();
   flipped[flipped.size() / 3] ^= 0x55;
+  // libzip will not write two entries of one name: the second name is patched in.
+  auto duplicate = raw_zip({{"bundle.json", good_index}, {"a.txt", a}, {"b.txt", a}});
+  for (size_t i = 0; i + 5 <= duplicate.size(); ++i) {
+    if (std::memcmp(&duplicate[i], "b.txt", 5) == 0) duplicate[i] = 'a';
+  }
   auto truncated = sample();
   truncated.resize(truncated.size() - 40);
   struct Case {
@@ -104,7 +109,7 @@ TEST(Bundle, BrokenAndUnsafeArchivesAreRefused) {
       {"parent part", raw_zip({{"bundle.json", index_of({{"../a.txt", a}})}, {"../a.txt", a}})},
       {"absolute", raw_zip({{"bundle.json", index_of({{"/a.txt", a}})}, {"/a.txt", a}})},
       {"backslash", raw_zip({{"bundle.json", index_of({{"x\\a.txt", a}})}, {"x\\a.txt", a}})},
-      {"duplicate", raw_zip({{"bundle.json", good_index}, {"a.txt", a}, {"a.txt", a}})},
+      {"duplicate", duplicate},
       {"link", raw_zip({{"bundle.json", good_index}, {"a.txt", "/etc/passwd", 0120777}})},
       {"entry not in index", raw_zip({{"bundle.json", good_index}, {"a.txt", a}, {"b.txt", a}})},
       {"index entry missing", raw_zip({{"bundle.json", index_of({{"a.txt", a}, {"b.txt", a}})}, {"a.txt", a}})},
