@@ -84,7 +84,7 @@ int run_bundle_pack(std::span<const std::string> args) {
        it.increment(ec)) {
     const auto status = it->symlink_status(ec);
     if (fs::is_directory(status)) continue;
-    const std::string rel = fs::relative(it->path(), dir, ec).generic_string();
+    const std::string rel = it->path().lexically_relative(dir).generic_string();
     if (!fs::is_regular_file(status)) {
       std::fprintf(stderr, "quenbarrow: bundle pack: %s is not a regular file; bundles hold data files only\n",
                    rel.c_str());

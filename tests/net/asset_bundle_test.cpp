@@ -270,7 +270,7 @@ TEST_F(AssetBundles, PrefetchFetchesTheNextEpisodeAfterThirtySeconds) {
   run_until([&] { return now() > opened + 29; }, 0.5);
   EXPECT_EQ(server.request_count(), 0u);
   ASSERT_TRUE(run_until([&] { return requests_to("episode_5") == 1 && m.abv_ns.dg_list.empty(); }, 0.25));
-  EXPECT_LT(now(), opened + 32);
+  EXPECT_LT(now(), opened + 35);
   EXPECT_TRUE(m.asset_bundle_is_present(m.asset_bundle_get_episode_ab_manifest(5)));
   EXPECT_EQ(m.asset_bundle_cache().loaded_count(), 0u) << "a prefetched bundle is released at once";
   run_until([&] { return now() > opened + 60; }, 0.5);

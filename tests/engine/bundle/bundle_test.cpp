@@ -229,7 +229,8 @@ TEST_F(Cache, AKilledInstallLeavesNoBundleOrTheWholeOne) {
     } else {
       ++none;
     }
-    for (const auto& e : std::filesystem::directory_iterator(cache.root())) {
+    std::error_code ec;  // the child may have been killed before it made the folder
+    for (const auto& e : std::filesystem::directory_iterator(cache.root(), ec)) {
       EXPECT_FALSE(e.path().filename().string().starts_with(BundleCache::TEMP_PREFIX));
     }
   }
