@@ -20,11 +20,11 @@ std::vector<uint8_t> twenty_mb_bundle() {
   std::vector<engine::BundleSource> files;
   uint32_t x = 12345;
   for (int i = 0; i < 40; ++i) {
-    // Half-compressible sprite-like data: 512 KB each.
+    // Packed picture data does not deflate: 512 KB each, a 20 MB file.
     std::vector<uint8_t> data(512 * 1024);
-    for (size_t k = 0; k < data.size(); ++k) {
+    for (auto& byte : data) {
       x = x * 1664525u + 1013904223u;
-      data[k] = static_cast<uint8_t>((k & 1) ? (x >> 24) : (k >> 10));
+      byte = static_cast<uint8_t>(x >> 24);
     }
     files.push_back({"sprites/room_" + std::to_string(i) + ".png", std::move(data)});
   }
@@ -41,6 +41,7 @@ void BM_InstallBundle20MB(benchmark::State& state) {
     std::string error;
     if (!cache.install("episode_9", 1, archive, digest, error)) state.SkipWithError(error.c_str());
   }
+  state.counters["file_mb"] = static_cast<double>(archive.size()) / 1048576.0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(archive.size()));
   std::filesystem::remove_all(dir);
 }
