@@ -155,20 +155,20 @@ int run_bundle_get(std::span<const std::string> args) {
 
   auto installed = std::make_shared<bool>(false);
   auto last_percent = std::make_shared<int>(-1);
-  const engine::TaskHandle get = engine.scheduler().start(
-      main.asset_bundle_get(
-          abm, 2,
-          [installed, &main](Main::BundlePtr bundle) {
-            *installed = bundle != nullptr;
-            main.asset_bundle_release(bundle);
-          },
-          [last_percent](float progress) {
-            const int percent = static_cast<int>(std::floor(progress * 100.0f));
-            if (percent <= *last_percent) return;
-            *last_percent = percent;
-            print(Value{{"progress", static_cast<double>(percent) / 100.0}});
-          }),
-      &main, "bundle get");
+  const engine::TaskHandle get =
+      engine.scheduler().start(main.asset_bundle_get(
+                                   abm, 2,
+                                   [installed, &main](Main::BundlePtr bundle) {
+                                     *installed = bundle != nullptr;
+                                     main.asset_bundle_release(bundle);
+                                   },
+                                   [last_percent](float progress) {
+                                     const int percent = static_cast<int>(std::floor(progress * 100.0f));
+                                     if (percent <= *last_percent) return;
+                                     *last_percent = percent;
+                                     print(Value{{"progress", static_cast<double>(percent) / 100.0}});
+                                   }),
+                               &main, "bundle get");
   std::shared_ptr<Main::DownloadGroup> group;
   main.asset_bundle_is_downloading(abm, group);
 

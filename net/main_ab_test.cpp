@@ -150,8 +150,8 @@ void MainABTest::ab_test_create_or_update_feature_test_participation_record(
 void MainABTest::ab_test_start_entered_report(const Data::ABTestParticipationData& r) {
   // Outside a running engine (tools) there is no frame to wait for: reported at once.
   if (!engine::Engine::current_or_null()) {
-    main().analytics_ab_test_entered(r.ab_test_id, r.type, r.feature_id, r.variant_id, r.curve_group,
-                                     r.curve_variant, r.control);
+    main().analytics_ab_test_entered(r.ab_test_id, r.type, r.feature_id, r.variant_id, r.curve_group, r.curve_variant,
+                                     r.control);
     return;
   }
   engine::Engine::current().scheduler().start(

@@ -38,20 +38,19 @@ class Main;
 
 #define QB_AB_TEST_TYPES(X) X(None, 0) X(Level, 1) X(Feature, 2) X(Feature_Event, 3)
 #define QB_AB_TEST_IDS(X) X(None, 0) X(Level_Tests_Start, 1000000) X(Event_Tests_Start, 2000000)
-#define QB_AB_TEST_FEATURE_IDS(X)                                                                          \
-  X(None, 0)                                                                                               \
-  X(SpecialOffer_Start, 1)                                                                                 \
-  X(SpecialOffer_WelcomeOffer_Start, 1)                                                                    \
-  X(SpecialOffer_WelcomeOffer_End, 9999)                                                                   \
-  X(SpecialOffer_SeasonalOffer_Start, 10000) X(SpecialOffer_SeasonalOffer_End, 19999) X(SpecialOffer_End, 19999) \
-  X(Episode1_Design_Or_Style, 100004)
+#define QB_AB_TEST_FEATURE_IDS(X)            \
+  X(None, 0)                                 \
+  X(SpecialOffer_Start, 1)                   \
+  X(SpecialOffer_WelcomeOffer_Start, 1)      \
+  X(SpecialOffer_WelcomeOffer_End, 9999)     \
+  X(SpecialOffer_SeasonalOffer_Start, 10000) \
+  X(SpecialOffer_SeasonalOffer_End, 19999) X(SpecialOffer_End, 19999) X(Episode1_Design_Or_Style, 100004)
 
 class MainABTest {
  public:
   QB_MEMBER_ENUM(ABTestType, int32_t, QB_AB_TEST_TYPES)
   QB_MEMBER_ENUM(ABTestID, int32_t, QB_AB_TEST_IDS)
   QB_MEMBER_ENUM(ABTestFeatureID, int32_t, QB_AB_TEST_FEATURE_IDS)
-
 
   struct ABTestVariant {
     int32_t id = 0;
@@ -93,7 +92,7 @@ class MainABTest {
   // Makes or updates the player's record of a feature test; without a variant the
   // record says not included.
   void ab_test_create_or_update_feature_test_participation_record(const ABTest& ab_test,
-                                                                 const std::optional<ABTestVariant>& variant);
+                                                                  const std::optional<ABTestVariant>& variant);
   static bool ab_test_is_feature_test(ABTestType ab_test_type);
   // The first included feature record, as a new record (control, not included when none).
   Data::ABTestParticipationData ab_test_get_feature_test_participation_data();

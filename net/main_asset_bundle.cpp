@@ -31,7 +31,8 @@ MainAssetBundle::~MainAssetBundle() {
 
 engine::BundleCache& MainAssetBundle::asset_bundle_cache() {
   if (!abv_ns.cache) {
-    abv_ns.cache = std::make_shared<engine::BundleCache>(engine::Engine::current().files().persistent_dir() / "bundles");
+    abv_ns.cache =
+        std::make_shared<engine::BundleCache>(engine::Engine::current().files().persistent_dir() / "bundles");
   }
   return *abv_ns.cache;
 }

@@ -137,5 +137,4 @@ class MainAssetBundle {
   Main& main();
 };
 
-
 }  // namespace Tovu

@@ -55,9 +55,8 @@ std::string to_hex(const unsigned char* digest, unsigned int n) {
 }
 
 bool is_hex_digest(std::string_view s) {
-  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return s.size() == 64 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Inflates entry i, at most limit bytes, passing each piece to sink; false (and why)
@@ -115,7 +114,8 @@ bool is_bundle_entry_path(std::string_view path) {
   size_t start = 0;
   for (;;) {
     const size_t end = path.find('/', start);
-    const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view part =
+        path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;
@@ -265,7 +265,8 @@ std::vector<uint8_t> bundle_pack(const std::string& name, std::vector<BundleSour
   if (!is_bundle_name(name)) throw std::invalid_argument("not a bundle name: " + name);
   if (files.size() > BundleLimits::MAX_ENTRIES) throw std::invalid_argument("more than 10000 files");
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-  nlohmann::ordered_json index = {{"name", name}, {"format", BUNDLE_FORMAT}, {"files", nlohmann::ordered_json::array()}};
+  nlohmann::ordered_json index = {
+      {"name", name}, {"format", BUNDLE_FORMAT}, {"files", nlohmann::ordered_json::array()}};
   for (size_t i = 0; i < files.size(); ++i) {
     const auto& f = files[i];
     if (!is_bundle_entry_path(f.path) || f.path == BUNDLE_INDEX_NAME) {
@@ -328,7 +329,8 @@ Bundle::Bundle(BundleIndex index, uint32_t version, std::vector<uint8_t> archive
     : index_(std::move(index)), version_(version), archive_(std::move(archive)) {}
 
 bool Bundle::contains(std::string_view path) const {
-  return loaded_ && std::any_of(index_.files.begin(), index_.files.end(), [&](const auto& f) { return f.path == path; });
+  return loaded_ &&
+         std::any_of(index_.files.begin(), index_.files.end(), [&](const auto& f) { return f.path == path; });
 }
 
 std::optional<std::vector<uint8_t>> Bundle::read(std::string_view path) const {

@@ -68,10 +68,25 @@ TEST_F(FeatureTests, EligibilityDecidesWhetherARecordIsMade) {
   const std::vector<Case> cases = {
       {"eligible", [](auto&, auto&) {}, true},
       {"inactive", [](auto& t, auto&) { t.active = false; }, false},
-      {"only new users at episode 3", [](auto& t, auto& d) { t.only_new_users = true; d.max_episode_id = 3; }, false},
+      {"only new users at episode 3",
+       [](auto& t, auto& d) {
+         t.only_new_users = true;
+         d.max_episode_id = 3;
+       },
+       false},
       {"only new users at episode 0", [](auto& t, auto&) { t.only_new_users = true; }, true},
-      {"below min level", [](auto& t, auto& d) { t.min_level = 5; d.level_progress[0].index = 4; }, false},
-      {"at min level", [](auto& t, auto& d) { t.min_level = 5; d.level_progress[0].index = 5; }, true},
+      {"below min level",
+       [](auto& t, auto& d) {
+         t.min_level = 5;
+         d.level_progress[0].index = 4;
+       },
+       false},
+      {"at min level",
+       [](auto& t, auto& d) {
+         t.min_level = 5;
+         d.level_progress[0].index = 5;
+       },
+       true},
       {"empty min_version", [](auto& t, auto&) { t.min_version = ""; }, false},
       {"newer min_version", [](auto& t, auto&) { t.min_version = "1.24.1"; }, false},
       {"older until_version", [](auto& t, auto&) { t.until_version = "1.23.9"; }, false},

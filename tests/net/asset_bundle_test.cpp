@@ -79,17 +79,17 @@ TEST_F(AssetBundles, TwoGettersShareOneDownloadAndItsReports) {
   std::vector<Main::BundlePtr> got;
   std::vector<float> progress_a;
   std::vector<float> progress_b;
-  eng.scheduler().start(m.asset_bundle_get(
-                            abm, 1, [&](Main::BundlePtr b) { got.push_back(b); },
-                            [&](float p) { progress_a.push_back(p); }),
-                        &m, "getter a");
+  eng.scheduler().start(
+      m.asset_bundle_get(
+          abm, 1, [&](Main::BundlePtr b) { got.push_back(b); }, [&](float p) { progress_a.push_back(p); }),
+      &m, "getter a");
   eng.step_frame(0.05);
   std::shared_ptr<Main::DownloadGroup> group;
   ASSERT_TRUE(m.asset_bundle_is_downloading(abm, group));
-  eng.scheduler().start(m.asset_bundle_get(
-                            abm, 2, [&](Main::BundlePtr b) { got.push_back(b); },
-                            [&](float p) { progress_b.push_back(p); }),
-                        &m, "getter b");
+  eng.scheduler().start(
+      m.asset_bundle_get(
+          abm, 2, [&](Main::BundlePtr b) { got.push_back(b); }, [&](float p) { progress_b.push_back(p); }),
+      &m, "getter b");
   ASSERT_TRUE(run_until([&] { return got.size() == 2 && m.abv_ns.dg_list.empty(); }));
 
   EXPECT_EQ(requests_to("episode_3"), 1u);
@@ -120,12 +120,12 @@ TEST_F(AssetBundles, TwoGettersShareOneDownloadAndItsReports) {
 
 TEST_F(AssetBundles, ManifestEntriesNamesAndLowMemoryVariants) {
   const std::string digest(64, 'a');
-  Value files = Value::array({entry(3, "Remote", "episode_3", std::string(64, 'A')), entry(1, "Resources", "episode_1"),
-                              entry(1, "Remote", "showroom", "", "Showroom"), entry(4, "Remote", "../up"),
-                              entry(5, "Remote", "two words"), entry(6, "Remote", ".hidden"),
-                              entry(7, "Cloud", "episode_7"), entry(8, "Remote", "episode_8", "", "episode"),
-                              entry(9, "Remote", "episode_9", "not-a-digest"), entry(10, "Remote", std::string(60, 'x')),
-                              Value{{"type", "Episode"}, {"location", "Remote"}, {"asset_bundle_name", "no_id"}}});
+  Value files = Value::array(
+      {entry(3, "Remote", "episode_3", std::string(64, 'A')), entry(1, "Resources", "episode_1"),
+       entry(1, "Remote", "showroom", "", "Showroom"), entry(4, "Remote", "../up"), entry(5, "Remote", "two words"),
+       entry(6, "Remote", ".hidden"), entry(7, "Cloud", "episode_7"), entry(8, "Remote", "episode_8", "", "episode"),
+       entry(9, "Remote", "episode_9", "not-a-digest"), entry(10, "Remote", std::string(60, 'x')),
+       Value{{"type", "Episode"}, {"location", "Remote"}, {"asset_bundle_name", "no_id"}}});
   files[1]["sha256_small"] = digest;
   std::vector<std::string> errors;
   const auto normal = read_asset_bundle_manifest(&files, false, &errors);
@@ -166,8 +166,8 @@ TEST_F(AssetBundles, AShippedEntryEndsWithoutCallback) {
   Main& m = start_bundles(Value::array({entry(1, "Resources", "episode_1")}));
   int called = 0;
   const auto h = eng.scheduler().start(
-      m.asset_bundle_get(m.asset_bundle_get_episode_ab_manifest(1), 1, [&](Main::BundlePtr) { ++called; },
-                         [&](float) { ++called; }),
+      m.asset_bundle_get(
+          m.asset_bundle_get_episode_ab_manifest(1), 1, [&](Main::BundlePtr) { ++called; }, [&](float) { ++called; }),
       &m, "get");
   EXPECT_TRUE(h.done());
   run_until([] { return false; }, 0.05, 10);
@@ -180,9 +180,8 @@ TEST_F(AssetBundles, RefusedBundlesAreRetriedAndNothingHalfIsInstalled) {
   const auto good = episode_bundle("episode_3");
   auto corrupt = good;
   corrupt[corrupt.size() / 2] ^= 0x40;
-  const std::string unsafe_index =
-      R"({"name":"episode_3","format":1,"files":[{"path":"../evil","size":1,"sha256":")" +
-      engine::sha256_hex(std::vector<uint8_t>{'x'}) + "\"}]}";
+  const std::string unsafe_index = R"({"name":"episode_3","format":1,"files":[{"path":"../evil","size":1,"sha256":")" +
+                                   engine::sha256_hex(std::vector<uint8_t>{'x'}) + "\"}]}";
   const auto zip_file = dir.path() / "unsafe.zip";
   write_zip(zip_file, {{"bundle.json", unsafe_index}, {"../evil", "x"}});
   std::ifstream in(zip_file, std::ios::binary);

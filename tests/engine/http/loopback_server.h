@@ -68,13 +68,12 @@ class LoopbackServer {
     });
     // 64 KB with its length, in 8 KB pieces 5 ms apart: progress can be watched.
     server_->Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(65536, "application/octet-stream",
-                               [](size_t offset, size_t, httplib::DataSink& sink) {
-                                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                 const std::string piece(std::min<size_t>(8192, 65536 - offset), 'q');
-                                 sink.write(piece.data(), piece.size());
-                                 return true;
-                               });
+      res.set_content_provider(65536, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::string piece(std::min<size_t>(8192, 65536 - offset), 'q');
+        sink.write(piece.data(), piece.size());
+        return true;
+      });
     });
     server_->Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     server_->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {

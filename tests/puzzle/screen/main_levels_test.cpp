@@ -308,16 +308,18 @@ TEST_F(Levels, RememberedCurvePairCarriesAcrossLevels) {
   const std::string lv = R"([{"id": 0, "version": 1, "control": true}, {"id": 1, "version": 2, "control": false}])";
   const std::string curves = R"([{"id": 0, "level_variants": )" + lv + R"(}, {"id": 1, "level_variants": )" + lv +
                              R"(}, {"id": 2, "level_variants": )" + lv + "}]";
-  const std::string manifest = R"({"120": {"index": 120, "num_levels": 6, "curve_groups": [{"id": 1, "curve_variants": )" +
-                               curves + R"(}]}, "121": {"index": 121, "num_levels": 12, "curve_groups": [{"id": 3, "curve_variants": )" +
-                               curves + R"(}, {"id": 1, "curve_variants": )" + curves + "}]}}";
+  const std::string manifest =
+      R"({"120": {"index": 120, "num_levels": 6, "curve_groups": [{"id": 1, "curve_variants": )" + curves +
+      R"(}]}, "121": {"index": 121, "num_levels": 12, "curve_groups": [{"id": 3, "curve_variants": )" + curves +
+      R"(}, {"id": 1, "curve_variants": )" + curves + "}]}}";
   std::vector<std::pair<std::string, std::string>> entries = {{"manifest.json", manifest}};
   for (int32_t level : {120, 121}) {
     for (int32_t group : {1, 3}) {
       for (int32_t curve = 0; curve < 3; ++curve) {
         for (int32_t v = 0; v < 2; ++v) {
           entries.push_back({"level_" + std::to_string(level) + "_" + std::to_string(group) + "_" +
-                                 std::to_string(curve) + "_" + std::to_string(v) + "_" + std::to_string(v + 1) + ".json",
+                                 std::to_string(curve) + "_" + std::to_string(v) + "_" + std::to_string(v + 1) +
+                                 ".json",
                              level_text(level, group, curve, v, v + 1, 20)});
         }
       }
