@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/cli.h"
+#include "app/content_commands.h"
 #include "app/level_pack.h"
 #include "app/level_run.h"
 #include "app/server_endpoint_command.h"
@@ -114,6 +115,17 @@ const std::vector<Command>& commands() {
       {{"level", "pack"},
        "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",
        run_level_pack_command},
+      {{"bundle", "pack"},
+       "bundle pack DIR OUT --name NAME  pack the data files below DIR into content bundle OUT and print its sha256",
+       run_bundle_pack},
+      {{"bundle", "verify"}, "bundle verify FILE  check a content bundle as a download is checked", run_bundle_verify},
+      {{"bundle", "get"},
+       "bundle get Episode|Showroom ID [--data-dir DIR] [--resources DIR] [--max-seconds S]  fetch a content bundle "
+       "into the cache, printing its progress",
+       run_bundle_get},
+      {{"abtest", "show"},
+       "abtest show [--level L] [--data-dir DIR] [--resources DIR]  print the saved A/B test records (and level L's)",
+       run_abtest_show},
   };
   return list;
 }

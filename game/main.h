@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analytics/main_analytics.h"
+#include "analytics/main_analytics_content.h"
 #include "analytics/main_analytics_spend.h"
 #include "core/call_registry.h"
 #include "core/datastore.h"
@@ -38,6 +39,7 @@
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
 #include "net/main_ab_test.h"
+#include "net/main_asset_bundle.h"
 #include "net/main_backend.h"
 #include "net/main_cert_pinning.h"
 #include "puzzle/board/main_screen_puzzle_board.h"
@@ -93,8 +95,10 @@ class Main final : public MainConfig,
                    public MainGenericRewards,
                    public MainEvents,
                    public MainABTest,
+                   public MainAssetBundle,
                    public MainAnalytics,
                    public MainAnalyticsSpend,
+                   public MainAnalyticsContent,
                    public MainScreen,
                    public MainPopupPriority,
                    public MainTutorial,

@@ -122,7 +122,7 @@ std::vector<Step> Main::startup_steps() {
       unbuilt(31, "store_init_once"),
       unbuilt(32, "tutorial_init_once"),
       call(33, "notifications_init_once", &Main::notifications_init_once),
-      unbuilt(34, "asset_bundle_init_once"),
+      call(34, "asset_bundle_init_once", [](Main& m) { m.asset_bundle_init_once(); }),
       call(35, "sound_init_once", &Main::main_sound_init_once),
       unbuilt(36, "episodes_init_once"),
       unbuilt(37, "team_init_once"),

@@ -5,6 +5,7 @@
 // every wait).
 
 #include <coroutine>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/task.h"
@@ -24,6 +25,12 @@ class HttpCall {
   bool done() const;
   // The response; its result stays Pending until done().
   const HttpResponse& response() const;
+  // Download progress: body bytes received so far, and the answer's Content-Length
+  // (0 while no length is known). progress() is their ratio, 0 without a length and
+  // 1 once the request ended with an answer.
+  uint64_t bytes_received() const;
+  uint64_t bytes_expected() const;
+  double progress() const;
   // Ends the request at once with Cancelled; harmless once it is done.
   void cancel();
 

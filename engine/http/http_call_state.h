@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ struct HttpCallState : CustomWait {
   bool refused_by_check = false;
   bool too_large = false;
   bool finished = false;
+  // Content-Length of the answer being received; 0 while unknown.
+  uint64_t bytes_expected = 0;
 
   bool keep_waiting() override { return !finished; }
 };

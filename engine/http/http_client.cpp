@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -84,6 +85,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   // Each status line (an interim 100 answer, for one) starts a new header block.
   if (line.starts_with("HTTP/")) {
     state->response.headers.clear();
+    state->bytes_expected = 0;
     return n;
   }
   const size_t colon = line.find(':');
@@ -91,7 +93,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  state->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  const std::string_view name = line.substr(0, colon);
+  if (name.size() == 14 && starts_with_no_case(name, "content-length")) {
+    uint64_t length = 0;
+    const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (err == std::errc() && end == value.data() + value.size()) state->bytes_expected = length;
+  }
+  state->response.headers.emplace_back(std::string(name), std::string(value));
   return n;
 }
 

@@ -6,10 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -94,6 +96,28 @@ TEST_F(HttpClientTest, GetAndPostRoundTripFromFrameTasks) {
   EXPECT_EQ(posted->header("X-Method"), "POST");
   EXPECT_EQ(posted->header("X-Type"), "application/json");
   EXPECT_EQ(posted->header("X-Seen"), "abc");
+}
+
+TEST_F(HttpClientTest, DownloadProgressFollowsTheBytesReceived) {
+  ::Test::LoopbackServer server;
+  const HttpCall call = client.start(get(server.url("/slow")));
+  EXPECT_EQ(call.progress(), 0.0);
+  std::vector<double> seen;
+  ASSERT_TRUE(run_until([&] {
+    seen.push_back(call.progress());
+    return call.done();
+  }));
+  EXPECT_EQ(call.bytes_expected(), 65536u);
+  EXPECT_EQ(call.bytes_received(), 65536u);
+  EXPECT_EQ(call.progress(), 1.0);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double p) { return p > 0 && p < 1; }))
+      << "some frame saw a part of the answer";
+
+  const HttpCall failed = client.start(get("http://127.0.0.1:1/none"));
+  run_until([&] { return failed.done(); });
+  EXPECT_EQ(failed.progress(), 0.0) << "no answer, no progress";
+  EXPECT_EQ(HttpCall().progress(), 0.0);
 }
 
 TEST_F(HttpClientTest, AnswersThatAreNotSuccessStillArriveAndRedirectsAreNotFollowed) {

@@ -10,7 +10,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -63,6 +65,15 @@ class LoopbackServer {
     });
     server_->Get(R"(/id/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.matches[1].str(), "text/plain");
+    });
+    // 64 KB with its length, in 8 KB pieces 5 ms apart: progress can be watched.
+    server_->Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(65536, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::string piece(std::min<size_t>(8192, 65536 - offset), 'q');
+        sink.write(piece.data(), piece.size());
+        return true;
+      });
     });
     server_->Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     server_->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {

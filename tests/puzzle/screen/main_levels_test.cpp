@@ -277,5 +277,70 @@ TEST_F(Levels, LevelRecordsAreDrawnOnceAndCurveVariantsRemembered) {
   EXPECT_TRUE(m().levels_load_level(redrawn, board(), true));
 }
 
+TEST_F(Levels, OnlyLevelsWithSeveralVariantFilesAreReportedAsEntered) {
+  start();
+  ASSERT_TRUE(m().ab_test_get_participation_data(Main::ABTestType::Level, 5));
+  for (int i = 0; i < 3; ++i) engine_->step_frame(1.0 / 60);
+  EXPECT_TRUE(m().acv_ns.ab_test_entered.empty()) << "num_levels 1 is no experiment";
+
+  const auto seven = m().ab_test_get_participation_data(Main::ABTestType::Level, 7);
+  ASSERT_TRUE(seven);
+  EXPECT_TRUE(m().acv_ns.ab_test_entered.empty()) << "reported a frame later";
+  for (int i = 0; i < 3; ++i) engine_->step_frame(1.0 / 60);
+  ASSERT_EQ(m().acv_ns.ab_test_entered.size(), 1u);
+  const auto& report = m().acv_ns.ab_test_entered[0];
+  EXPECT_EQ(report.ab_test_id, 1000007);
+  EXPECT_EQ(report.type, 1);
+  EXPECT_EQ(report.feature_id, 7);
+  EXPECT_EQ(report.curve_group, seven->curve_group);
+  EXPECT_EQ(report.curve_variant, seven->curve_variant);
+  EXPECT_EQ(report.control, seven->control);
+  // Asking again for the stored record is no new entry.
+  m().ab_test_get_participation_data(Main::ABTestType::Level, 7);
+  for (int i = 0; i < 3; ++i) engine_->step_frame(1.0 / 60);
+  EXPECT_EQ(m().acv_ns.ab_test_entered.size(), 1u);
+}
+
+// Level 120, then 121, then 120 again: the curve variant drawn for curve group 1 at
+// level 120 comes back at 121 (which lists group 3 first, with no remembered pair)
+// and at 120, whose record was replaced in between.
+TEST_F(Levels, RememberedCurvePairCarriesAcrossLevels) {
+  const std::string lv = R"([{"id": 0, "version": 1, "control": true}, {"id": 1, "version": 2, "control": false}])";
+  const std::string curves = R"([{"id": 0, "level_variants": )" + lv + R"(}, {"id": 1, "level_variants": )" + lv +
+                             R"(}, {"id": 2, "level_variants": )" + lv + "}]";
+  const std::string manifest =
+      R"({"120": {"index": 120, "num_levels": 6, "curve_groups": [{"id": 1, "curve_variants": )" + curves +
+      R"(}]}, "121": {"index": 121, "num_levels": 12, "curve_groups": [{"id": 3, "curve_variants": )" + curves +
+      R"(}, {"id": 1, "curve_variants": )" + curves + "}]}}";
+  std::vector<std::pair<std::string, std::string>> entries = {{"manifest.json", manifest}};
+  for (int32_t level : {120, 121}) {
+    for (int32_t group : {1, 3}) {
+      for (int32_t curve = 0; curve < 3; ++curve) {
+        for (int32_t v = 0; v < 2; ++v) {
+          entries.push_back({"level_" + std::to_string(level) + "_" + std::to_string(group) + "_" +
+                                 std::to_string(curve) + "_" + std::to_string(v) + "_" + std::to_string(v + 1) +
+                                 ".json",
+                             level_text(level, group, curve, v, v + 1, 20)});
+        }
+      }
+    }
+  }
+  ship("_GameData/Levels/levels2.zip", package(entries));
+  start();
+  const auto first = m().ab_test_get_participation_data(Main::ABTestType::Level, 120);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->curve_group, 1);
+  const auto next = m().ab_test_get_participation_data(Main::ABTestType::Level, 121);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->curve_group, 1);
+  EXPECT_EQ(next->curve_variant, first->curve_variant);
+  ASSERT_EQ(data().ab_test_participations.size(), 1u);
+  const auto back = m().ab_test_get_participation_data(Main::ABTestType::Level, 120);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->curve_variant, first->curve_variant);
+  EXPECT_EQ(data().curve_participations.size(), 1u);
+  EXPECT_TRUE(m().levels_load_level(back, board(), true));
+}
+
 }  // namespace
 }  // namespace Tovu
