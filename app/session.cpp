@@ -310,6 +310,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["notifications"] = main->notifications_state_json();
     j["wallet"] = main->spend_state_json();
     j["lives"] = main->life_state_json();
+    j["analytics"] = main->analytics_state_json();
   }
   return j;
 }

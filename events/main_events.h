@@ -1,13 +1,19 @@
 #pragma once
-// MainEvents: what the board rules ask of the live events. Until the events are
-// built no participation is active and collect flights are only recorded.
+// MainEvents: what the board rules and the analytics ask of the live events. Until
+// the events are built no definition is loaded (so no participation counts as
+// running) and collect flights are only recorded.
 //
-// Called by the tap and damage rules (neon collection) and the board construction.
+// Called by the tap and damage rules (neon collection), the board construction and
+// the analytics common properties.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "core/data.h"
 #include "core/enum_names.h"
+#include "core/event_data.h"
+#include "core/value.h"
 
 namespace Tovu {
 
@@ -25,12 +31,30 @@ class MainEvents {
   struct EventsVarsNonSerializable {
     // Each call: the event and the cells it was given.
     std::vector<std::pair<EventID, std::vector<EventsPuzzleCollectData>>> collect_calls;
+    // The configured event definitions; empty until the events start-up reads them.
+    std::vector<EventData> event_definitions;
   };
   EventsVarsNonSerializable ev_ns;
 
   void events_puzzle_collect_tween(EventID event_id, const EventsPuzzleCollectData* list, int32_t count);
   // True when the player takes part in an event of that kind in one of the states.
   bool events_is_participation_in_state(int32_t event_type_id, int32_t state_mask) const;
+
+  // The saved participations that are Active and not completed and have a loaded
+  // definition, in saved order. only_with_panels is not read yet.
+  std::vector<Data::EventParticipationData*> events_get_active_non_completed_epds(bool only_with_panels);
+  // The loaded definition of an event kind, or null.
+  const EventData* events_get_event_data(int32_t event_type_id) const;
+  // The number of leading stages whose target the progression (the display one with
+  // for_display) has reached, capped at the last stage index; -1 without stages.
+  static int32_t events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed,
+                                      bool for_display);
+  // The kind's own figures for the level-complete report; none until the kinds exist.
+  std::optional<Value> events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData& epd,
+                                                                         const EventData& ed);
+  // The first saved participation of that kind whose state is in the mask, or null.
+  Data::EventParticipationData* events_get_event_participation_data_if_state_is(int32_t event_type_id,
+                                                                               int32_t state_mask);
 };
 
 #undef QB_EVENT_IDS

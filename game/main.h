@@ -19,6 +19,8 @@
 
 #include "analytics/main_analytics.h"
 #include "analytics/main_analytics_spend.h"
+#include "analytics/main_facebook_sdk.h"
+#include "analytics/main_mmp.h"
 #include "core/call_registry.h"
 #include "core/datastore.h"
 #include "core/game_currency.h"
@@ -30,11 +32,14 @@
 #include "core/random.h"
 #include "core/screen_id.h"
 #include "core/sound_id.h"
+#include "economy/main_economy.h"
 #include "economy/main_generic_rewards.h"
 #include "economy/main_life.h"
 #include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
+#include "events/main_daily_challenge.h"
 #include "events/main_events.h"
+#include "meta/main_episodes.h"
 #include "net/main_ab_test.h"
 #include "net/main_backend.h"
 #include "net/main_cert_pinning.h"
@@ -58,6 +63,7 @@
 #include "shell/main_shell.h"
 #include "shell/main_sound.h"
 #include "shell/main_tutorial.h"
+#include "teams/main_team.h"
 
 namespace Tovu {
 
@@ -90,6 +96,13 @@ class Main final : public MainConfig,
                    public MainABTest,
                    public MainAnalytics,
                    public MainAnalyticsSpend,
+                   public MainMMP,
+                   public MainFacebookSdk,
+                   public MainEconomy,
+                   public MainEpisodes,
+                   public MainScreenMeta,
+                   public MainDailyChallenge,
+                   public MainTeam,
                    public MainScreen,
                    public MainPopupPriority,
                    public MainTutorial {
