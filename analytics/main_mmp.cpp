@@ -9,7 +9,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/main.h"
-#include "shell/preloader.h"
 
 #ifndef QB_MMP_DEV_KEY
 #define QB_MMP_DEV_KEY ""
@@ -181,8 +180,7 @@ int32_t MainMMP::mmp_get_tracking_auth_status() {
     return v.tracking_auth_status_last_value;
   }
   v.last_call_ut = now;
-  ++v.tracking_auth_status_reads;
-  v.tracking_auth_status_last_value = Preloader::mmp_get_tracking_auth_status();
+  v.tracking_auth_status_last_value = engine::AttributionClient::current().tracking_authorization_status();
   return v.tracking_auth_status_last_value;
 }
 

@@ -43,8 +43,6 @@ class MainMMP {
     int32_t tracking_auth_status_last_value = 0;
     // The names sent, newest last (at most MAX_SENT_NAMES).
     std::deque<std::string> sent_names;
-    // Platform reads of the status (tests count them).
-    int32_t tracking_auth_status_reads = 0;
   };
   MMPVarsNonSerializable mmpv_ns;
 

@@ -5,6 +5,7 @@
 // install data with a failure; tests install a FakeAttributionClient that drives
 // the whole flow. Every call and callback is on the game thread.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,6 +44,9 @@ class AttributionClient {
   // The raw install data as a map (texts as they come; none when it is not an object).
   virtual std::optional<std::map<std::string, std::string>> conversion_data_to_map(const std::string& raw) = 0;
   virtual void update_uninstall_token(const std::string& token) = 0;
+  // The platform's tracking-authorisation status: 0 not determined, 1 restricted,
+  // 2 denied, 3 authorised. Platforms without a prompt answer 3.
+  virtual int32_t tracking_authorization_status() { return 3; }
   // Asks the platform for the advertising identifier; the callback may come later.
   virtual void request_advertising_id(AdvertisingIdCallback callback) = 0;
 

@@ -27,6 +27,8 @@ struct FakeAttributionClient : AttributionClient {
   std::string device_id = "mmp-device-1";
   std::string uninstall_token;
   std::vector<AdvertisingIdCallback> advertising_id_requests;
+  int32_t tracking_status = 3;
+  int32_t tracking_status_reads = 0;
 
   void set_debug(bool on) override { debug = on; }
   void init(const std::string& key, const std::optional<std::string>&, AttributionListener* l) override {
@@ -44,6 +46,10 @@ struct FakeAttributionClient : AttributionClient {
     return std::map<std::string, std::string>{{"raw", raw}};
   }
   void update_uninstall_token(const std::string& token) override { uninstall_token = token; }
+  int32_t tracking_authorization_status() override {
+    ++tracking_status_reads;
+    return tracking_status;
+  }
   void request_advertising_id(AdvertisingIdCallback callback) override {
     advertising_id_requests.push_back(std::move(callback));
   }
