@@ -178,8 +178,8 @@ void MainAnalytics::analytics_fill_common_properties(Value& p) {
   };
 
   p["lang_code"] = Util::get_language_code();
-  p["build_number"] = Preloader::instance ? Preloader::instance->build_number
-                                          : static_cast<int32_t>(device.build_number());
+  p["build_number"] =
+      Preloader::instance ? Preloader::instance->build_number : static_cast<int32_t>(device.build_number());
   p["device_type"] = Util::is_device_tablet() ? 2 : 1;
   p["device_os_ver"] = device.operating_system();
   const std::string model = device.device_model();
@@ -304,9 +304,9 @@ Value MainAnalytics::analytics_events_property() {
     if (!ed->stages.empty()) {
       e.stage = Main::events_get_cur_stage(*epd, *ed, false);
       e.completion_target = ed->stages.back().progression_target;
-      e.percentage = e.completion_target == 0 ? 0.0f
-                                              : static_cast<float>(e.progression) /
-                                                    static_cast<float>(e.completion_target) * 100.0f;
+      e.percentage = e.completion_target == 0
+                         ? 0.0f
+                         : static_cast<float>(e.progression) / static_cast<float>(e.completion_target) * 100.0f;
       e.stage_target = ed->stages[static_cast<size_t>(std::max(e.stage, 0))].progression_target;
     }
     list.push_back(e.to_value());

@@ -259,8 +259,8 @@ class MainAnalytics {
   void analytics_decoration(Data::LevelProgressType coe, int32_t episode_id, int32_t task_id, int32_t option_index,
                             bool edit);
   void analytics_cinematic_started(int32_t episode_id, int32_t cinematic_id);
-  void analytics_cinematic_completed(int32_t episode_id, int32_t cinematic_id, bool skip_clicked,
-                                     int32_t num_progress, int32_t seconds_watched);
+  void analytics_cinematic_completed(int32_t episode_id, int32_t cinematic_id, bool skip_clicked, int32_t num_progress,
+                                     int32_t seconds_watched);
   void analytics_tutorial(const std::string& tutorial_id, int32_t num_steps, bool start);
   void analytics_tutorial_step(const std::string& tutorial_id, int32_t step_index, int32_t num_steps, bool start);
   void analytics_showroom_action(const AnalyticsShowroomItem& item, int32_t action);

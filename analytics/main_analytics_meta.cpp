@@ -157,16 +157,16 @@ void MainAnalytics::analytics_episode_completed(Data::LevelProgressType coe) {
   analytics_send_event(with_track("episode_complete", coe), p);
 }
 
-void MainAnalytics::analytics_message_task_started(Data::LevelProgressType coe, int32_t episode_id,
-                                                   int32_t task_id) {
+void MainAnalytics::analytics_message_task_started(Data::LevelProgressType coe, int32_t episode_id, int32_t task_id) {
   analytics_task(coe, episode_id, task_id, true);
 }
 
-void MainAnalytics::analytics_message_task_completed(Data::LevelProgressType coe, int32_t episode_id,
-                                                     int32_t task_id) {
+void MainAnalytics::analytics_message_task_completed(Data::LevelProgressType coe, int32_t episode_id, int32_t task_id) {
   analytics_task(coe, episode_id, task_id, false);
-  main().mhub_send({MHubMessageType::Episode, std::string("Task_Completed"),
-                    std::to_string(episode_id) + "-" + std::to_string(task_id), {}});
+  main().mhub_send({MHubMessageType::Episode,
+                    std::string("Task_Completed"),
+                    std::to_string(episode_id) + "-" + std::to_string(task_id),
+                    {}});
 }
 
 void MainAnalytics::analytics_task(Data::LevelProgressType coe, int32_t episode_id, int32_t task_id, bool started) {
@@ -232,9 +232,8 @@ void MainAnalytics::analytics_message_cinematic_started(int32_t episode_id, int3
   analytics_cinematic_started(episode_id, cinematic_id);
 }
 
-void MainAnalytics::analytics_message_cinematic_completed(int32_t episode_id, int32_t cinematic_id,
-                                                          bool skip_clicked, int32_t num_progress,
-                                                          int32_t seconds_watched) {
+void MainAnalytics::analytics_message_cinematic_completed(int32_t episode_id, int32_t cinematic_id, bool skip_clicked,
+                                                          int32_t num_progress, int32_t seconds_watched) {
   analytics_cinematic_completed(episode_id, cinematic_id, skip_clicked, num_progress, seconds_watched);
 }
 
@@ -327,20 +326,11 @@ MainAnalytics::AnalyticsShowroomElements MainAnalytics::analytics_showroom_eleme
     const auto id_it = item.find("id");
     const int32_t id = id_it != item.end() && id_it->is_number_integer() ? id_it->get<int32_t>() : 0;
     switch (static_cast<int32_t>(vi_it->second)) {
-      case 12:
-        out.unlocked_category_ids.push_back(id);
-        break;
-      case 13:
-        out.unlocked_subcategory_ids.push_back(id);
-        break;
-      case 14:
-        out.unlocked_showroom_items.push_back(analytics_showroom_item_helper(id));
-        break;
-      case 15:
-        out.showroom_items.push_back(analytics_showroom_item_helper(id));
-        break;
-      default:
-        break;
+      case 12: out.unlocked_category_ids.push_back(id); break;
+      case 13: out.unlocked_subcategory_ids.push_back(id); break;
+      case 14: out.unlocked_showroom_items.push_back(analytics_showroom_item_helper(id)); break;
+      case 15: out.showroom_items.push_back(analytics_showroom_item_helper(id)); break;
+      default: break;
     }
   }
   return out;
@@ -383,9 +373,8 @@ void MainAnalytics::analytics_message_asset_bundle_start(int32_t bundle_id, cons
   analytics_asset_bundle_start(bundle_id, name, type, placement);
 }
 
-void MainAnalytics::analytics_message_asset_bundle_complete(int32_t bundle_id, const std::string& name,
-                                                            int32_t type, int32_t placement, float duration_secs,
-                                                            float size_mbytes) {
+void MainAnalytics::analytics_message_asset_bundle_complete(int32_t bundle_id, const std::string& name, int32_t type,
+                                                            int32_t placement, float duration_secs, float size_mbytes) {
   analytics_asset_bundle_complete(bundle_id, name, type, placement, duration_secs, size_mbytes);
 }
 
@@ -485,8 +474,7 @@ void MainAnalytics::analytics_message_team_updated() { analytics_team_event("upd
 void MainAnalytics::analytics_message_team_joined(std::string_view join_source) {
   analytics_team_event("join", {{"team_join_source", std::string(join_source)}});
 }
-void MainAnalytics::analytics_message_team_join_request_sent(const std::string& team_id,
-                                                             std::string_view join_source) {
+void MainAnalytics::analytics_message_team_join_request_sent(const std::string& team_id, std::string_view join_source) {
   analytics_team_event("join_request", {{"target_team_id", team_id}, {"team_join_source", std::string(join_source)}});
 }
 void MainAnalytics::analytics_message_team_left(const std::string& team_id) {

@@ -7,7 +7,6 @@
 #include "core/util_version.h"
 #include "engine/core/log.h"
 #include "engine/platform/device_info.h"
-#include "engine/platform/device_info.h"
 #include "game/main.h"
 #include "shell/preloader.h"
 

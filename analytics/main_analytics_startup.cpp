@@ -113,7 +113,9 @@ void MainAnalytics::analytics_id_mapping() {
 
 void MainAnalytics::analytics_app_launch(MainVars::AnalyticsAppLaunchStage stage, int64_t msecs_since_launch) {
   // The attribution-tracking prompt stages belong to a platform with that prompt.
-  if (stage == MainVars::AnalyticsAppLaunchStage::POPUP_ATT_S || stage == MainVars::AnalyticsAppLaunchStage::POPUP_ATT_E) return;
+  if (stage == MainVars::AnalyticsAppLaunchStage::POPUP_ATT_S ||
+      stage == MainVars::AnalyticsAppLaunchStage::POPUP_ATT_E)
+    return;
   Log::info(std::string("[app-launch] ") + launch_stage_name(stage));
   main().main_vars_ns.launch_stages.emplace_back(stage, msecs_since_launch);
   if (!main().ds.data) return;

@@ -35,13 +35,13 @@ struct TaskMilestone {
   int32_t label_task;
 };
 constexpr std::array<TaskMilestone, 29> TASK_MILESTONES{{
-    {1, 1, 1, 1},   {1, 2, 1, 2},   {1, 3, 1, 3},   {1, 4, 1, 4},   {1, 5, 1, 5},   {1, 6, 1, 6},
-    {1, 7, 1, 7},   {1, 8, 1, 8},   {1, 20, 1, 20}, {1, 21, 1, 21}, {2, 1, 2, 1},   {2, 2, 2, 1},
-    {2, 3, 2, 3},   {2, 12, 2, 12}, {2, 37, 2, 37}, {2, 38, 2, 38}, {3, 1, 3, 1},   {3, 2, 3, 1},
-    {3, 3, 3, 1},   {3, 4, 3, 4},   {3, 5, 3, 5},   {3, 38, 3, 38}, {3, 39, 3, 39}, {4, 1, 4, 1},
-    {4, 2, 4, 1},   {4, 3, 4, 3},   {4, 6, 4, 6},   {4, 39, 4, 39}, {4, 40, 4, 40},
+    {1, 1, 1, 1}, {1, 2, 1, 2},   {1, 3, 1, 3},   {1, 4, 1, 4},   {1, 5, 1, 5},   {1, 6, 1, 6},
+    {1, 7, 1, 7}, {1, 8, 1, 8},   {1, 20, 1, 20}, {1, 21, 1, 21}, {2, 1, 2, 1},   {2, 2, 2, 1},
+    {2, 3, 2, 3}, {2, 12, 2, 12}, {2, 37, 2, 37}, {2, 38, 2, 38}, {3, 1, 3, 1},   {3, 2, 3, 1},
+    {3, 3, 3, 1}, {3, 4, 3, 4},   {3, 5, 3, 5},   {3, 38, 3, 38}, {3, 39, 3, 39}, {4, 1, 4, 1},
+    {4, 2, 4, 1}, {4, 3, 4, 3},   {4, 6, 4, 6},   {4, 39, 4, 39}, {4, 40, 4, 40},
 }};
-constexpr std::array<int32_t, 20> LEVEL_MILESTONES{1,  2,  3,  4,   5,   6,   7,   8,   9,   10,
+constexpr std::array<int32_t, 20> LEVEL_MILESTONES{1,  2,  3,  4,  5,   6,   7,   8,   9,   10,
                                                    20, 30, 40, 50, 100, 150, 200, 250, 300, 350};
 
 float seconds_since_launch(int64_t msecs) { return static_cast<float>(msecs) / 1000.0f; }
@@ -161,8 +161,7 @@ std::optional<std::string> MainMMP::mmp_milestone_event(const MHubMessage& messa
       if (currency && *currency == static_cast<int32_t>(GameCurrency::Gems)) return std::string("diamond_spend");
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -175,8 +174,8 @@ std::string MainMMP::mmp_get_device_id() { return engine::AttributionClient::cur
 int32_t MainMMP::mmp_get_tracking_auth_status() {
   const int32_t now = Util::time_unix();
   auto& v = mmpv_ns;
-  if (v.last_call_ut > 0 &&
-      static_cast<int64_t>(now) - v.last_call_ut < MMPVarsNonSerializable::TRACKING_AUTH_STATUS_ALLOWED_CALL_INTERVAL_IN_SECS) {
+  if (v.last_call_ut > 0 && static_cast<int64_t>(now) - v.last_call_ut <
+                                MMPVarsNonSerializable::TRACKING_AUTH_STATUS_ALLOWED_CALL_INTERVAL_IN_SECS) {
     return v.tracking_auth_status_last_value;
   }
   v.last_call_ut = now;

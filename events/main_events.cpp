@@ -42,13 +42,13 @@ int32_t MainEvents::events_get_cur_stage(const Data::EventParticipationData& epd
   return std::min(reached, static_cast<int32_t>(ed.stages.size()) - 1);
 }
 
-std::optional<Value> MainEvents::events_get_custom_analytic_data_for_level_complete(
-    const Data::EventParticipationData&, const EventData&) {
+std::optional<Value> MainEvents::events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData&,
+                                                                                    const EventData&) {
   return std::nullopt;
 }
 
 Data::EventParticipationData* MainEvents::events_get_event_participation_data_if_state_is(int32_t event_type_id,
-                                                                                         int32_t state_mask) {
+                                                                                          int32_t state_mask) {
   const auto& data = static_cast<Main&>(*this).ds.data;
   if (!data) return nullptr;
   for (auto& epd : data->event_participations) {

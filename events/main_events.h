@@ -47,14 +47,13 @@ class MainEvents {
   const EventData* events_get_event_data(int32_t event_type_id) const;
   // The number of leading stages whose target the progression (the display one with
   // for_display) has reached, capped at the last stage index; -1 without stages.
-  static int32_t events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed,
-                                      bool for_display);
+  static int32_t events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed, bool for_display);
   // The kind's own figures for the level-complete report; none until the kinds exist.
   std::optional<Value> events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData& epd,
-                                                                         const EventData& ed);
+                                                                          const EventData& ed);
   // The first saved participation of that kind whose state is in the mask, or null.
   Data::EventParticipationData* events_get_event_participation_data_if_state_is(int32_t event_type_id,
-                                                                               int32_t state_mask);
+                                                                                int32_t state_mask);
 };
 
 #undef QB_EVENT_IDS

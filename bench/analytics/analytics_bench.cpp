@@ -23,7 +23,8 @@ struct Bench {
     std::string pattern = (std::filesystem::temp_directory_path() / "quenbarrow-analytics-bench-XXXXXX").string();
     dir = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp/quenbarrow-analytics-bench");
     main = std::make_unique<Tovu::Main>(1, 2);
-    main->remote_config_set_document(std::make_shared<const Value>(Value::parse(R"({"session": {"timeout_in_mins": 5}})")));
+    main->remote_config_set_document(
+        std::make_shared<const Value>(Value::parse(R"({"session": {"timeout_in_mins": 5}})")));
     Tovu::DatastoreEnv env;
     env.persistent_dir = dir;
     env.temporary_cache_dir = dir / "cache";
@@ -73,9 +74,15 @@ void BM_LoadAndMigrate10000OldEvents(benchmark::State& state) {
   Bench b;
   std::vector<Value> old;
   for (int i = 0; i < 10000; ++i) {
-    old.push_back({{"hash", "9f2c"}, {"event_index", std::to_string(i)}, {"event_name", "level_complete"},
-                   {"client_id", "c-1"}, {"time_unix", 1700000000 + i}, {"time_local_unix", 1700003600 + i},
-                   {"app_id", "quenbarrow"}, {"app_version", "1.0.0"}, {"device_platform", 3},
+    old.push_back({{"hash", "9f2c"},
+                   {"event_index", std::to_string(i)},
+                   {"event_name", "level_complete"},
+                   {"client_id", "c-1"},
+                   {"time_unix", 1700000000 + i},
+                   {"time_local_unix", 1700003600 + i},
+                   {"app_id", "quenbarrow"},
+                   {"app_version", "1.0.0"},
+                   {"device_platform", 3},
                    {"data", R"({"level_index": 12, "moves_left": 3})"}});
   }
   const auto events_file = b.dir / "events.json";

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <charconv>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 

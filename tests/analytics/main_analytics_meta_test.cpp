@@ -63,9 +63,10 @@ TEST_F(MetaEvents, ScreenReportsItsOwnIdOverTheCommonOne) {
 TEST_F(MetaEvents, TaskCompletedPostsItsHubMessageAfterTheEvent) {
   std::vector<std::string> order;
   main->analytics_sink_observer = [&](const std::string& name, const Value&) { order.push_back("event " + name); };
-  main->mhub_sub({MHubMessageType::Episode, {}, {}, {}}, {&order, "record", [&](const MHubMessage& m) {
-                   order.push_back("hub " + m.category.value_or("") + " " + m.id.value_or(""));
-                 }});
+  main->mhub_sub({MHubMessageType::Episode, {}, {}, {}},
+                 {&order, "record", [&](const MHubMessage& m) {
+                    order.push_back("hub " + m.category.value_or("") + " " + m.id.value_or(""));
+                  }});
   main->analytics_message_task_completed(Data::LevelProgressType::Core, 2, 5);
   EXPECT_EQ(order, (std::vector<std::string>{"event task_core", "hub Task_Completed 2-5"}));
 }

@@ -92,7 +92,8 @@ TEST_F(Sessions, RetentionMilestones) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"days 1 and 2", {1, 2},
+      {"days 1 and 2",
+       {1, 2},
        {"user_retained_consecutive_d1", "user_retained_d1", "user_retained_consecutive_d2", "user_retained_d2"}},
       {"day 2 skipped", {1, 3}, {"user_retained_consecutive_d1", "user_retained_d1", "user_retained_d3"}},
       {"day 61", {61}, {}},

@@ -14,23 +14,84 @@
 namespace Tovu {
 namespace {
 
-const std::vector<std::string> COMMON_KEYS = {
-    "lang_code", "build_number", "device_type", "device_os_ver", "device_model", "ios14_conversion_value",
-    "screen_id", "popup_id", "popup_sub_id", "level_index", "level_control", "level_curve_group",
-    "level_curve_variant", "level_variant", "level_version", "endless_loop_level_index", "feature_ab_test_id",
-    "feature_ab_test_variant_id", "feature_ab_test_is_control", "episode_id", "task_id", "num_lives",
-    "amount_coins", "amount_money", "amount_diamonds", "event_level_index", "event_level_variant",
-    "event_level_version", "event_level_difficulty", "event_episode_id", "event_task_id", "session_id",
-    "session_source", "session_index", "extended_session", "session_time", "install_date", "install_version",
-    "install_build_number", "install_source", "reinstall_date", "reinstall_source", "days_away", "days_played",
-    "is_notifications_on_os", "is_notifications_on", "is_haptic_supported", "is_haptic_on", "is_music_on",
-    "is_sfx_on", "dailygift_weekly_package_id", "dailygift_weekly_progress", "dailygift_monthly_progress",
-    "totaltrx_realcurrency_spent", "total_realcurrency_spent", "totaltrx_diamonds_p", "total_diamonds_p",
-    "totaltrx_diamonds_spent", "total_diamonds_spent", "mem_reserved", "num_low_mem_warnings_puzzle",
-    "num_low_mem_warnings_meta", "mem_puzzle_med", "mem_puzzle_mean", "mem_meta_med", "mem_meta_mean",
-    "fps_puzzle_med", "fps_puzzle_fps_mean", "fps_meta_med", "fps_meta_mean", "disk_space_available",
-    "disk_space_total", "dinfo_battery_level", "dinfo_battery_status", "events", "events_new", "team",
-    "life_inbox_amount"};
+const std::vector<std::string> COMMON_KEYS = {"lang_code",
+                                              "build_number",
+                                              "device_type",
+                                              "device_os_ver",
+                                              "device_model",
+                                              "ios14_conversion_value",
+                                              "screen_id",
+                                              "popup_id",
+                                              "popup_sub_id",
+                                              "level_index",
+                                              "level_control",
+                                              "level_curve_group",
+                                              "level_curve_variant",
+                                              "level_variant",
+                                              "level_version",
+                                              "endless_loop_level_index",
+                                              "feature_ab_test_id",
+                                              "feature_ab_test_variant_id",
+                                              "feature_ab_test_is_control",
+                                              "episode_id",
+                                              "task_id",
+                                              "num_lives",
+                                              "amount_coins",
+                                              "amount_money",
+                                              "amount_diamonds",
+                                              "event_level_index",
+                                              "event_level_variant",
+                                              "event_level_version",
+                                              "event_level_difficulty",
+                                              "event_episode_id",
+                                              "event_task_id",
+                                              "session_id",
+                                              "session_source",
+                                              "session_index",
+                                              "extended_session",
+                                              "session_time",
+                                              "install_date",
+                                              "install_version",
+                                              "install_build_number",
+                                              "install_source",
+                                              "reinstall_date",
+                                              "reinstall_source",
+                                              "days_away",
+                                              "days_played",
+                                              "is_notifications_on_os",
+                                              "is_notifications_on",
+                                              "is_haptic_supported",
+                                              "is_haptic_on",
+                                              "is_music_on",
+                                              "is_sfx_on",
+                                              "dailygift_weekly_package_id",
+                                              "dailygift_weekly_progress",
+                                              "dailygift_monthly_progress",
+                                              "totaltrx_realcurrency_spent",
+                                              "total_realcurrency_spent",
+                                              "totaltrx_diamonds_p",
+                                              "total_diamonds_p",
+                                              "totaltrx_diamonds_spent",
+                                              "total_diamonds_spent",
+                                              "mem_reserved",
+                                              "num_low_mem_warnings_puzzle",
+                                              "num_low_mem_warnings_meta",
+                                              "mem_puzzle_med",
+                                              "mem_puzzle_mean",
+                                              "mem_meta_med",
+                                              "mem_meta_mean",
+                                              "fps_puzzle_med",
+                                              "fps_puzzle_fps_mean",
+                                              "fps_meta_med",
+                                              "fps_meta_mean",
+                                              "disk_space_available",
+                                              "disk_space_total",
+                                              "dinfo_battery_level",
+                                              "dinfo_battery_status",
+                                              "events",
+                                              "events_new",
+                                              "team",
+                                              "life_inbox_amount"};
 
 std::vector<std::string> keys_of(const Value& p) {
   std::vector<std::string> keys;
@@ -94,8 +155,8 @@ TEST_F(CommonProperties, PresenceRules) {
        }},
       {"no level test drops keys 11 to 15", [](CommonProperties&) {},
        [](const Value& p) {
-         for (const char* key : {"level_control", "level_curve_group", "level_curve_variant", "level_variant",
-                                 "level_version"}) {
+         for (const char* key :
+              {"level_control", "level_curve_group", "level_curve_variant", "level_variant", "level_version"}) {
            EXPECT_FALSE(p.contains(key)) << key;
          }
        }},
@@ -112,7 +173,9 @@ TEST_F(CommonProperties, PresenceRules) {
       {"events_new always, empty without server events", [](CommonProperties&) {},
        [](const Value& p) { EXPECT_EQ(p["events_new"], Value::array()); }},
       {"lives -1 while unlimited",
-       [](CommonProperties& t) { t.data().unlimited_end_time_at_ut_by_vi[GameVirtualItem::Timed_Infinite_Life] = t.now + 600; },
+       [](CommonProperties& t) {
+         t.data().unlimited_end_time_at_ut_by_vi[GameVirtualItem::Timed_Infinite_Life] = t.now + 600;
+       },
        [](const Value& p) { EXPECT_EQ(p["num_lives"], -1); }},
       {"model n/a is Unknown", [](CommonProperties&) {},
        [](const Value& p) { EXPECT_EQ(p["device_model"], "Unknown"); }},
@@ -121,8 +184,7 @@ TEST_F(CommonProperties, PresenceRules) {
          EXPECT_EQ(p["fps_puzzle_med"], 0);
          EXPECT_EQ(p["fps_meta_mean"], 0);
        }},
-      {"no team snapshot, no team", [](CommonProperties&) {},
-       [](const Value& p) { EXPECT_FALSE(p.contains("team")); }},
+      {"no team snapshot, no team", [](CommonProperties&) {}, [](const Value& p) { EXPECT_FALSE(p.contains("team")); }},
   };
   for (const auto& c : cases) {
     start();
@@ -173,8 +235,8 @@ class EventStore : public AnalyticsTest {
 };
 
 Value old_event(const char* name) {
-  return Value{{"hash", "h"}, {"event_index", "1"}, {"event_name", name}, {"client_id", "c"},
-               {"time_unix", 5},  {"data", "{}"}};
+  return Value{{"hash", "h"},      {"event_index", "1"}, {"event_name", name},
+               {"client_id", "c"}, {"time_unix", 5},     {"data", "{}"}};
 }
 
 TEST_F(EventStore, MigrationTable) {
