@@ -7,6 +7,7 @@
 
 #include "engine/platform/analytics_data_privacy.h"
 #include "engine/platform/desktop_attribution_client.h"
+#include "engine/platform/social_sdk.h"
 #include "tests/analytics/analytics_fixture.h"
 
 namespace Tovu {
@@ -166,6 +167,27 @@ TEST_F(Attribution, LaunchStagesLogTheirNamesButNeverTheTrackingPrompt) {
   EXPECT_EQ(count("app_launch"), 1u);
   EXPECT_EQ(last("app_launch")->properties["stage"], 300);
   EXPECT_EQ(last("app_launch")->properties["msecs_since_launch"], 7);
+}
+
+TEST_F(Attribution, SocialSdkThatFailsStillEndsTheServicesStart) {
+  struct FailingSdk : engine::SocialSdk {
+    int activations = 0;
+    bool is_initialized() const override { return false; }
+    void init(std::function<void()> on_done, std::function<void(bool)>) override { on_done(); }
+    void activate_app() override { ++activations; }
+    void set_auto_log_app_events_enabled(bool) override {}
+    void set_advertiser_id_collection_enabled(bool) override {}
+    void set_advertiser_tracking_enabled(bool) override {}
+  } sdk;
+  engine::SocialSdk* previous = engine::SocialSdk::install(&sdk);
+  consent();
+  main->analytics_init_once();
+  frames(2);
+  engine::SocialSdk::install(previous);
+  EXPECT_TRUE(log.contains("Failed to Initialize the Facebook SDK"));
+  EXPECT_TRUE(main->fbv_ns.initialization_completed);
+  EXPECT_TRUE(main->av_ns.third_party_sdks_initialized);
+  EXPECT_EQ(sdk.activations, 0);
 }
 
 TEST(DesktopAttributionClient, NotAvailableAnswers) {
