@@ -162,8 +162,12 @@ std::string DesktopDeviceInfo::parse_os_release(std::string_view text) {
 }
 
 std::string DesktopDeviceInfo::operating_system() const {
-  const std::string os = parse_os_release(read_small_file("/etc/os-release"));
-  return os.empty() ? "Linux" : os;
+  // Read once: every analytics event carries it.
+  if (!operating_system_) {
+    const std::string os = parse_os_release(read_small_file("/etc/os-release"));
+    operating_system_ = os.empty() ? "Linux" : os;
+  }
+  return *operating_system_;
 }
 
 int32_t DesktopDeviceInfo::processor_count() const {

@@ -68,6 +68,7 @@ class DesktopDeviceInfo : public DeviceInfo {
   static std::optional<std::string> battery_folder();
 
   mutable std::optional<Display> display_;
+  mutable std::optional<std::string> operating_system_;
 };
 
 }  // namespace engine

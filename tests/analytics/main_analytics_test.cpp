@@ -184,6 +184,12 @@ TEST_F(CommonProperties, PresenceRules) {
          EXPECT_EQ(p["fps_puzzle_med"], 0);
          EXPECT_EQ(p["fps_meta_mean"], 0);
        }},
+      {"a completion target of 0 gives percentage 0",
+       [](CommonProperties& t) {
+         t.add_local_event();
+         for (auto& stage : t.main->ev_ns.event_definitions.back().stages) stage.progression_target = 0;
+       },
+       [](const Value& p) { EXPECT_EQ(p["events"][0]["percentage"], 0.0); }},
       {"no team snapshot, no team", [](CommonProperties&) {}, [](const Value& p) { EXPECT_FALSE(p.contains("team")); }},
   };
   for (const auto& c : cases) {
