@@ -52,7 +52,8 @@ void BM_PrepareUserProperties_FiveParticipationsAndATeam(benchmark::State& state
     ed.id = kind;
     ed.backend_controlled = kind == 5;
     ed.is_team_based = kind == 5;
-    for (int s = 1; s <= 6; ++s) ed.stages.push_back({s * 10});
+    ed.stages.resize(6);
+    for (size_t s = 0; s < ed.stages.size(); ++s) ed.stages[s].progression_target = static_cast<int32_t>(s + 1) * 10;
     b.main->ev_ns.event_definitions.push_back(ed);
     Tovu::Data::EventParticipationData epd;
     epd.event_type_id = kind;
