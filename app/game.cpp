@@ -18,6 +18,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/analytics_data_privacy.h"
+#include "engine/platform/desktop_device_info.h"
 #include "engine/platform/url_opener.h"
 #include "engine/render/graphics.h"
 #include "engine/render/null_renderer.h"
@@ -75,6 +77,8 @@ int run_game(const GameOptions& options) {
     }
   }
 
+  // The platform's own usage analytics wait for the player's consent.
+  engine::AnalyticsDataPrivacy::InitStepOne();
   engine::Engine engine;
   if (options.common.data_dir) engine.files().set_persistent_dir(*options.common.data_dir);
   if (options.common.resources) engine.files().set_resources_dir(*options.common.resources);
@@ -202,6 +206,13 @@ int run_game(const GameOptions& options) {
     // start-up paces the frames (no vsync).
     std::unique_ptr<engine::Graphics> graphics;
     if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), false)) {
+      engine::DeviceInfo::GraphicsInfo gpu;
+      gpu.device_name = std::string(renderer->name());
+      gpu.device_type = renderer->software() ? 3 : 1;
+      gpu.max_texture_size = renderer->max_texture_size();
+      gpu.npot_support = 2;
+      gpu.supported_render_target_count = 1;
+      engine::DesktopDeviceInfo::set_graphics_info(gpu);
       graphics = std::make_unique<engine::Graphics>(std::move(renderer));
       graphics->load(engine.files());
       graphics->attach(engine);
@@ -216,8 +227,12 @@ int run_game(const GameOptions& options) {
   engine.remove_frame_hooks(&engine);
   if (Preloader::fatal_error) return fail(*Preloader::fatal_error);
 
-  // A clean end (frames reached, window closed, signal) writes the save once.
-  if (Main::instance && Main::instance->ds.data) Main::instance->ds.save(true);
+  // A clean end (frames reached, window closed, signal) is a pause first, as a phone
+  // is backgrounded before it closes, then writes the save once.
+  if (Main::instance && Main::instance->ds.data) {
+    Main::instance->main_on_application_pause(true);
+    Main::instance->ds.save(true);
+  }
   engine::Log::info("[main] exit after " + std::to_string(result.frames) + " frames");
   if (options.state) {
     facts.frames = result.frames;

@@ -311,6 +311,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["priority"] = main->popup_priority_state_json();
     const Value generic = main->popup_generic_state_json();
     for (const auto& [key, value] : generic.items()) j[key] = value;
+    j["analytics"] = main->analytics_state_json();
   }
   return j;
 }

@@ -276,10 +276,8 @@ void MainConfig::remote_config_on_application_pause(bool pause_status) {
 
 bool MainConfig::remote_config_network_gate_open() {
   const bool consent = rcv_ns.gdpr_permission && rcv_ns.gdpr_permission();
-  return consent && mmp_get_tracking_auth_status() != 0;
+  return consent && main().mmp_get_tracking_auth_status() != 0;
 }
-
-int32_t MainConfig::mmp_get_tracking_auth_status() { return 3; }
 
 std::string MainConfig::remote_config_url() {
   const auto base = cs("backend.remote_config.url");

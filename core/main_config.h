@@ -139,8 +139,6 @@ class MainConfig {
   // The shared check, installed by Main::ssl_init_once; until then a pinned module
   // refuses every certificate (pinning fails closed).
   std::shared_ptr<const engine::CertificateCheck> ssl_cert_check;
-  // The platform's tracking authorisation; the desktop is always authorised (3).
-  int32_t mmp_get_tracking_auth_status();
 
  private:
   Main& main();

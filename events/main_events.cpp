@@ -1,5 +1,7 @@
 #include "events/main_events.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "game/main.h"
 
@@ -32,6 +34,24 @@ data_record::EventParticipationData* MainEvents::events_get_event_participation_
   return nullptr;
 }
 
+std::vector<Data::EventParticipationData*> MainEvents::events_get_active_non_completed_epds(bool) {
+  std::vector<Data::EventParticipationData*> out;
+  const auto& data = static_cast<Main&>(*this).ds.data;
+  if (!data) return out;
+  for (auto& epd : data->event_participations) {
+    if (epd.state != Data::EventParticipationData::State::Active || epd.is_completed) continue;
+    if (events_get_event_data(epd.event_type_id)) out.push_back(&epd);
+  }
+  return out;
+}
+
+const EventData* MainEvents::events_get_event_data(int32_t event_type_id) const {
+  for (const auto& ed : ev_ns.event_definitions) {
+    if (ed.id == event_type_id) return &ed;
+  }
+  return nullptr;
+}
+
 int32_t MainEvents::events_calculate_score(const data_record::EventParticipationData*) { return ev_ns.stand_in_score; }
 
 void MainEvents::events_panel_enter(bool, bool, bool) {
@@ -40,5 +60,32 @@ void MainEvents::events_panel_enter(bool, bool, bool) {
 }
 
 void MainEvents::events_panel_exit() { ev_ns.panel_calls.emplace_back("events_panel_exit"); }
+
+int32_t MainEvents::events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed,
+                                         bool for_display) {
+  if (ed.stages.empty()) return -1;
+  const int32_t v = for_display ? epd.progression_for_display : epd.progression;
+  int32_t reached = 0;
+  for (const auto& stage : ed.stages) {
+    if (stage.progression_target > v) break;
+    ++reached;
+  }
+  return std::min(reached, static_cast<int32_t>(ed.stages.size()) - 1);
+}
+
+std::optional<Value> MainEvents::events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData&,
+                                                                                    const EventData&) {
+  return std::nullopt;
+}
+
+Data::EventParticipationData* MainEvents::events_get_event_participation_data_if_state_is(int32_t event_type_id,
+                                                                                          int32_t state_mask) {
+  const auto& data = static_cast<Main&>(*this).ds.data;
+  if (!data) return nullptr;
+  for (auto& epd : data->event_participations) {
+    if (epd.event_type_id == event_type_id && (static_cast<int32_t>(epd.state) & state_mask) != 0) return &epd;
+  }
+  return nullptr;
+}
 
 }  // namespace Tovu

@@ -1,18 +1,22 @@
 #pragma once
-// MainEvents: what the board rules and the clip events ask of the live events.
-// Until the events are built collect flights and panel entries are only recorded,
-// and the level score is a stand-in value (ev_ns.stand_in_score); participations
-// are read from the saved data.
+// MainEvents: what the board rules, the clip events and the analytics ask of the
+// live events. Until the events are built no definition is loaded (so no
+// participation counts as running), collect flights and panel entries are only
+// recorded, and the level score is a stand-in value (ev_ns.stand_in_score).
 //
-// Called by the tap and damage rules (neon collection), the board construction and
-// AnimationHelper (event panels and score texts).
+// Called by the tap and damage rules (neon collection), the board construction,
+// AnimationHelper (event panels and score texts) and the analytics common properties.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/data.h"
 #include "core/data_records.h"
 #include "core/enum_names.h"
+#include "core/event_data.h"
+#include "core/value.h"
 
 namespace Tovu {
 
@@ -41,6 +45,8 @@ class MainEvents {
     std::vector<std::string> panel_calls;
     // What events_calculate_score answers until the score rules are built.
     int32_t stand_in_score = 0;
+    // The configured event definitions; empty until the events start-up reads them.
+    std::vector<EventData> event_definitions;
   };
   EventsVarsNonSerializable ev_ns;
 
@@ -55,6 +61,21 @@ class MainEvents {
   int32_t events_calculate_score(const data_record::EventParticipationData* epd);
   void events_panel_enter(bool enable_info_popup, bool use_for_display_values, bool for_level_popups);
   void events_panel_exit();
+
+  // The saved participations that are Active and not completed and have a loaded
+  // definition, in saved order. only_with_panels is not read yet.
+  std::vector<Data::EventParticipationData*> events_get_active_non_completed_epds(bool only_with_panels);
+  // The loaded definition of an event kind, or null.
+  const EventData* events_get_event_data(int32_t event_type_id) const;
+  // The number of leading stages whose target the progression (the display one with
+  // for_display) has reached, capped at the last stage index; -1 without stages.
+  static int32_t events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed, bool for_display);
+  // The kind's own figures for the level-complete report; none until the kinds exist.
+  std::optional<Value> events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData& epd,
+                                                                          const EventData& ed);
+  // The first saved participation of that kind whose state is in the mask, or null.
+  Data::EventParticipationData* events_get_event_participation_data_if_state_is(int32_t event_type_id,
+                                                                                int32_t state_mask);
 
  private:
   Main& main();

@@ -20,6 +20,8 @@
 #include "analytics/main_analytics.h"
 #include "analytics/main_analytics_content.h"
 #include "analytics/main_analytics_spend.h"
+#include "analytics/main_facebook_sdk.h"
+#include "analytics/main_mmp.h"
 #include "core/call_registry.h"
 #include "core/datastore.h"
 #include "core/game_currency.h"
@@ -31,13 +33,16 @@
 #include "core/random.h"
 #include "core/screen_id.h"
 #include "core/sound_id.h"
+#include "economy/main_economy.h"
 #include "economy/main_generic_rewards.h"
 #include "economy/main_life.h"
 #include "economy/main_special_offers.h"
 #include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
+#include "events/main_daily_challenge.h"
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
+#include "meta/main_episodes.h"
 #include "net/main_ab_test.h"
 #include "net/main_asset_bundle.h"
 #include "net/main_backend.h"
@@ -99,6 +104,12 @@ class Main final : public MainConfig,
                    public MainAnalytics,
                    public MainAnalyticsSpend,
                    public MainAnalyticsContent,
+                   public MainMMP,
+                   public MainFacebookSdk,
+                   public MainEconomy,
+                   public MainEpisodes,
+                   public MainScreenMeta,
+                   public MainDailyChallenge,
                    public MainScreen,
                    public MainPopupPriority,
                    public MainTutorial,

@@ -98,7 +98,7 @@ std::vector<Step> Main::startup_steps() {
       call(18, "outofmoves_priority_init_once", &Main::outofmoves_priority_init_once),
       call(19, "ab_test_init_once", &Main::ab_test_init_once),
       unbuilt(20, "events_init_once"),
-      unbuilt(21, "analytics_init_once"),
+      call(21, "analytics_init_once", &Main::analytics_init_once),
       unbuilt(22, "daily_challenge_init_once"),
       call(23, "launch_stages",
            [](Main& m) {
@@ -179,7 +179,7 @@ void Main::init_once(const std::vector<StartupStep>& steps) {
 
 std::vector<Main::PauseHook> Main::pause_hooks() {
   return {
-      {"main_analytics_on_application_pause", {}},
+      {"main_analytics_on_application_pause", &Main::main_analytics_on_application_pause},
       {"timed_vi_on_application_pause", &Main::timed_vi_on_application_pause},
       {"remote_config_on_application_pause", &Main::remote_config_on_application_pause},
       {"notifications_on_application_pause", &Main::notifications_on_application_pause},

@@ -354,4 +354,29 @@ std::optional<Data::ABTestParticipationData> MainABTest::ab_test_get_participati
   return r;
 }
 
+Data::ABTestParticipationData MainABTest::ab_test_get_feature_test_participation_data() const {
+  Data::ABTestParticipationData r;
+  r.control = true;
+  r.not_included = true;
+  const auto& data = static_cast<const Main&>(*this).ds.data;
+  if (!data) return r;
+  for (const auto& p : data->ab_test_participations) {
+    const bool feature = p.type == value_of(ABTestType::Feature) || p.type == value_of(ABTestType::Feature_Event);
+    if (!feature || p.not_included) continue;
+    r.ab_test_id = p.ab_test_id;
+    r.feature_id = p.feature_id;
+    r.type = p.type;
+    if (p.test_ended && p.final_variant_id != -1) {
+      r.variant_id = p.final_variant_id;
+      r.control = false;
+    } else {
+      r.variant_id = p.variant_id;
+      r.control = p.control;
+    }
+    r.not_included = false;
+    return r;
+  }
+  return r;
+}
+
 }  // namespace Tovu

@@ -108,6 +108,11 @@ class MainABTest {
   std::pair<std::optional<Data::ABTestParticipationData>, std::string> ab_test_get_level_participation_info(
       int32_t level_index);
 
+  // A summary of the first included feature test (Feature or Feature_Event) the
+  // player takes part in: ab_test_id 0 and control when there is none; an ended test
+  // with a final variant reports that variant, not in control.
+  Data::ABTestParticipationData ab_test_get_feature_test_participation_data() const;
+
   // The record every lookup starts from.
   Data::ABTestParticipationData ab_test_default_record() const;
 

@@ -101,9 +101,7 @@ void MainQuality::main_quality_engine_log_callback(std::string_view message, std
   if (type != engine::LogLevel::Error && type != engine::LogLevel::Warning && type != engine::LogLevel::Exception) {
     return;
   }
-  const auto* engine = engine::Engine::current_or_null();
-  if (engine && engine->editing_environment()) return;
-  main().analytics_log(type, forwarded_text(message), forwarded_text(stack_trace));
+  main().analytics_message_log(type, forwarded_text(message), forwarded_text(stack_trace));
 }
 
 uint64_t MainQuality::main_quality_allocated_bytes() {

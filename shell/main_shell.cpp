@@ -112,7 +112,7 @@ void MainShell::main_call_logged(std::string_view name) {
 }
 
 void MainShell::main_report_launch_stage(MainVars::AnalyticsAppLaunchStage stage, int64_t msecs) {
-  main().main_vars_ns.launch_stages.emplace_back(stage, msecs);
+  main().analytics_message_app_launch(stage, msecs);
 }
 
 void MainShell::main_set_crash_metadata() {

@@ -2,9 +2,12 @@
 
 #include <openssl/rand.h>
 
+#include <malloc.h>
+
 #include <array>
 #include <cmath>
 #include <random>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/platform/desktop_device_info.h"
@@ -21,6 +24,26 @@ float DeviceInfo::diagonal_inches() const {
   const double w = display_width() / dpi;
   const double h = display_height() / dpi;
   return static_cast<float>(std::sqrt(w * w + h * h));
+}
+
+DeviceInfo::StorageSpace DeviceInfo::storage_space(const std::filesystem::path& folder) const {
+  std::error_code ec;
+  // The folder may not exist yet: ask about the nearest one that does.
+  std::filesystem::path at = folder;
+  while (!at.empty() && !std::filesystem::exists(at, ec) && at.has_parent_path() && at.parent_path() != at) {
+    at = at.parent_path();
+  }
+  const auto space = std::filesystem::space(at.empty() ? std::filesystem::path(".") : at, ec);
+  if (ec) return {};
+  constexpr uint64_t MB = 1024 * 1024;
+  return {static_cast<int64_t>(space.available / MB), static_cast<int64_t>(space.capacity / MB)};
+}
+
+int64_t DeviceInfo::allocator_reserved_bytes() const {
+  // mallinfo2 fills a struct on the stack: no allocation. Arena plus mapped blocks
+  // is what the allocator took from the system, used or not.
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.arena) + static_cast<int64_t>(info.hblkhd);
 }
 
 DeviceInfo& DeviceInfo::current() {

@@ -288,11 +288,15 @@ TEST_F(SettingsDrawer, TheMusicToggleFlipsMarksTheSaveAndSetsTheMusic) {
 }
 
 TEST_F(SettingsDrawer, TheHapticSwitchReportsTheValueBeforeTheClick) {
+  std::vector<std::string> clicks;
+  main.analytics_sink_observer = [&](const std::string& name, const Value& p) {
+    if (name == "button_click") clicks.push_back(p.value("button_clicked_id", ""));
+  };
   ASSERT_TRUE(settings().is_haptic_on);
   drawer->on_haptic_clicked();
   EXPECT_FALSE(settings().is_haptic_on);
   drawer->on_haptic_clicked();
-  EXPECT_EQ(main.av_ns.button_clicks, (std::vector<std::string>{"puzzle-haptic-on", "puzzle-haptic-off"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"puzzle-haptic-on", "puzzle-haptic-off"}));
 }
 
 TEST_F(SettingsDrawer, QuitCallsTheQuitHandlerOfTheActiveScreen) {

@@ -363,8 +363,8 @@ TEST_F(Popups, ReferrerEmptyNamesTheBelowAbsentStaysAbsent) {
   main.popup_open(PopupID::Shop);
   until_idle();
   std::vector<std::optional<std::string>> referrers;
-  for (const auto& r : main.av_ns.ui_reports) {
-    if (r.kind == "popup_opened") referrers.push_back(r.referrer);
+  for (const char* key : {"Settings_None", "Information_None", "Shop_None"}) {
+    referrers.push_back(main.av_ns.popups.at(key).referrer);
   }
   EXPECT_EQ(referrers, (std::vector<std::optional<std::string>>{std::string(), std::string("Settings"), std::nullopt}));
 }

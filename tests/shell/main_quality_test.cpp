@@ -97,16 +97,28 @@ TEST(LogFilter, DropsInformationLinesUnlessKept) {
 TEST(LogForwarder, ForwardsErrorsWarningsAndExceptionsCleanedAndCut) {
   engine::Engine engine;
   Main main(1, 2);
-  auto& records = main.av_ns.log_records;
+  main.ds.data = std::make_shared<Data>();
+  struct Record {
+    std::string type, message, stack_trace;
+  };
+  std::vector<Record> records;
+  main.analytics_sink_observer = [&](const std::string& name, const Value& p) {
+    if (name == "log") records.push_back({p["log_type"], p["log_message"], p["log_stack_trace"]});
+  };
   main.main_quality_engine_log_callback("said \"no\"", "at \"here\"", engine::LogLevel::Error);
   ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, "Error");
   EXPECT_EQ(records[0].message, "said 'no'");
   EXPECT_EQ(records[0].stack_trace, "at 'here'");
 
-  main.main_quality_engine_log_callback(std::string(10000, 'x'), "", engine::LogLevel::Warning);
+  std::string quoted(10000, 'x');
+  quoted[5] = '"';
+  main.main_quality_engine_log_callback(quoted, "", engine::LogLevel::Warning);
   EXPECT_EQ(records.back().message.size(), 8192u);
+  EXPECT_EQ(records.back().message[5], '\'');
+  EXPECT_EQ(records.back().type, "Warning");
   main.main_quality_engine_log_callback("task", "name", engine::LogLevel::Exception);
-  EXPECT_EQ(records.back().type, engine::LogLevel::Exception);
+  EXPECT_EQ(records.back().type, "Exception");
 
   // Assertions and information lines are not forwarded; nor anything in the editing environment.
   main.main_quality_engine_log_callback("a", "", engine::LogLevel::Assertion);
@@ -114,13 +126,6 @@ TEST(LogForwarder, ForwardsErrorsWarningsAndExceptionsCleanedAndCut) {
   engine.set_editing_environment(true);
   main.main_quality_engine_log_callback("e", "", engine::LogLevel::Error);
   EXPECT_EQ(records.size(), 3u);
-
-  // The last 100 are kept.
-  engine.set_editing_environment(false);
-  for (int i = 0; i < 150; ++i) main.main_quality_engine_log_callback(std::to_string(i), "", engine::LogLevel::Error);
-  ASSERT_EQ(records.size(), MainAnalytics::MAX_LOG_RECORDS);
-  EXPECT_EQ(records.front().message, "50");
-  EXPECT_EQ(records.back().message, "149");
 }
 
 TEST(LogForwarder, ATaskThatThrowsIsLoggedAsAnExceptionNamingIt) {
