@@ -6,11 +6,13 @@
 
 namespace Tovu {
 
+Main& MainFacebookSdk::main() { return static_cast<Main&>(*this); }
+
 void MainFacebookSdk::fb_start_app_events() {
   engine::SocialSdk& sdk = engine::SocialSdk::current();
   if (sdk.is_initialized()) {
     // Initialised in an earlier load of the main scene: ready already.
-    fbv_ns.initialization_completed = true;
+    main().fbv_ns.initialization_completed = true;
     sdk.activate_app();
     return;
   }
@@ -18,7 +20,7 @@ void MainFacebookSdk::fb_start_app_events() {
 }
 
 void MainFacebookSdk::FBInitCallback() {
-  fbv_ns.initialization_completed = true;
+  main().fbv_ns.initialization_completed = true;
   engine::SocialSdk& sdk = engine::SocialSdk::current();
   if (!sdk.is_initialized()) {
     engine::Log::error("Failed to Initialize the Facebook SDK");

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "analytics/main_analytics.h"
-#include "analytics/main_analytics_content.h"
 #include "analytics/main_analytics_spend.h"
 #include "analytics/main_facebook_sdk.h"
 #include "analytics/main_mmp.h"
@@ -103,7 +102,6 @@ class Main final : public MainConfig,
                    public MainAssetBundle,
                    public MainAnalytics,
                    public MainAnalyticsSpend,
-                   public MainAnalyticsContent,
                    public MainMMP,
                    public MainFacebookSdk,
                    public MainEconomy,

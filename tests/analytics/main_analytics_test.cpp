@@ -279,7 +279,9 @@ TEST_F(EventStore, MigrationTable) {
     EXPECT_EQ(main->av_ns.event_storage->events->size(), c.expected_store_events);
     EXPECT_EQ(data().analytics.events.has_value() && !data().analytics.events->empty(), c.expected_saved_kept);
     EXPECT_EQ(data().analytics.event_index != 0, c.expected_saved_kept && c.saved_index != 0);
-    if (c.write_fails) EXPECT_TRUE(log.contains("[analytics] events.json not written"));
+    if (c.write_fails) {
+      EXPECT_TRUE(log.contains("[analytics] events.json not written"));
+    }
     if (!c.file_text && !c.write_fails && c.saved_index != 0) {
       // Written in the stored format and read back the same.
       const Value j = Value::parse(*engine::Files::read_file_text(file()));

@@ -170,23 +170,27 @@ TEST_F(FeatureTests, PercentageDrawFollowsTheTestAndVariantDraws) {
 }
 
 TEST_F(FeatureTests, EntryIsReportedOnceAFrameLaterAndASecondPassChangesNothing) {
+  std::vector<Value> entered;
+  main->analytics_sink_observer = [&](const std::string& name, const Value& p) {
+    if (name == "ab_test_enter") entered.push_back(p);
+  };
   main->abtv_ns.tests = {test(7)};
   main->ab_test_process();
   ASSERT_EQ(records().size(), 1u);
-  EXPECT_TRUE(main->acv_ns.ab_test_entered.empty()) << "the hook reports one frame later";
+  EXPECT_TRUE(entered.empty()) << "the hook reports one frame later";
   engine::LogCapture log;
   frames(2);
-  ASSERT_EQ(main->acv_ns.ab_test_entered.size(), 1u);
-  const auto& report = main->acv_ns.ab_test_entered[0];
-  EXPECT_EQ(report.ab_test_id, 7);
-  EXPECT_EQ(report.curve_group, -1);
-  EXPECT_EQ(report.curve_variant, -1);
+  ASSERT_EQ(entered.size(), 1u);
+  const auto& report = entered[0];
+  EXPECT_EQ(report["ab_test_id"], 7);
+  EXPECT_EQ(report["ab_test_curve_group"], -1);
+  EXPECT_EQ(report["ab_test_curve_variant"], -1);
   EXPECT_TRUE(log.contains("[ab-test] 7 " + std::to_string(records()[0].variant_id)));
   const auto before = records()[0];
   main->ds.is_dirty = false;
   main->ab_test_process();
   frames(2);
-  EXPECT_EQ(main->acv_ns.ab_test_entered.size(), 1u);
+  EXPECT_EQ(entered.size(), 1u);
   EXPECT_EQ(records()[0].variant_id, before.variant_id);
   EXPECT_FALSE(main->ds.is_dirty);
 }

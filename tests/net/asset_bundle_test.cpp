@@ -72,6 +72,10 @@ class AssetBundles : public BackendTest {
 TEST_F(AssetBundles, TwoGettersShareOneDownloadAndItsReports) {
   const auto bytes = episode_bundle("episode_3");
   Main& m = start_bundles(Value::array({entry(3, "Remote", "episode_3", engine::sha256_hex(bytes))}));
+  std::vector<std::pair<std::string, Value>> bundle_events;
+  m.analytics_sink_observer = [&](const std::string& name, const Value& p) {
+    if (name.rfind("asset_bundle_", 0) == 0) bundle_events.emplace_back(name, p);
+  };
   serve("episode_3", {bundle_answer(bytes, Mode::Drip)});
   const auto abm = m.asset_bundle_get_episode_ab_manifest(3);
   EXPECT_FALSE(m.asset_bundle_is_present(abm));
@@ -96,12 +100,12 @@ TEST_F(AssetBundles, TwoGettersShareOneDownloadAndItsReports) {
   EXPECT_EQ(got[0], got[1]);
   ASSERT_TRUE(got[0]);
   EXPECT_EQ(got[0]->read_text("texts/intro.json"), R"({"title":"The Orchard"})");
-  ASSERT_EQ(m.acv_ns.asset_bundle.size(), 2u);
-  EXPECT_EQ(m.acv_ns.asset_bundle[0].kind, "start");
-  EXPECT_EQ(m.acv_ns.asset_bundle[0].placement, 1);
-  EXPECT_EQ(m.acv_ns.asset_bundle[1].kind, "complete");
-  EXPECT_EQ(m.acv_ns.asset_bundle[1].placement, 1);
-  EXPECT_NEAR(m.acv_ns.asset_bundle[1].amount_in_mbytes, bytes.size() / 1048576.0, 1e-4);
+  ASSERT_EQ(bundle_events.size(), 2u);
+  EXPECT_EQ(bundle_events[0].first, "asset_bundle_start");
+  EXPECT_EQ(bundle_events[0].second["asset_bundle_placement"], 1);
+  EXPECT_EQ(bundle_events[1].first, "asset_bundle_complete");
+  EXPECT_EQ(bundle_events[1].second["asset_bundle_placement"], 1);
+  EXPECT_NEAR(bundle_events[1].second["amount_in_mbytes"].get<double>(), bytes.size() / 1048576.0, 1e-4);
   ASSERT_FALSE(progress_a.empty());
   ASSERT_FALSE(progress_b.empty());
   EXPECT_TRUE(std::is_sorted(progress_a.begin(), progress_a.end()));
@@ -164,6 +168,10 @@ TEST_F(AssetBundles, TheShippedConfigurationListsShippedEpisodes) {
 
 TEST_F(AssetBundles, AShippedEntryEndsWithoutCallback) {
   Main& m = start_bundles(Value::array({entry(1, "Resources", "episode_1")}));
+  std::vector<std::pair<std::string, Value>> bundle_events;
+  m.analytics_sink_observer = [&](const std::string& name, const Value& p) {
+    if (name.rfind("asset_bundle_", 0) == 0) bundle_events.emplace_back(name, p);
+  };
   int called = 0;
   const auto h = eng.scheduler().start(
       m.asset_bundle_get(
@@ -173,7 +181,7 @@ TEST_F(AssetBundles, AShippedEntryEndsWithoutCallback) {
   run_until([] { return false; }, 0.05, 10);
   EXPECT_EQ(called, 0);
   EXPECT_EQ(server.request_count(), 0u);
-  EXPECT_TRUE(m.acv_ns.asset_bundle.empty());
+  EXPECT_TRUE(bundle_events.empty());
 }
 
 TEST_F(AssetBundles, RefusedBundlesAreRetriedAndNothingHalfIsInstalled) {

@@ -279,26 +279,30 @@ TEST_F(Levels, LevelRecordsAreDrawnOnceAndCurveVariantsRemembered) {
 
 TEST_F(Levels, OnlyLevelsWithSeveralVariantFilesAreReportedAsEntered) {
   start();
+  std::vector<Value> entered;
+  m().analytics_sink_observer = [&](const std::string& name, const Value& p) {
+    if (name == "ab_test_enter") entered.push_back(p);
+  };
   ASSERT_TRUE(m().ab_test_get_participation_data(Main::ABTestType::Level, 5));
   for (int i = 0; i < 3; ++i) engine_->step_frame(1.0 / 60);
-  EXPECT_TRUE(m().acv_ns.ab_test_entered.empty()) << "num_levels 1 is no experiment";
+  EXPECT_TRUE(entered.empty()) << "num_levels 1 is no experiment";
 
   const auto seven = m().ab_test_get_participation_data(Main::ABTestType::Level, 7);
   ASSERT_TRUE(seven);
-  EXPECT_TRUE(m().acv_ns.ab_test_entered.empty()) << "reported a frame later";
+  EXPECT_TRUE(entered.empty()) << "reported a frame later";
   for (int i = 0; i < 3; ++i) engine_->step_frame(1.0 / 60);
-  ASSERT_EQ(m().acv_ns.ab_test_entered.size(), 1u);
-  const auto& report = m().acv_ns.ab_test_entered[0];
-  EXPECT_EQ(report.ab_test_id, 1000007);
-  EXPECT_EQ(report.type, 1);
-  EXPECT_EQ(report.feature_id, 7);
-  EXPECT_EQ(report.curve_group, seven->curve_group);
-  EXPECT_EQ(report.curve_variant, seven->curve_variant);
-  EXPECT_EQ(report.control, seven->control);
+  ASSERT_EQ(entered.size(), 1u);
+  const auto& report = entered[0];
+  EXPECT_EQ(report["ab_test_id"], 1000007);
+  EXPECT_EQ(report["ab_test_type"], 1);
+  EXPECT_EQ(report["ab_test_feature_id"], 7);
+  EXPECT_EQ(report["ab_test_curve_group"], seven->curve_group);
+  EXPECT_EQ(report["ab_test_curve_variant"], seven->curve_variant);
+  EXPECT_EQ(report["ab_test_control"], seven->control);
   // Asking again for the stored record is no new entry.
   m().ab_test_get_participation_data(Main::ABTestType::Level, 7);
   for (int i = 0; i < 3; ++i) engine_->step_frame(1.0 / 60);
-  EXPECT_EQ(m().acv_ns.ab_test_entered.size(), 1u);
+  EXPECT_EQ(entered.size(), 1u);
 }
 
 // Level 120, then 121, then 120 again: the curve variant drawn for curve group 1 at
