@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/main.h"
+#include "tests/support/fixture_saves.h"
 #include "tests/support/temp_dir.h"
 
 namespace Tovu {
@@ -65,20 +66,7 @@ class EconomyTest : public ::testing::Test {
   // A start of the game on the fixture's folder: a fresh Main loading the save.
   Main& start() {
     main.reset();
-    main = std::make_unique<Main>(7, 8);
-    main->remote_config_set_document(std::make_shared<const Value>(Value::parse(config_text)));
-    DatastoreEnv env;
-    env.persistent_dir = dir.path() / "persistent";
-    env.temporary_cache_dir = dir.path() / "cache";
-    env.config_int = [this](std::string_view path) { return main->ci(path); };
-    env.config_object = [](std::string_view) { return Value(); };
-    env.now_ut = [this] { return now; };
-    env.build_number = [] { return 1; };
-    env.app_version = [] { return std::string("1.0.0"); };
-    env.device_identifier = [] { return std::string("n/a"); };
-    env.new_guid = [] { return std::string("6f9619ff-8b86-d011-b42d-00c04fc96400"); };
-    main->ds.env() = std::move(env);
-    main->ds.load();
+    main = test::start_main_on_folder(dir.path(), config_text, now);
     return *main;
   }
   // A restart that runs the economy's start-up step.

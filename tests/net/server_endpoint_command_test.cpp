@@ -9,6 +9,7 @@
 #include "app/cli.h"
 #include "core/datastore.h"
 #include "tests/server/fake_game_server.h"
+#include "tests/support/fixture_saves.h"
 #include "tests/support/temp_dir.h"
 
 namespace Tovu {
@@ -18,18 +19,7 @@ using Command = std::function<int(std::span<const std::string>)>;
 
 class ServerEndpointCommandTest : public ::testing::Test {
  protected:
-  void make_save(bool consent) {
-    DatastoreEnv env;
-    env.persistent_dir = dir.path() / "data";
-    env.config_int = [](std::string_view) { return 0; };
-    env.now_ut = [] { return 1700000000; };
-    env.new_guid = [] { return std::string("6f9619ff-8b86-d011-b42d-00c04fc96401"); };
-    env.device_identifier = [] { return std::string("n/a"); };
-    Datastore ds(env);
-    ds.load();
-    ds.data->settings.gdpr_permission = consent;
-    ds.save(true);
-  }
+  void make_save(bool consent) { test::write_consent_save(dir.path() / "data", consent); }
   int run(const Command& command, std::vector<std::string> args, std::string& out) {
     const std::vector<std::string> common = {
         "--server", server.endpoint(), "--data-dir", (dir.path() / "data").string(), "--resources",

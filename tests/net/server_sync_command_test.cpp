@@ -11,6 +11,7 @@
 #include "core/datastore.h"
 #include "tests/net/write_zip.h"
 #include "tests/server/fake_game_server.h"
+#include "tests/support/fixture_saves.h"
 #include "tests/support/temp_dir.h"
 
 namespace Tovu {
@@ -19,18 +20,7 @@ namespace {
 class ServerSyncCommandTest : public ::testing::Test {
  protected:
   // A save in dir/data, with or without the player's consent.
-  void make_save(bool consent) {
-    DatastoreEnv env;
-    env.persistent_dir = data_dir();
-    env.config_int = [](std::string_view) { return 0; };
-    env.now_ut = [] { return 1700000000; };
-    env.new_guid = [] { return std::string("6f9619ff-8b86-d011-b42d-00c04fc96401"); };
-    env.device_identifier = [] { return std::string("n/a"); };
-    Datastore ds(env);
-    ds.load();
-    ds.data->settings.gdpr_permission = consent;
-    ds.save(true);
-  }
+  void make_save(bool consent) { test::write_consent_save(data_dir(), consent); }
   std::filesystem::path data_dir() const { return dir.path() / "data"; }
 
   // The exit code, with stdout in out.
