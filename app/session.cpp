@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
 #include "shell/hud_builder.h"
+#include "shell/monitor_and_display_values.h"
 #include "shell/screens_scene.h"
 
 namespace Tovu::App {
@@ -310,6 +311,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["notifications"] = main->notifications_state_json();
     j["wallet"] = main->spend_state_json();
     j["lives"] = main->life_state_json();
+    j["values"] = MonitorAndDisplayValues::state_json();
   }
   return j;
 }

@@ -34,7 +34,10 @@
 #include "economy/main_life.h"
 #include "economy/main_spend.h"
 #include "economy/main_timed_vi.h"
+#include "events/main_daily_challenge.h"
 #include "events/main_events.h"
+#include "meta/main_episodes.h"
+#include "meta/main_showroom.h"
 #include "net/main_ab_test.h"
 #include "net/main_backend.h"
 #include "net/main_cert_pinning.h"
@@ -58,6 +61,7 @@
 #include "shell/main_shell.h"
 #include "shell/main_sound.h"
 #include "shell/main_tutorial.h"
+#include "teams/main_team.h"
 
 namespace Tovu {
 
@@ -92,7 +96,11 @@ class Main final : public MainConfig,
                    public MainAnalyticsSpend,
                    public MainScreen,
                    public MainPopupPriority,
-                   public MainTutorial {
+                   public MainTutorial,
+                   public MainDailyChallenge,
+                   public MainEpisodes,
+                   public MainShowroom,
+                   public MainTeam {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.
   Main();

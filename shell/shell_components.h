@@ -1,5 +1,6 @@
 #pragma once
-// Registers the scene components of shell/ (MHub_Button) by type name, with their
+// Registers the scene components of shell/ (MHub_Button, the bound value displays, the text
+// components, the layout and rendering helpers) by type name, with their
 // template properties when a schema is given. Called once at start-up, beside the
 // engine layers' registrations.
 
