@@ -20,15 +20,17 @@ ObjectPool<Accessor_Reward>* MainGenericRewards::generic_rewards_reward_pool() {
   engine::HandlerLookup handlers;
   handlers.is_known = [&m](std::string_view name) { return m.call_registry().contains(name); };
   handlers.invoke = [&m](std::string_view name) { m.call_registry().call(m, name, nullptr); };
+  // The template stays active under an inactive holder: never shown nor awake, and
+  // its copies start active.
+  engine::GameObject* holder = engine::GameObject::create("RewardTemplateHolder", nullptr);
+  holder->set_active(false);
   engine::TemplateLibrary templates(engine->files());
-  engine::GameObject* object = templates.instantiate(REWARD_TEMPLATE, nullptr, handlers);
+  engine::GameObject* object = templates.instantiate(REWARD_TEMPLATE, &holder->transform(), handlers);
   if (!object || !object->get_component<Accessor_Reward>()) {
     engine::Log::error(std::string("[rewards] the template ") + REWARD_TEMPLATE + " gives no Accessor_Reward");
-    if (object) engine::GameObject::destroy_now(object);
+    engine::GameObject::destroy_now(holder);
     return nullptr;
   }
-  // The template itself is never shown; the pool lends copies of it.
-  object->set_active(false);
   grv_ns.reward_template = object;
   grv_ns.accessor_reward_pool = std::make_unique<ObjectPool<Accessor_Reward>>(*object, REWARD_POOL_SIZE, false);
   return grv_ns.accessor_reward_pool.get();

@@ -8,10 +8,13 @@
 #include "core/util_text.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/component_registry.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/render/template_library.h"
 #include "engine/render/template_schema.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/main.h"
@@ -341,11 +344,30 @@ void Accessor_Reward_Tooltip::set_rewards(const nlohmann::ordered_json& rewards)
   engine::Transform* parent = tr_content_root ? tr_content_root.get() : &transform();
   const engine::Vec3 scale = m->grv_ns.reward_template ? m->grv_ns.reward_template->transform().local_scale()
                                                        : engine::Vec3::one();
+  std::vector<Accessor_Reward*> shown;
   for (const auto& entry : rewards) {
     Accessor_Reward* widget = pool->get(parent);
-    if (!widget) return;
+    if (!widget) break;
     widget->transform().set_local_scale(scale);
     widget->set_reward_record(entry);
+    shown.push_back(widget);
+  }
+  arrange(shown);
+}
+
+void Accessor_Reward_Tooltip::arrange(const std::vector<Accessor_Reward*>& widgets) {
+  // Rows of at most ROW_LENGTH, centred on the content root.
+  const auto n = static_cast<int32_t>(widgets.size());
+  const int32_t rows = (n + ROW_LENGTH - 1) / ROW_LENGTH;
+  for (int32_t i = 0; i < n; ++i) {
+    auto* rt = widgets[static_cast<size_t>(i)]->get_component<engine::RectTransform>();
+    if (!rt) continue;
+    const engine::Vec2 size = rt->size_delta();
+    const int32_t row = i / ROW_LENGTH;
+    const int32_t in_row = std::min(ROW_LENGTH, n - row * ROW_LENGTH);
+    const float x = (static_cast<float>(i % ROW_LENGTH) - static_cast<float>(in_row - 1) / 2) * (size.x + SPACING);
+    const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * (size.y + SPACING);
+    rt->set_anchored_position({x, y});
   }
 }
 
@@ -399,6 +421,28 @@ void Accessor_TargetChipHolder::on_cloned(const engine::CloneMap& map) {
   icon_cross = map.remap(icon_cross.get());
   icon_completed = map.remap(icon_completed.get());
   anim = map.remap(anim.get());
+}
+
+Accessor_Reward_Tooltip* rewards_build_sample() {
+  engine::Engine* engine = engine::Engine::current_or_null();
+  if (!engine) return nullptr;
+  engine::TemplateLibrary templates(engine->files());
+  engine::GameObject* root = templates.instantiate("Samples/RewardTooltip", nullptr, engine::HandlerLookup{});
+  engine::GameObject* tooltip_object = root ? root->find_child("Tooltip") : nullptr;
+  auto* tooltip = tooltip_object ? tooltip_object->get_component<Accessor_Reward_Tooltip>() : nullptr;
+  if (!tooltip) {
+    engine::Log::error("[rewards] the template Samples/RewardTooltip has no Tooltip with an Accessor_Reward_Tooltip");
+    if (root) engine::GameObject::destroy_now(root);
+    return nullptr;
+  }
+  tooltip->set_rewards(nlohmann::ordered_json::parse(R"([
+    {"type": "currency", "currency_type": "coin", "amount": 250},
+    {"type": "virtual_item", "virtual_item_type": "inbooster1", "amount": 3},
+    {"type": "virtual_item", "virtual_item_type": "life", "amount": 1, "duration_in_mins": 120},
+    {"type": "virtual_item", "virtual_item_type": "inbooster2", "amount": 1, "duration_in_mins": 90},
+    {"type": "virtual_item", "virtual_item_type": "showroom_subcategory_unlock", "id": 1},
+    {"type": "virtual_item", "virtual_item_type": "showroom_item", "id": 1}])"));
+  return tooltip;
 }
 
 void register_reward_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {

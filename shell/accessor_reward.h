@@ -101,6 +101,9 @@ class Accessor_Reward final : public engine::Component, public engine::TemplateB
 class Accessor_Reward_Tooltip final : public engine::Component, public engine::TemplateBindable {
   ENGINE_COMPONENT(Accessor_Reward_Tooltip)
 
+  static constexpr int32_t ROW_LENGTH = 3;
+  static constexpr float SPACING = 30;
+
   engine::Ref<engine::Transform> tr_content_root;
 
   bool set_reference(std::string_view field, engine::GameObject& target) override;
@@ -113,6 +116,9 @@ class Accessor_Reward_Tooltip final : public engine::Component, public engine::T
 
  protected:
   void on_disable() override;
+
+ private:
+  void arrange(const std::vector<Accessor_Reward*>& widgets);
 };
 
 class Accessor_TargetChipHolder final : public engine::Component, public engine::TemplateBindable {
@@ -132,5 +138,10 @@ class Accessor_TargetChipHolder final : public engine::Component, public engine:
 };
 
 void register_reward_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema);
+
+// The "--sample rewards" scene: the template "Samples/RewardTooltip" filled with a
+// coin amount, a booster count, unlimited lives and an unlimited booster, a
+// subcategory unlock and a gold showroom gift. Null (logged) without the template.
+Accessor_Reward_Tooltip* rewards_build_sample();
 
 }  // namespace Tovu
