@@ -395,7 +395,7 @@ void MonitorAndDisplayValues::refresh_life_timer(bool with_prefix) {
   Data* data = m.ds.data.get();
   if (!data) return;
   if (m.timed_vi_is_unlimited_active(GameVirtualItem::Life)) {
-    const int64_t left = int64_t{m.timed_vi_get_unlimited_end_time(GameVirtualItem::Life)} - Util::time_unix();
+    const int64_t left = int64_t{m.timed_vi_get_unlimited_end_time(GameVirtualItem::Life)} - m.ds.now_ut();
     set_text((with_prefix ? "You have unlimited lives for: " : "") + clock_format(left));
   } else if (data->next_life_at_ut == -1) {
     set_text("Full");
