@@ -41,7 +41,7 @@ class MainEvents {
   data_record::EventParticipationData* events_get_event_participation_data_any_state(int32_t event_type_id);
   // The first participation of that kind whose state shares a bit with state_mask.
   data_record::EventParticipationData* events_get_event_participation_data_if_state_is(int32_t event_type_id,
-                                                                                         int32_t state_mask);
+                                                                                       int32_t state_mask);
   // A participation in Waiting_Level_Completion, Waiting_Entry_Popup or Active exists.
   bool events_is_event_active(int32_t event_type_id);
 

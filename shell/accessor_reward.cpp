@@ -189,8 +189,8 @@ void Accessor_Reward::set_reward_record(const nlohmann::ordered_json& reward_jo)
   GameVirtualItem item = GameVirtualItem::None;
   GameCurrency currency = GameCurrency::None;
   if (is_item) {
-    const auto it = names.config_virtual_item_to_game_virtual_item_mapping.find(
-        string_member(reward_jo, "virtual_item_type"));
+    const auto it =
+        names.config_virtual_item_to_game_virtual_item_mapping.find(string_member(reward_jo, "virtual_item_type"));
     if (it == names.config_virtual_item_to_game_virtual_item_mapping.end()) {
       engine::Log::warning("[rewards] unknown virtual item in " + reward_jo.dump());
       return;
@@ -342,8 +342,8 @@ void Accessor_Reward_Tooltip::set_rewards(const nlohmann::ordered_json& rewards)
   ObjectPool<Accessor_Reward>* pool = m->generic_rewards_reward_pool();
   if (!pool) return;
   engine::Transform* parent = tr_content_root ? tr_content_root.get() : &transform();
-  const engine::Vec3 scale = m->grv_ns.reward_template ? m->grv_ns.reward_template->transform().local_scale()
-                                                       : engine::Vec3::one();
+  const engine::Vec3 scale =
+      m->grv_ns.reward_template ? m->grv_ns.reward_template->transform().local_scale() : engine::Vec3::one();
   std::vector<Accessor_Reward*> shown;
   for (const auto& entry : rewards) {
     Accessor_Reward* widget = pool->get(parent);
@@ -450,13 +450,16 @@ void register_reward_components(engine::ComponentRegistry& registry, engine::Tem
   registry.add<Accessor_Reward_Tooltip>();
   registry.add<Accessor_TargetChipHolder>();
   if (!schema) return;
-  schema->declare({"Accessor_Reward", {{"reward_records", engine::PropertyKind::Array}},
-                   {"root", "go_txt_all.*", "reward_records.*"}, {}, {}});
+  schema->declare({"Accessor_Reward",
+                   {{"reward_records", engine::PropertyKind::Array}},
+                   {"root", "go_txt_all.*", "reward_records.*"},
+                   {},
+                   {}});
   schema->declare({"Accessor_Reward_Tooltip", {}, {"tr_content_root"}, {}, {}});
   schema->declare({"Accessor_TargetChipHolder",
                    {},
-                   {"txt_target_counter", "txt_target_counter2", "target_shadow_sprite", "target_sprite",
-                    "icon_sprite", "icon_cross", "icon_completed", "anim"},
+                   {"txt_target_counter", "txt_target_counter2", "target_shadow_sprite", "target_sprite", "icon_sprite",
+                    "icon_cross", "icon_completed", "anim"},
                    {},
                    {}});
 }

@@ -111,8 +111,8 @@ void DynamicLayoutTuner::tune_from_screen() {
   const int32_t width = Util::device_display_width();
   const int32_t height = Util::device_display_height();
   // Without a UI service the whole display is safe.
-  const engine::RectF safe = ui ? ui->screen().safe_area
-                                : engine::RectF{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  const engine::RectF safe =
+      ui ? ui->screen().safe_area : engine::RectF{0, 0, static_cast<float>(width), static_cast<float>(height)};
   tune(safe, width, height);
 }
 
@@ -240,8 +240,8 @@ void register_layout_components(engine::ComponentRegistry& registry, engine::Tem
                    {}});
   schema->declare(
       {"ParticleSystemShadowCloner", {{"clone_config", K::Array}}, {"source_particles.*", "clone_config.*"}, {}, {}});
-  schema->declare({"Renderer_SetMaterial_WithColor", {{"material_prefix", K::Text}, {"material_suffix", K::Text}}, {},
-                   {}, {}});
+  schema->declare(
+      {"Renderer_SetMaterial_WithColor", {{"material_prefix", K::Text}, {"material_suffix", K::Text}}, {}, {}, {}});
 }
 
 }  // namespace Tovu

@@ -40,7 +40,8 @@ int32_t event_of(Type t) { return static_cast<int32_t>(t) - 1000; }
 int32_t level_index(Main& m, bool endless_loop) {
   Data* data = m.ds.data.get();
   if (!data) return 0;
-  const auto slot = static_cast<size_t>(endless_loop ? Data::LevelProgressType::Endless_Loop : Data::LevelProgressType::Core);
+  const auto slot =
+      static_cast<size_t>(endless_loop ? Data::LevelProgressType::Endless_Loop : Data::LevelProgressType::Core);
   return slot < data->level_progress.size() ? data->level_progress[slot].index : 0;
 }
 
@@ -48,8 +49,7 @@ int32_t level_index(Main& m, bool endless_loop) {
 GameVirtualItem timed_of(GameVirtualItem vi) { return MainTimedVi::get_vi_for_analytics(vi, 1); }
 
 bool is_inbooster(GameVirtualItem vi) {
-  return vi == GameVirtualItem::Inbooster_1 || vi == GameVirtualItem::Inbooster_2 ||
-         vi == GameVirtualItem::Inbooster_3;
+  return vi == GameVirtualItem::Inbooster_1 || vi == GameVirtualItem::Inbooster_2 || vi == GameVirtualItem::Inbooster_3;
 }
 
 }  // namespace
@@ -184,8 +184,7 @@ std::string MonitorAndDisplayValues::clock_format(int64_t secs) {
 }
 
 std::string MonitorAndDisplayValues::minutes_clock_format(int64_t secs) {
-  return Util::seconds_to_text(std::max<int64_t>(secs, 0), false, false, ":", "{0:D2}", "", "", "", "", false, 999,
-                               -1);
+  return Util::seconds_to_text(std::max<int64_t>(secs, 0), false, false, ":", "{0:D2}", "", "", "", "", false, 999, -1);
 }
 
 std::string MonitorAndDisplayValues::compact_format(int64_t secs) {
@@ -354,7 +353,8 @@ void MonitorAndDisplayValues::refresh() {
     case Type::Team_Tournament_Hud: event_hud_handler(8); break;
     case Type::DoubleRewards_RemainingTime:
       if (m->timed_vi_is_unlimited_active(GameVirtualItem::DoubleRewards_Analytics)) {
-        set_text(minutes_clock_format(m->timed_vi_get_remaining_secs_to_expiry(GameVirtualItem::DoubleRewards_Analytics)));
+        set_text(
+            minutes_clock_format(m->timed_vi_get_remaining_secs_to_expiry(GameVirtualItem::DoubleRewards_Analytics)));
       } else {
         set_text("");
       }

@@ -2,10 +2,10 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/render/template_schema.h"
-#include "shell/mhub_button.h"
-#include "shell/monitor_and_display_values.h"
 #include "shell/accessor_reward.h"
 #include "shell/layout_components.h"
+#include "shell/mhub_button.h"
+#include "shell/monitor_and_display_values.h"
 #include "shell/text_components.h"
 
 namespace Tovu {

@@ -133,24 +133,36 @@ TEST(NameValidators, LettersDigitsAndSpacesOfAnyScript) {
     bool allowed;
   };
   const Case cases[] = {
-      {u'a', true},     {u'Z', true},     {u'\u00e9', true},  // é
-      {u'\u0436', true},                                      // Cyrillic zhe
-      {u'\u03a9', true},                                      // Greek Omega
-      {u'\u05d0', true},                                      // Hebrew alef
-      {u'\u0628', true},                                      // Arabic beh
-      {u'\u4e2d', true},                                      // CJK
-      {u'\u3042', true},                                      // Hiragana a
-      {u'\u01c5', true},                                      // titlecase Dz
-      {u'\u02b0', true},                                      // modifier letter h
-      {u'7', true},     {u'\u0663', true},                    // Arabic-Indic three
-      {u'\u0967', true},                                      // Devanagari one
-      {u' ', true},     {u'\u00a0', true},                    // no-break space
-      {u'!', false},    {u'.', false},    {u'_', false},  {u'-', false}, {u'@', false},
-      {u'\u00b2', false},                                     // superscript two
-      {u'\u00bd', false},                                     // one half
-      {u'\t', false},   {u'\n', false},   {u'\u2028', false}, {u'\u2029', false},
-      {u'\u20ac', false},                                     // euro sign
-      {char16_t{0xD83D}, false}, {char16_t{0xDE00}, false},  // both halves of an emoji
+      {u'a', true},
+      {u'Z', true},
+      {u'\u00e9', true},  // é
+      {u'\u0436', true},  // Cyrillic zhe
+      {u'\u03a9', true},  // Greek Omega
+      {u'\u05d0', true},  // Hebrew alef
+      {u'\u0628', true},  // Arabic beh
+      {u'\u4e2d', true},  // CJK
+      {u'\u3042', true},  // Hiragana a
+      {u'\u01c5', true},  // titlecase Dz
+      {u'\u02b0', true},  // modifier letter h
+      {u'7', true},
+      {u'\u0663', true},  // Arabic-Indic three
+      {u'\u0967', true},  // Devanagari one
+      {u' ', true},
+      {u'\u00a0', true},  // no-break space
+      {u'!', false},
+      {u'.', false},
+      {u'_', false},
+      {u'-', false},
+      {u'@', false},
+      {u'\u00b2', false},  // superscript two
+      {u'\u00bd', false},  // one half
+      {u'\t', false},
+      {u'\n', false},
+      {u'\u2028', false},
+      {u'\u2029', false},
+      {u'\u20ac', false},  // euro sign
+      {char16_t{0xD83D}, false},
+      {char16_t{0xDE00}, false},  // both halves of an emoji
   };
   for (const Case& c : cases) {
     for (auto validate : {&TextValidator_PlayerName::Validate, &TextValidator_TeamName::Validate}) {
