@@ -427,11 +427,11 @@ Accessor_Reward_Tooltip* rewards_build_sample() {
   engine::Engine* engine = engine::Engine::current_or_null();
   if (!engine) return nullptr;
   engine::TemplateLibrary templates(engine->files());
-  engine::GameObject* root = templates.instantiate("Samples/RewardTooltip", nullptr, engine::HandlerLookup{});
+  engine::GameObject* root = templates.instantiate("Rewards/TooltipSample", nullptr, engine::HandlerLookup{});
   engine::GameObject* tooltip_object = root ? root->find_child("Tooltip") : nullptr;
   auto* tooltip = tooltip_object ? tooltip_object->get_component<Accessor_Reward_Tooltip>() : nullptr;
   if (!tooltip) {
-    engine::Log::error("[rewards] the template Samples/RewardTooltip has no Tooltip with an Accessor_Reward_Tooltip");
+    engine::Log::error("[rewards] the template Rewards/TooltipSample has no Tooltip with an Accessor_Reward_Tooltip");
     if (root) engine::GameObject::destroy_now(root);
     return nullptr;
   }

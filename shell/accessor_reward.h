@@ -139,7 +139,7 @@ class Accessor_TargetChipHolder final : public engine::Component, public engine:
 
 void register_reward_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema);
 
-// The "--sample rewards" scene: the template "Samples/RewardTooltip" filled with a
+// The "--sample rewards" scene: the template "Rewards/TooltipSample" filled with a
 // coin amount, a booster count, unlimited lives and an unlimited booster, a
 // subcategory unlock and a gold showroom gift. Null (logged) without the template.
 Accessor_Reward_Tooltip* rewards_build_sample();

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_components.h"
 #include "hud_fixture.h"
 #include "shell/hud_visible_group.h"
+#include "shell/shell_components.h"
 
 namespace Tovu::test {
 namespace {
@@ -19,6 +20,7 @@ TEST_F(ShippedHud, BuildsEveryItemAndScreenGroupFromTheTemplates) {
   engine::register_ui_components(engine.components(), nullptr);
   engine::register_anim_components(engine.components());
   register_hud_components(engine.components(), nullptr);
+  register_shell_components(engine.components(), nullptr);
   engine::LogCapture log;
   HudItem* built = hud_build_sample(main, nullptr);
   ASSERT_NE(built, nullptr);
