@@ -29,6 +29,7 @@
 #include "engine/ui/ui_sample.h"
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
+#include "shell/accessor_reward.h"
 #include "shell/hud_builder.h"
 #include "shell/preloader.h"
 #include "shell/screens_scene.h"
@@ -126,6 +127,9 @@ int run_game(const GameOptions& options) {
       }
       hud_build_sample(main, nullptr);
     };
+  }
+  if (options.sample == "rewards") {
+    boot.after_build = [](Main&, engine::GameObject&) { rewards_build_sample(); };
   }
   build_boot_scene(engine, boot);
   if (Preloader::fatal_error) return fail(*Preloader::fatal_error);

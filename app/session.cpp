@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
 #include "shell/hud_builder.h"
+#include "shell/monitor_and_display_values.h"
 #include "shell/screens_scene.h"
 
 namespace Tovu::App {
@@ -312,6 +313,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     const Value generic = main->popup_generic_state_json();
     for (const auto& [key, value] : generic.items()) j[key] = value;
     j["analytics"] = main->analytics_state_json();
+    j["values"] = MonitorAndDisplayValues::state_json();
   }
   return j;
 }

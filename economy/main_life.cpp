@@ -116,7 +116,7 @@ void MainLife::life_update_lives() {
   main().ds.save(true);
 }
 
-void MainLife::life_refresh_timer_displays() { ValueRefresh::vi(GameVirtualItem::Timed_Infinite_Life); }
+void MainLife::life_refresh_timer_displays() { main().monitor_and_display_refresh(GameVirtualItem::Life); }
 
 engine::Task MainLife::life_next_life_coroutine_func() {
   CustomYieldWaitFor wait(1);

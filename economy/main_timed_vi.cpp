@@ -8,6 +8,7 @@
 #include "core/value_refresh.h"
 #include "engine/core/engine.h"
 #include "game/main.h"
+#include "shell/monitor_and_display_values.h"
 
 namespace Tovu {
 
@@ -128,18 +129,23 @@ GameVirtualItem MainTimedVi::get_vi_for_analytics(GameVirtualItem vi, int32_t du
 }
 
 void MainTimedVi::monitor_and_display_refresh(GameVirtualItem vi) {
-  // Until the value displays exist, the notice names what redraws: the lives timer
-  // (Timed_Infinite_Life), a booster's count display (the booster), the
-  // double-rewards timer (its key).
+  using Type = MonitorAndDisplayValues::Type;
+  auto refresh = [](Type t) { MonitorAndDisplayValues::refresh(t); };
   switch (Data::timed_item_key(vi)) {
-    case GameVirtualItem::Timed_Infinite_Life: ValueRefresh::vi(GameVirtualItem::Timed_Infinite_Life); break;
-    case GameVirtualItem::Prebooster_1_Analytics: ValueRefresh::vi(GameVirtualItem::Prebooster_1); break;
-    case GameVirtualItem::Prebooster_2_Analytics: ValueRefresh::vi(GameVirtualItem::Prebooster_2); break;
-    case GameVirtualItem::Prebooster_3_Analytics: ValueRefresh::vi(GameVirtualItem::Prebooster_3); break;
-    case GameVirtualItem::Inbooster_1_Analytics: ValueRefresh::vi(GameVirtualItem::Inbooster_1); break;
-    case GameVirtualItem::Inbooster_2_Analytics: ValueRefresh::vi(GameVirtualItem::Inbooster_2); break;
-    case GameVirtualItem::Inbooster_3_Analytics: ValueRefresh::vi(GameVirtualItem::Inbooster_3); break;
-    case GameVirtualItem::DoubleRewards_Analytics: ValueRefresh::vi(GameVirtualItem::DoubleRewards_Analytics); break;
+    case GameVirtualItem::Timed_Infinite_Life:
+      refresh(Type::Life_Timer);
+      refresh(Type::RemainingStr_And_Life_Timer);
+      break;
+    case GameVirtualItem::Prebooster_1_Analytics: refresh(Type::Prebooster1); break;
+    case GameVirtualItem::Prebooster_2_Analytics: refresh(Type::Prebooster2); break;
+    case GameVirtualItem::Prebooster_3_Analytics: refresh(Type::Prebooster3); break;
+    case GameVirtualItem::Inbooster_1_Analytics: refresh(Type::Inbooster1); break;
+    case GameVirtualItem::Inbooster_2_Analytics: refresh(Type::Inbooster2); break;
+    case GameVirtualItem::Inbooster_3_Analytics: refresh(Type::Inbooster3); break;
+    case GameVirtualItem::DoubleRewards_Analytics:
+      refresh(Type::DoubleRewards_RemainingTime);
+      refresh(Type::Level_Difficulty);
+      break;
     default: break;
   }
 }

@@ -88,4 +88,11 @@ Data::EventParticipationData* MainEvents::events_get_event_participation_data_if
   return nullptr;
 }
 
+bool MainEvents::events_is_event_active(int32_t event_type_id) {
+  using State = data_record::EventParticipationData::State;
+  const auto mask = static_cast<int32_t>(State::Waiting_Level_Completion) |
+                    static_cast<int32_t>(State::Waiting_Entry_Popup) | static_cast<int32_t>(State::Active);
+  return events_get_event_participation_data_if_state_is(event_type_id, mask) != nullptr;
+}
+
 }  // namespace Tovu

@@ -76,6 +76,8 @@ class MainEvents {
   // The first saved participation of that kind whose state is in the mask, or null.
   Data::EventParticipationData* events_get_event_participation_data_if_state_is(int32_t event_type_id,
                                                                                 int32_t state_mask);
+  // A participation in Waiting_Level_Completion, Waiting_Entry_Popup or Active exists.
+  bool events_is_event_active(int32_t event_type_id);
 
  private:
   Main& main();

@@ -42,6 +42,7 @@
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
 #include "meta/main_episodes.h"
+#include "meta/main_showroom.h"
 #include "net/main_ab_test.h"
 #include "net/main_asset_bundle.h"
 #include "net/main_backend.h"
@@ -115,6 +116,7 @@ class Main final : public MainConfig,
                    public MainSocial,
                    public MainDailyGift,
                    public MainSpecialOffers,
+                   public MainShowroom,
                    public MainTeam {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.

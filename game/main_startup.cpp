@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/device_info.h"
 #include "game/main.h"
+#include "shell/monitor_and_display_values.h"
 #include "shell/preloader.h"
 #include "shell/shell_backend_services.h"
 
@@ -72,7 +73,11 @@ std::vector<Step> Main::startup_steps() {
              Log::info("[main] created");
              m.main_vars_ns.created_msecs = Util::msecs_since_launch();
            }),
-      unbuilt(2, "values_updates_suspended"),
+      call(2, "values_updates_suspended",
+           [](Main&) {
+             MonitorAndDisplayValues::install_value_refresh_handlers();
+             ++MonitorAndDisplayValues::updates_suspended();
+           }),
       call(3, "instance", [](Main& m) { Main::instance = &m; }),
       call(4, "ssl_init_once", &Main::ssl_init_once),
       call(5, "mhub_init_once", &Main::mhub_init_once),

@@ -1,7 +1,8 @@
 #pragma once
-// MainEpisodes and MainScreenMeta: what the analytics read of the episodes and the
-// meta screen. Until the episodes are built no episode definition is loaded and the
-// meta screen shows none.
+// MainEpisodes and MainScreenMeta: what the analytics and the shell read of the
+// episodes and the meta screen. Until the episodes are built no episode definition
+// is loaded, the meta screen shows none, no task is available and the task popup
+// never wants an event task (the task badge stays hidden).
 //
 // Called by the analytics common properties and the episode, task and decoration
 // events.
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/episode_definition.h"
 
@@ -27,6 +29,10 @@ class MainEpisodes {
     const auto it = epv_ns.epds.find(episode_id);
     return it == epv_ns.epds.end() ? nullptr : &it->second;
   }
+  // The ids of the current episode's tasks that are available now, in order.
+  std::vector<int32_t> episode_get_active_tasks() const { return {}; }
+  // Whether the episode tasks popup would add the next event task.
+  bool popup_meta_episode_tasks_should_add_next_event_task() const { return false; }
 };
 
 class MainScreenMeta {

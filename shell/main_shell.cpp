@@ -12,6 +12,7 @@
 #include "engine/platform/device_info.h"
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
+#include "shell/monitor_and_display_values.h"
 #include "shell/preloader.h"
 
 namespace Tovu {
@@ -34,6 +35,9 @@ void MainShell::main_start() {
   // The first switch, to the launch screen.
   m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false, [] {
     if (shell_ready_msecs < 0) shell_ready_msecs = Util::msecs_since_process_start();
+    // Until the launch sequence exists, its end is here: the bound values resume.
+    if (MonitorAndDisplayValues::updates_suspended() > 0) --MonitorAndDisplayValues::updates_suspended();
+    MonitorAndDisplayValues::refresh_all();
   });
   m.remote_config_init_once_at_start();
 }
@@ -95,7 +99,7 @@ void MainShell::reload() {
   Log::info("[preloader] reload: stopping the main object's tasks");
   if (auto* engine = engine::Engine::current_or_null()) engine->scheduler().stop_owner(&m);
   Log::info("[preloader] reload: tasks stopped");
-  // The bound value displays reset here once they exist.
+  MonitorAndDisplayValues::reset();
   if (Preloader::instance) {
     Preloader::instance->reload();
   } else {

@@ -4,6 +4,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/template_schema.h"
 #include "shell/accessor_popup_generic.h"
+#include "shell/accessor_reward.h"
 #include "shell/anim_controller_button.h"
 #include "shell/anim_controller_settings.h"
 #include "shell/anim_controller_toggle_button.h"
@@ -11,7 +12,10 @@
 #include "shell/animation_helper_set_zwindow.h"
 #include "shell/animator_parameter_set.h"
 #include "shell/fix_scroll_rect.h"
+#include "shell/layout_components.h"
 #include "shell/mhub_button.h"
+#include "shell/monitor_and_display_values.h"
+#include "shell/text_components.h"
 
 namespace Tovu {
 
@@ -31,6 +35,10 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   // whichever registry asks first.
   AnimationHelper::register_clip_events();
   AnimationHelper_Set_ZWindow::register_clip_events();
+  register_monitor_and_display_values(registry, schema);
+  register_text_components(registry, schema);
+  register_layout_components(registry, schema);
+  register_reward_components(registry, schema);
   if (!schema) return;
   schema->declare({"MHub_Button", {{"config", K::Object}}, {"btn"}, {}, {}});
   schema->declare({"AnimationHelper", {}, {}, {}, {}});

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the scene components of shell/ (hub buttons, animated controls, clip
-// event helpers) by type name, and their clip-event tables, with their
+// event helpers, the bound value displays, the text components, the layout and
+// rendering helpers) by type name, and their clip-event tables, with their
 // template properties when a schema is given. Called once at start-up, beside the
 // engine layers' registrations.
 

@@ -14,6 +14,7 @@
 #include "game/main.h"
 #include "shell/hud_builder.h"
 #include "shell/hud_item.h"
+#include "shell/shell_components.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct Hud {
     engine::register_ui_components(engine.components(), nullptr);
     engine::register_anim_components(engine.components());
     Tovu::register_hud_components(engine.components(), nullptr);
+    Tovu::register_shell_components(engine.components(), nullptr);
     manager = Tovu::hud_build(main, nullptr);
     ui.layout();
     HudItem::global_lock_unlock(false);

@@ -37,7 +37,12 @@ const PropertySpec* ComponentSchema::property(std::string_view name) const {
 }
 
 bool ComponentSchema::has_reference(std::string_view name) const {
-  return std::find(references.begin(), references.end(), name) != references.end();
+  // A declared name ending in "*" stands for every name that starts like it (lists
+  // of references by numbered fields, "records.0.icon").
+  return std::any_of(references.begin(), references.end(), [name](const std::string& r) {
+    return r == name ||
+           (!r.empty() && r.back() == '*' && name.starts_with(std::string_view(r).substr(0, r.size() - 1)));
+  });
 }
 
 bool ComponentSchema::has_event(std::string_view name) const {

@@ -2,6 +2,7 @@
 
 #include "engine/anim/look.h"
 #include "engine/core/game_object.h"
+#include "engine/core/text_changed.h"
 #include "engine/render/graphics.h"
 #include "engine/render/settings_json.h"
 
@@ -14,6 +15,12 @@ void TextLabel::apply_settings(const nlohmann::ordered_json& settings) {
   s.read("font_size", font_size);
   s.read("color", color);
   s.read("bold", bold);
+}
+
+void TextLabel::set_text(std::string value) {
+  if (value == text) return;
+  text = std::move(value);
+  TextChanged::raise(*this);
 }
 
 void TextLabel::submit(Graphics& graphics) {

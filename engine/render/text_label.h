@@ -13,10 +13,13 @@ namespace engine {
 class TextLabel final : public RenderComponent {
   ENGINE_COMPONENT(TextLabel)
 
+  // Written through set_text, so the text-changed listeners hear of it.
   std::string text;
   int font_size = 32;
   Color color = Color::white();
   bool bold = false;
+
+  void set_text(std::string value);
 
   void apply_settings(const nlohmann::ordered_json& settings) override;
   void submit(Graphics& graphics) override;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/game_object.h"
+#include "engine/core/text_changed.h"
 #include "engine/render/graphics.h"
 #include "engine/render/settings_json.h"
 #include "engine/ui/rect_transform.h"
@@ -95,6 +96,7 @@ void Text::set_text(std::string text) {
     if (!self) break;
     listener(*this);
   }
+  if (self) TextChanged::raise(*this);
 }
 
 TextLayoutSettings Text::settings() const {

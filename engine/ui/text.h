@@ -3,8 +3,9 @@
 // alignment, wrapping, best fit within size limits, a limit on the visible
 // characters (typewriter reveals), and the geometry of inline sprites (where a
 // flight that starts from a text takes off). Layout is redone when a setting or
-// the rectangle changes. Every text change is announced to the text-changed
-// listeners (mirrors and clock icons follow other texts through it).
+// the rectangle changes. Every text change is announced to the Text listeners and
+// then to the global TextChanged notification (engine/core/text_changed.h), through
+// which mirrors and clock icons follow other texts.
 
 #include <functional>
 #include <optional>

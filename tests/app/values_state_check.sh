@@ -1,0 +1,12 @@
+#!/bin/sh
+# The bound values in the run's state: with the saved coins changed, the main episode
+# screen's HUD shows five lives, full lives and those coins.
+set -e
+game="$1"
+dir="$2"
+rm -rf "$dir"
+"$game" --headless --frames 5 --data-dir "$dir" >/dev/null 2>&1
+"$game" save show --data-dir "$dir" | sed 's/"Coin": [0-9]*/"Coin": 1234/' | "$game" save write - --data-dir "$dir"
+state=$("$game" --headless --frames 300 --state --sample screens --data-dir "$dir" 2>/dev/null)
+echo "$state" | grep -q '"values":{"Life":"5","Life_Timer":"Full","Coin":"1234"' || { echo "values: $state"; exit 1; }
+echo ok
