@@ -12,6 +12,7 @@
 #include "shell/animator_parameter_set.h"
 #include "shell/fix_scroll_rect.h"
 #include "shell/mhub_button.h"
+#include "shell/tutorial_views.h"
 
 namespace Tovu {
 
@@ -27,6 +28,7 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   registry.add<AnimController_ToggleGroup>();
   registry.add<AnimController_Settings>();
   registry.add<FixScrollRect>();
+  register_tutorial_components(registry, schema);
   // Clip events reach these by method name; the tables are global, defined once
   // whichever registry asks first.
   AnimationHelper::register_clip_events();
