@@ -73,14 +73,10 @@ std::optional<int32_t> parse_int(std::string_view text) {
 
 std::optional<HudId> currency_hud(GameCurrency c) {
   switch (c) {
-    case GameCurrency::Coin:
-      return HudId::Panel_Coins;
-    case GameCurrency::Money:
-      return HudId::Panel_Cash;
-    case GameCurrency::Gems:
-      return HudId::Panel_Gems;
-    default:
-      return std::nullopt;
+    case GameCurrency::Coin: return HudId::Panel_Coins;
+    case GameCurrency::Money: return HudId::Panel_Cash;
+    case GameCurrency::Gems: return HudId::Panel_Gems;
+    default: return std::nullopt;
   }
 }
 
@@ -164,9 +160,10 @@ bool MainTutorial::tutorial_conditions_met(const Tutorial& tutorial, const MHubM
   if (!MainMHub::mhub_conditions_met(header.trigger, message)) return false;
   const Step::State& s = header.state;
   const auto& data = main().ds.data;
-  if (!data) return s.current_episode == 0 && s.passed_level == 0 && s.current_level == 0 && s.task_completed == 0 &&
-                    s.task_not_completed == 0 && s.cinematic_completed == 0 && s.item_owned == 0 &&
-                    s.item_not_owned == 0 && s.tutorial_not_marked == 0;
+  if (!data)
+    return s.current_episode == 0 && s.passed_level == 0 && s.current_level == 0 && s.task_completed == 0 &&
+           s.task_not_completed == 0 && s.cinematic_completed == 0 && s.item_owned == 0 && s.item_not_owned == 0 &&
+           s.tutorial_not_marked == 0;
   const int32_t episode = tutorial_current_episode();
   const int32_t level = data->level_progress.empty() ? 0 : data->level_progress.front().index;
   if (s.current_episode != 0 && episode != s.current_episode) return false;
@@ -226,8 +223,8 @@ void MainTutorial::tutorial_execute(const std::optional<Tutorial>& tutorial) {
   main().analytics_tutorial(tutorial->tutorial_id(), n, true);
   v.is_executing = true;
   main().input_disable_all();
-  v.executing_tutorial = engine::Engine::current().scheduler().start(tutorial_execute_co(), &main(),
-                                                                       "tutorial_execute_co");
+  v.executing_tutorial =
+      engine::Engine::current().scheduler().start(tutorial_execute_co(), &main(), "tutorial_execute_co");
 }
 
 engine::Task MainTutorial::tutorial_execute_co() {
@@ -439,8 +436,7 @@ void MainTutorial::tutorial_lock_components(const Step::Locking& locking) {
     if (!found) continue;
     for (engine::GameObject* go : *found) {
       for (engine::Component* c : lockable_components(*go, tp.recursive)) {
-        const bool known =
-            std::any_of(backup.begin(), backup.end(), [c](const auto& r) { return r.mb.get() == c; });
+        const bool known = std::any_of(backup.begin(), backup.end(), [c](const auto& r) { return r.mb.get() == c; });
         if (!known) backup.push_back({c, c->enabled()});
         c->set_enabled(true);
       }

@@ -1,8 +1,8 @@
 #include "shell/tutorial_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <algorithm>
 #include <set>
 
 #include "core/enum_names.h"

@@ -18,8 +18,7 @@ namespace Tovu {
 
 // One tutorial's JSON (what: where it came from, for the lines); each problem is
 // one "<what>: <tutorial>/<step>: <problem>" line.
-std::vector<std::string> tutorial_check_one(const Value& tutorial, const std::string& what,
-                                            const engine::Files& files);
+std::vector<std::string> tutorial_check_one(const Value& tutorial, const std::string& what, const engine::Files& files);
 // "_GameData/tutorials" and every "Tutorials/<id>" of the resources.
 std::vector<std::string> tutorial_check_data(const engine::Files& files);
 

@@ -39,7 +39,8 @@ class TutorialContinueButton final : public engine::Component,
 
   TutorialContinueButton() = default;
   // Run-time wiring (the raycaster, the click hook) is redone on the copy.
-  TutorialContinueButton(const TutorialContinueButton& other) : Component(other), TemplateBindable(other), ac(other.ac) {}
+  TutorialContinueButton(const TutorialContinueButton& other)
+      : Component(other), TemplateBindable(other), ac(other.ac) {}
 
   bool set_reference(std::string_view field, engine::GameObject& target) override;
   void tapped();

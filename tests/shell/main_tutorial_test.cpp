@@ -72,12 +72,13 @@ struct TutorialRunner : ::testing::Test, HudWorld {
 // A header started by a Puzzle/"Go" message, then the given steps.
 std::string tutorial(const std::string& id, const std::string& steps, const std::string& state = "{}") {
   return R"({"steps": [{"id": ")" + id + R"(", "type": "Step", "trigger": {"type": "Puzzle", "category": "Go"},
-             "state": )" + state + "}" + (steps.empty() ? "" : ", " + steps) + "]}";
+             "state": )" +
+         state + "}" + (steps.empty() ? "" : ", " + steps) + "]}";
 }
 // A step without a view that passes on Puzzle/<category>.
 std::string plain_step(const std::string& id, const std::string& category, const std::string& extra = "") {
-  return R"({"id": ")" + id + R"(", "type": "Step", "trigger": {"type": "Puzzle", "category": ")" + category +
-         R"("})" + extra + "}";
+  return R"({"id": ")" + id + R"(", "type": "Step", "trigger": {"type": "Puzzle", "category": ")" + category + R"("})" +
+         extra + "}";
 }
 
 }  // namespace
@@ -191,7 +192,8 @@ TEST_F(TutorialRunner, HudSortingRaisesTheCanvasUntilTheStepEnds) {
   canvas_of->sorting_layer = "Default";
   canvas_of->order_in_layer = 3;
   load("[" + tutorial("H", plain_step("S", "Next", R"(, "auto_action_before": {"name": "Hud_Sorting",
-        "parameter": "Panel_Coins, 20, Tutorial "})")) + "]");
+        "parameter": "Panel_Coins, 20, Tutorial "})")) +
+       "]");
   send(Type::Puzzle, "Go");
   frames(2);
   EXPECT_TRUE(canvas_of->override_sorting);
@@ -228,11 +230,13 @@ TEST(TutorialCentre, ViewMovesOntoTheCreatedPowerUp) {
 }
 
 TEST_F(TutorialRunner, ListenerStartingATutorialFromCompletedKeepsIt) {
-  load("[" + tutorial("A", plain_step("S", "Next")) + ", " +
-       R"({"steps": [{"id": "B", "type": "Step", "trigger": {"type": "Tutorial", "category": "Completed", "id": "A"}},)" +
-       plain_step("S", "Next") + "]}]");
-  main.mhub_sub({Type::Tutorial, "Completed", {}, {}},
-                {this, "chain", [this](const MHubMessage& m) { main.tutorial_check_conditions_and_maybe_execute(m, true); }});
+  load(
+      "[" + tutorial("A", plain_step("S", "Next")) + ", " +
+      R"({"steps": [{"id": "B", "type": "Step", "trigger": {"type": "Tutorial", "category": "Completed", "id": "A"}},)" +
+      plain_step("S", "Next") + "]}]");
+  main.mhub_sub({Type::Tutorial, "Completed", {}, {}}, {this, "chain", [this](const MHubMessage& m) {
+                                                          main.tutorial_check_conditions_and_maybe_execute(m, true);
+                                                        }});
   send(Type::Puzzle, "Go");
   frames(2);
   send(Type::Puzzle, "Next");
@@ -269,7 +273,8 @@ TEST(TutorialData, ShippedTutorialsReadFromTheResourcesWithTheirViews) {
   for (const Tutorial& t : list) {
     for (size_t i = 1; i < t.steps.size(); ++i) {
       if (t.steps[i].view_insert_tagpath.is_empty()) continue;
-      EXPECT_TRUE(engine.files().find_resource("templates/Tutorials/" + t.tutorial_id() + "-" + t.steps[i].id + ".json"))
+      EXPECT_TRUE(
+          engine.files().find_resource("templates/Tutorials/" + t.tutorial_id() + "-" + t.steps[i].id + ".json"))
           << t.tutorial_id() << "-" << t.steps[i].id;
     }
   }
