@@ -310,6 +310,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["wallet"] = main->spend_state_json();
     j["lives"] = main->life_state_json();
     j["priority"] = main->popup_priority_state_json();
+    j["tutorial"] = main->tutorial_state_json();
     const Value generic = main->popup_generic_state_json();
     for (const auto& [key, value] : generic.items()) j[key] = value;
     j["analytics"] = main->analytics_state_json();

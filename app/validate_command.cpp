@@ -17,6 +17,7 @@
 #include "game/main.h"
 #include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/chip_view_templates.h"
+#include "shell/tutorial_check.h"
 
 namespace Tovu::App {
 
@@ -70,6 +71,8 @@ int run_validate(std::span<const std::string> args) {
   } else {
     def_problems.push_back(std::string("Defs: ") + ChipViewTemplates::RESOURCE + " is missing");
   }
+
+  for (auto& line : tutorial_check_data(engine.files())) def_problems.push_back(std::move(line));
 
   for (const auto& issue : validator.issues()) std::printf("%s\n", issue.text().c_str());
   for (const auto& line : def_problems) std::printf("%s\n", line.c_str());

@@ -130,8 +130,8 @@ class Tutorial {
     std::string text;
     QB_JSON_RECORD(Step, "Tovu.Tutorial+Step, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(rank), QB_JSON_FIELD(type),
                    QB_JSON_FIELD(trigger), QB_JSON_FIELD(state), QB_JSON_FIELD(auto_action_before),
-                   QB_JSON_FIELD(auto_action_after), QB_JSON_FIELD(view_insert_tagpath), QB_JSON_FIELD(locking),
-                   QB_JSON_FIELD(puzzle), QB_JSON_FIELD(text))
+                   QB_JSON_FIELD(auto_action_after), QB_JSON_FIELD_AS(view_insert_tagpath, "prefab_insert_tagpath"),
+                   QB_JSON_FIELD(locking), QB_JSON_FIELD(puzzle), QB_JSON_FIELD(text))
   };
 
   std::vector<Step> steps;

@@ -125,7 +125,7 @@ std::vector<Step> Main::startup_steps() {
            }),
       call(31, "spend_init_once", &Main::spend_init_once),
       unbuilt(31, "store_init_once"),
-      unbuilt(32, "tutorial_init_once"),
+      call(32, "tutorial_init_once", &Main::tutorial_init_once),
       call(33, "notifications_init_once", &Main::notifications_init_once),
       call(34, "asset_bundle_init_once", [](Main& m) { m.asset_bundle_init_once(); }),
       call(35, "sound_init_once", &Main::main_sound_init_once),

@@ -1,5 +1,5 @@
-// The priority items of the shell's own features: stand-ins until the tutorial
-// runner and the change-name, rate-us and update popups are built
+// The priority items of the shell's own features: stand-ins until the
+// change-name, rate-us and update popups are built
 // (game/priority_stand_ins.h).
 
 #include "game/priority_stand_ins.h"
@@ -8,7 +8,7 @@ namespace Tovu {
 
 const std::vector<std::string_view>& shell_priority_stand_ins() {
   static const std::vector<std::string_view> ids = {
-      "tutorial", "update", "update_rewards", "change_name", "event4_forcename", "event7_forcename", "rate_us",
+      "update", "update_rewards", "change_name", "event4_forcename", "event7_forcename", "rate_us",
   };
   return ids;
 }

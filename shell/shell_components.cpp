@@ -16,6 +16,7 @@
 #include "shell/mhub_button.h"
 #include "shell/monitor_and_display_values.h"
 #include "shell/text_components.h"
+#include "shell/tutorial_views.h"
 
 namespace Tovu {
 
@@ -31,6 +32,7 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   registry.add<AnimController_ToggleGroup>();
   registry.add<AnimController_Settings>();
   registry.add<FixScrollRect>();
+  register_tutorial_components(registry, schema);
   // Clip events reach these by method name; the tables are global, defined once
   // whichever registry asks first.
   AnimationHelper::register_clip_events();

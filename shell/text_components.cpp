@@ -79,7 +79,10 @@ engine::TextChanged::Listener forward_to(T* component) {
 // ---- TextCloner ----
 
 TextCloner::TextCloner(const TextCloner& other)
-    : engine::Component(other), engine::TemplateBindable(other), txt_source(other.txt_source), replace_list(other.replace_list) {}
+    : engine::Component(other),
+      engine::TemplateBindable(other),
+      txt_source(other.txt_source),
+      replace_list(other.replace_list) {}
 
 void TextCloner::apply_settings(const nlohmann::ordered_json& settings) {
   replace_list = text_detail::read_replace_list(settings);
@@ -114,7 +117,10 @@ void TextCloner::copy() {
 // ---- TextCloner_Mesh ----
 
 TextCloner_Mesh::TextCloner_Mesh(const TextCloner_Mesh& other)
-    : engine::Component(other), engine::TemplateBindable(other), txt_source(other.txt_source), replace_list(other.replace_list) {}
+    : engine::Component(other),
+      engine::TemplateBindable(other),
+      txt_source(other.txt_source),
+      replace_list(other.replace_list) {}
 
 void TextCloner_Mesh::apply_settings(const nlohmann::ordered_json& settings) {
   replace_list = text_detail::read_replace_list(settings);
@@ -150,7 +156,10 @@ void TextCloner_Mesh::copy() {
 namespace Utility {
 
 ClockIconSync::ClockIconSync(const ClockIconSync& other)
-    : engine::Component(other), engine::TemplateBindable(other), txt_source(other.txt_source), anim_index(other.anim_index) {}
+    : engine::Component(other),
+      engine::TemplateBindable(other),
+      txt_source(other.txt_source),
+      anim_index(other.anim_index) {}
 
 bool ClockIconSync::set_reference(std::string_view field, engine::GameObject& target) {
   if (field != "txt_source") return false;

@@ -47,7 +47,7 @@ TEST(Tutorial, ReadsAFullStep) {
               "showroom_not_named": 9, "tutorial_not_marked": 10},
     "auto_action_before": {"name": "Give_Currency", "parameter": "Coin, 250"},
     "auto_action_after": {"name": "Mark_Tutorial", "parameter": "2"},
-    "view_insert_tagpath": {"max_wait_in_secs": 2.5, "tag": "Hud", "path": "A/B", "recursive": true},
+    "prefab_insert_tagpath": {"max_wait_in_secs": 2.5, "tag": "Hud", "path": "A/B", "recursive": true},
     "locking": {
       "hvgd": {"initial_state": 1, "visible": [8, 9], "hidden": [0],
                "anchor_overrides": [{"hud_id": 7, "anchor_loc": 4}],
