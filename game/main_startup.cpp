@@ -97,7 +97,7 @@ std::vector<Step> Main::startup_steps() {
       call(17, "popup_priority_init_once", &Main::popup_priority_init_once),
       call(18, "outofmoves_priority_init_once", &Main::outofmoves_priority_init_once),
       call(19, "ab_test_init_once", &Main::ab_test_init_once),
-      unbuilt(20, "events_init_once"),
+      call(20, "events_init_once", &Main::events_init_once),
       call(21, "analytics_init_once", &Main::analytics_init_once),
       unbuilt(22, "daily_challenge_init_once"),
       call(23, "launch_stages",
