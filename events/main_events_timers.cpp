@@ -55,8 +55,8 @@ void MainEvents::events_restart_event_timers() {
     const uint64_t handle = ++ev_ns.next_timer_handle;
     epd.timer_co = handle;
     // The first step runs now and may end the task; the handle is kept either way.
-    ev_ns.timers[handle] = engine->scheduler().start(events_timer_co(epd.event_type_id, epd.remaining_secs), &main(),
-                                                     "events_timer_co");
+    ev_ns.timers[handle] =
+        engine->scheduler().start(events_timer_co(epd.event_type_id, epd.remaining_secs), &main(), "events_timer_co");
   }
   std::erase_if(ev_ns.timers, [](const auto& entry) { return entry.second.done(); });
 }

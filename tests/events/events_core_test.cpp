@@ -51,8 +51,8 @@ TEST(EventWindows, WeeklyWindows) {
       {"no end lasts eight days", weekly("Wednesday", "00:00"), MONDAY + 2 * DAY, MONDAY + 10 * DAY},
       {"duration wins over a completion day", weekly("Monday", "10:00", "Sunday", "22:00", 90), MONDAY + 10 * HOUR,
        MONDAY + 10 * HOUR + 90 * 60},
-      {"time of a full date-time", weekly("Tuesday", "2001-01-01T06:00", "Tuesday", "07:00"),
-       MONDAY + DAY + 6 * HOUR, MONDAY + DAY + 7 * HOUR},
+      {"time of a full date-time", weekly("Tuesday", "2001-01-01T06:00", "Tuesday", "07:00"), MONDAY + DAY + 6 * HOUR,
+       MONDAY + DAY + 7 * HOUR},
   };
   for (const auto& c : cases) {
     const auto w = W::window_for_week(c.d, MONDAY);
@@ -71,8 +71,8 @@ TEST(EventWindows, FixedWindowsAndBadTexts) {
   EXPECT_EQ(w->start, MONDAY + DAY + 10 * HOUR);
   EXPECT_EQ(w->end, MONDAY + 3 * DAY);
 
-  for (const auto& bad : {weekly("monday", "10:00"), weekly("Monday", "25:00"), weekly("Monday", "10:00", "Sun", "1:00"),
-                          weekly("Funday", "10:00")}) {
+  for (const auto& bad : {weekly("monday", "10:00"), weekly("Monday", "25:00"),
+                          weekly("Monday", "10:00", "Sun", "1:00"), weekly("Funday", "10:00")}) {
     EXPECT_FALSE(W::window_for_week(bad, MONDAY)) << bad.start_day << " " << bad.start_time;
   }
   EXPECT_FALSE(W::parse_date_time("2023-02-29"));
@@ -156,8 +156,9 @@ TEST_F(EventsCore, EnteringByWindowInTwoTimeZones) {
   // The window is on the local clock, so the same local times give the same answer
   // whatever the zone.
   const std::vector<Case> cases = {
-      {MONDAY + 9 * HOUR, false},       {MONDAY + 10 * HOUR, true},          {MONDAY + 6 * DAY + 22 * HOUR, true},
-      {MONDAY + 6 * DAY + 22 * HOUR + 1, false}, {MONDAY + 7 * DAY + 10 * HOUR, true},
+      {MONDAY + 9 * HOUR, false},           {MONDAY + 10 * HOUR, true},
+      {MONDAY + 6 * DAY + 22 * HOUR, true}, {MONDAY + 6 * DAY + 22 * HOUR + 1, false},
+      {MONDAY + 7 * DAY + 10 * HOUR, true},
   };
   for (const int32_t offset : {0, -5 * 3600, 9 * 3600}) {
     for (const auto& c : cases) {
@@ -264,8 +265,8 @@ TEST_F(EventsCore, StagesAndRewardIds) {
   EventData d;
   for (const int32_t t : {5, 10, 20}) d.stages.push_back(EventData::Stage{t, {}, {}, {}});
   EPD p;
-  for (const auto& [progression, stage] : std::vector<std::pair<int32_t, int32_t>>{
-           {0, 0}, {5, 1}, {19, 2}, {20, 2}, {35, 2}}) {
+  for (const auto& [progression, stage] :
+       std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {5, 1}, {19, 2}, {20, 2}, {35, 2}}) {
     p.progression = progression;
     EXPECT_EQ(Main::events_get_cur_stage(p, d, false), stage) << progression;
   }
@@ -316,8 +317,8 @@ TEST_F(EventsCore, PouringTable) {
     for (const auto& r : data().rewards) ids.push_back(r.reward_id);
     EXPECT_EQ(ids, c.rewards) << c.name;
     if (!data().rewards.empty()) {
-      EXPECT_EQ(data().rewards[0].config_json_reward_name, "$.events[?(@.id == 2)].stages[" +
-                                                                 std::to_string(c.rewards[0] - 2001) + "]");
+      EXPECT_EQ(data().rewards[0].config_json_reward_name,
+                "$.events[?(@.id == 2)].stages[" + std::to_string(c.rewards[0] - 2001) + "]");
     }
     main->events_reset_for_display_values();
     EXPECT_EQ(data().event_participations[0].progression_for_display, c.progression_after);
