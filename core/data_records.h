@@ -217,8 +217,9 @@ struct EventParticipationData {
   State state = State::Waiting_Intro_Popup;
   Json::OpenValue custom_data;
   // Not saved: run-time state of the participation.
-  int32_t progression_at_last_level_start = 0;
-  int32_t stage_at_last_level_start = 0;
+  // -1 while no level runs.
+  int32_t progression_at_last_level_start = -1;
+  int32_t stage_at_last_level_start = -1;
   uint64_t timer_co = 0;  // handle of the participation's timer task, 0 for none
   int32_t remaining_secs = 0;
   int32_t progression_for_display = 0;

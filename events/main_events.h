@@ -1,13 +1,18 @@
 #pragma once
-// MainEvents: what the board rules, the clip events and the analytics ask of the
-// live events. Until the events are built no definition is loaded (so no
-// participation counts as running), collect flights and panel entries are only
-// recorded, and the level score is a stand-in value (ev_ns.stand_in_score).
+// MainEvents: the live-event core. Definitions come from the configuration's
+// "events" array (one per kind and A/B variant); the player's state in each is a
+// saved participation that moves along its definition's state sequence. Client-run
+// kinds are entered and ended by local date windows (events/event_windows.h); a won
+// level pours its progress into the stage ladders and queues the stage rewards.
 //
-// Called by the tap and damage rules (neon collection), the board construction,
-// AnimationHelper (event panels and score texts) and the analytics common properties.
+// Called by the board rules (collect flights), the level flow (progress, score),
+// AnimationHelper (event panels and score texts), the analytics common properties
+// and the popups and priority items of the kinds.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +21,10 @@
 #include "core/data_records.h"
 #include "core/enum_names.h"
 #include "core/event_data.h"
+#include "core/events_visual_definition.h"
+#include "core/leaderboard_cache.h"
 #include "core/value.h"
+#include "engine/core/task.h"
 
 namespace Tovu {
 
@@ -32,55 +40,142 @@ class Main;
 class MainEvents {
  public:
   QB_MEMBER_ENUM(EventID, int32_t, QB_EVENT_IDS)
+  using State = Data::EventParticipationData::State;
+
+  static constexpr int32_t FIRST_EVENT_KIND = 1;
+  static constexpr int32_t LAST_EVENT_KIND = 10;
+  // Waiting_Level_Completion | Waiting_Entry_Popup | Active: the kind counts as running.
+  static constexpr int32_t RUNNING_STATES = 26;
 
   struct EventsPuzzleCollectData {
     int16_t cid = 0;
     int32_t x = 0;
     int32_t y = 0;
   };
+  // A kind's own measure of a won level (its "_get_progress" hook).
+  using ProgressHook = std::function<int32_t(const Data::EventParticipationData&, const EventData&)>;
+
   struct EventsVarsNonSerializable {
-    // Each call: the event and the cells it was given.
+    EventsVisualDefinition events_visualdefs;
+    // The configured definitions; empty until the definitions task has read them.
+    std::vector<EventData> events_data;
+    // Pending requests for an event sync.
+    int32_t needs_sync = 0;
+    int32_t last_sync_ut = 0;
+    int32_t last_claim_ut = 0;
+    // Kinds that reached Completed since the last level ended.
+    std::map<int32_t, bool> pending_event_completion_dict;
+    int32_t BACKEND_EVENT_SYNC_INTERVAL_IN_SECS = 0;
+    int32_t BACKEND_EVENT_CLAIM_INTERVAL_IN_SECS = 0;
+    bool fetching_leaderboard = false;
+    // The progress hooks by kind; a kind without one gives 0 (logged).
+    std::map<int32_t, ProgressHook> progress_hooks;
+    // Each collect flight called: the event and the cells it was given (the flight
+    // itself belongs to the kinds' panels).
     std::vector<std::pair<EventID, std::vector<EventsPuzzleCollectData>>> collect_calls;
     // The panel entries called, oldest first ("events_panel_enter", "events_panel_exit").
     std::vector<std::string> panel_calls;
-    // What events_calculate_score answers until the score rules are built.
-    int32_t stand_in_score = 0;
-    // The configured event definitions; empty until the events start-up reads them.
-    std::vector<EventData> event_definitions;
+    // Refreshes of the remaining-time displays (1000 + kind); the heads-up display
+    // installs the redraw.
+    std::function<void(int32_t)> remaining_time_refresh;
+    // Running countdowns by handle (the participation's timer_co).
+    uint64_t next_timer_handle = 0;
+    std::map<uint64_t, engine::TaskHandle> timers;
   };
   EventsVarsNonSerializable ev_ns;
 
+  MainEvents();
+
   void events_puzzle_collect_tween(EventID event_id, const EventsPuzzleCollectData* list, int32_t count);
-  // True when the player takes part in an event of that kind in one of the states.
-  bool events_is_participation_in_state(int32_t event_type_id, int32_t state_mask) const;
-  // The participations in state Active (the argument is not used).
-  int32_t events_get_num_active_non_completed_epds(bool use_for_display_values);
-  // The player's participation of that kind in any state; none without one.
-  data_record::EventParticipationData* events_get_event_participation_data_any_state(int32_t event_type_id);
-  // The score of one level for the ranked kinds (the participation is not used).
-  int32_t events_calculate_score(const data_record::EventParticipationData* epd);
   void events_panel_enter(bool enable_info_popup, bool use_for_display_values, bool for_level_popups);
   void events_panel_exit();
 
-  // The saved participations that are Active and not completed and have a loaded
-  // definition, in saved order. only_with_panels is not read yet.
-  std::vector<Data::EventParticipationData*> events_get_active_non_completed_epds(bool only_with_panels);
-  // The loaded definition of an event kind, or null.
-  const EventData* events_get_event_data(int32_t event_type_id) const;
-  // The number of leading stages whose target the progression (the display one with
-  // for_display) has reached, capped at the last stage index; -1 without stages.
-  static int32_t events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed, bool for_display);
-  // The kind's own figures for the level-complete report; none until the kinds exist.
-  std::optional<Value> events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData& epd,
-                                                                          const EventData& ed);
-  // The first saved participation of that kind whose state is in the mask, or null.
+  // ---- definitions and participation queries ----
+  // The definition the player sees for a kind: the entry of the player's
+  // Feature_Event variant, or the first of the kind outside a test; null when none.
+  const EventData* events_get_event_data(int32_t event_type_id);
+  // The participation queries return null for the control group of the kind's
+  // Feature_Event test; otherwise the first saved record of the kind that matches.
   Data::EventParticipationData* events_get_event_participation_data_if_state_is(int32_t event_type_id,
                                                                                 int32_t state_mask);
-  // A participation in Waiting_Level_Completion, Waiting_Entry_Popup or Active exists.
+  Data::EventParticipationData* events_get_event_participation_data_if_state_is_greater_than(int32_t event_type_id,
+                                                                                             int32_t state);
+  Data::EventParticipationData* events_get_event_participation_data_if_state_is_greater_than_or_equal(
+      int32_t event_type_id, int32_t state);
+  Data::EventParticipationData* events_get_event_participation_data_if_state_is_lesser_than(int32_t event_type_id,
+                                                                                            int32_t state);
+  Data::EventParticipationData* events_get_event_participation_data_if_state_is_lesser_than_or_equal(
+      int32_t event_type_id, int32_t state);
+  Data::EventParticipationData* events_get_event_participation_data_any_state(int32_t event_type_id);
+  Data::EventParticipationData* events_get_event_participation_data_if_active(int32_t event_type_id);
   bool events_is_event_active(int32_t event_type_id);
+  bool events_is_event_active(EventID event_id) { return events_is_event_active(static_cast<int32_t>(event_id)); }
+  // These four look at every record, with no A/B rule; the argument is not read.
+  std::vector<Data::EventParticipationData*> events_get_active_non_completed_epds(bool use_for_display_values);
+  int32_t events_get_num_active_non_completed_epds(bool use_for_display_values);
+  std::vector<Data::EventParticipationData*> events_get_non_completed_epds(bool use_for_display_values);
+  std::vector<Data::EventParticipationData*> events_get_epds_with_new_progress(
+      const std::vector<Data::EventParticipationData*>& list);
+
+  // ---- state machine and windows ----
+  void events_init_once();
+  // Waits until the definitions may change, then reads them once and drops the
+  // participations of kinds without one.
+  engine::Task events_update_events_from_config();
+  // The definitions read now (the task's body).
+  void events_load_definitions();
+  void events_maybe_enter_events();
+  void events_maybe_complete_events();
+  // Moves a participation to the next state of its kind's sequence.
+  void popup_event_update_event_state(Data::EventParticipationData& epd);
+  // The local wall clock now, in local seconds; the windows are counted in it.
+  static int64_t events_now_local();
+
+  // ---- level progress, stage rewards and score ----
+  static int32_t events_get_cur_stage(const Data::EventParticipationData& epd, const EventData& ed,
+                                      bool use_for_display_values);
+  int32_t events_get_cur_stage(const Data::EventParticipationData& epd, bool use_for_display_values);
+  static int32_t events_get_reward_id_for_cur_stage(int32_t event_type_id, int32_t stage);
+  int32_t events_get_progress(const Data::EventParticipationData& epd, const EventData& ed);
+  // The kind's own figures for the level-complete report; none for kinds without.
+  std::optional<Value> events_get_custom_analytic_data_for_level_complete(const Data::EventParticipationData& epd,
+                                                                          const EventData& ed);
+  // A won level of that difficulty (1..3), with or without the double-rewards bonus.
+  void events_add_events_progress_and_rewards_to_ds(int32_t difficulty, bool double_rewards);
+  void events_reset_for_display_values();
+  void events_reset_event3_progress();
+  // ---- countdowns ----
+  // A countdown for every participation that is running or about to, not always-on.
+  void events_restart_event_timers();
+  // The countdown of the kind's participation (found again each second, since the
+  // saved list may move).
+  engine::Task events_timer_co(int32_t event_type_id, int32_t remaining_secs);
+  // Seconds from now to the end of the participation's window, at least 0; a
+  // server-run event counts in UTC, a client-run one on the local clock.
+  int32_t events_remaining_secs(const Data::EventParticipationData& epd, const EventData& ed);
+
+  // ---- leaderboard cache ----
+  // The file of a list: <temporary cache>/Leaderboards/<name>.json.
+  std::filesystem::path leaderboard_cache_path(const std::string& leaderboard_name);
+  // Stamps the list with now and replaces its file whole; a failed write is logged.
+  void leaderboard_set_cache(LeaderboardCache cache, const std::string& leaderboard_name);
+  // The cached list; none when there is no file or it is not a cache.
+  std::optional<LeaderboardCache> leaderboard_get_cache(const std::string& leaderboard_name);
+  // Fresh while 0 <= now - last_fetch_time < 6: drawn without asking the server.
+  static bool leaderboard_is_fresh(const LeaderboardCache& cache, int32_t now_ut);
+  // The two lists of a team tournament under <event_id>_Team_Battle and _My_Team.
+  bool events_event8_set_leaderboard_cache(const Data::EventParticipationData& epd,
+                                           const std::vector<LeaderboardCache::Participant>& participants,
+                                           const std::vector<LeaderboardCache::Participant>& in_team_participants);
+
+  // The leaderboard score of one level (the participation is not read).
+  int32_t events_calculate_score(const Data::EventParticipationData* epd);
 
  private:
   Main& main();
+  template <typename Match>
+  Data::EventParticipationData* events_find_participation(int32_t event_type_id, Match match);
+  bool events_is_control_group(int32_t event_type_id);
 };
 
 #undef QB_EVENT_IDS

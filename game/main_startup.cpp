@@ -74,9 +74,13 @@ std::vector<Step> Main::startup_steps() {
              m.main_vars_ns.created_msecs = Util::msecs_since_launch();
            }),
       call(2, "values_updates_suspended",
-           [](Main&) {
+           [](Main& m) {
              MonitorAndDisplayValues::install_value_refresh_handlers();
              ++MonitorAndDisplayValues::updates_suspended();
+             // The event countdowns refresh their remaining-time displays by type.
+             m.ev_ns.remaining_time_refresh = [](int32_t type) {
+               MonitorAndDisplayValues::refresh(static_cast<MonitorAndDisplayValues::Type>(type));
+             };
            }),
       call(3, "instance", [](Main& m) { Main::instance = &m; }),
       call(4, "ssl_init_once", &Main::ssl_init_once),
@@ -102,7 +106,7 @@ std::vector<Step> Main::startup_steps() {
       call(17, "popup_priority_init_once", &Main::popup_priority_init_once),
       call(18, "outofmoves_priority_init_once", &Main::outofmoves_priority_init_once),
       call(19, "ab_test_init_once", &Main::ab_test_init_once),
-      unbuilt(20, "events_init_once"),
+      call(20, "events_init_once", &Main::events_init_once),
       call(21, "analytics_init_once", &Main::analytics_init_once),
       unbuilt(22, "daily_challenge_init_once"),
       call(23, "launch_stages",

@@ -54,7 +54,7 @@ void BM_PrepareUserProperties_FiveParticipationsAndATeam(benchmark::State& state
     ed.is_team_based = kind == 5;
     ed.stages.resize(6);
     for (size_t s = 0; s < ed.stages.size(); ++s) ed.stages[s].progression_target = static_cast<int32_t>(s + 1) * 10;
-    b.main->ev_ns.event_definitions.push_back(ed);
+    b.main->ev_ns.events_data.push_back(ed);
     Tovu::Data::EventParticipationData epd;
     epd.event_type_id = kind;
     epd.state = Tovu::Data::EventParticipationData::State::Active;

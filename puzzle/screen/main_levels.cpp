@@ -208,7 +208,7 @@ bool MainLevels::levels_load_level(int32_t level_index, const std::string& level
   }
   if (!loaded) return false;
 
-  if (main().events_is_participation_in_state(ENDLESS_LOOP_EVENT_KIND, ENDLESS_LOOP_ACTIVE_STATES)) {
+  if (main().events_get_event_participation_data_if_state_is(ENDLESS_LOOP_EVENT_KIND, ENDLESS_LOOP_ACTIVE_STATES)) {
     const auto& list = lvv_ns.endless_loop_index_move_list;
     const int32_t m =
         main().ds.data

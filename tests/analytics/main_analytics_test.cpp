@@ -108,7 +108,7 @@ class CommonProperties : public AnalyticsTest {
     ed.stages.resize(2);
     ed.stages[0].progression_target = 10;
     ed.stages[1].progression_target = 30;
-    main->ev_ns.event_definitions.push_back(ed);
+    main->ev_ns.events_data.push_back(ed);
     Data::EventParticipationData epd;
     epd.event_type_id = 2;
     epd.state = Data::EventParticipationData::State::Active;
@@ -187,7 +187,7 @@ TEST_F(CommonProperties, PresenceRules) {
       {"a completion target of 0 gives percentage 0",
        [](CommonProperties& t) {
          t.add_local_event();
-         for (auto& stage : t.main->ev_ns.event_definitions.back().stages) stage.progression_target = 0;
+         for (auto& stage : t.main->ev_ns.events_data.back().stages) stage.progression_target = 0;
        },
        [](const Value& p) { EXPECT_EQ(p["events"][0]["percentage"], 0.0); }},
       {"no team snapshot, no team", [](CommonProperties&) {}, [](const Value& p) { EXPECT_FALSE(p.contains("team")); }},
@@ -205,7 +205,7 @@ TEST_F(CommonProperties, ServerEventTakesItsBackendRecordAndTheTeam) {
   ed.id = 7;
   ed.backend_controlled = true;
   ed.is_team_based = true;
-  main->ev_ns.event_definitions.push_back(ed);
+  main->ev_ns.events_data.push_back(ed);
   Data::EventParticipationData epd;
   epd.event_type_id = 7;
   epd.state = Data::EventParticipationData::State::Active;

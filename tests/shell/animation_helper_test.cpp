@@ -231,7 +231,7 @@ TEST(AnimationHelper, EventScoreTextShowsTwiceTheScore) {
   data_record::EventParticipationData epd;
   epd.event_type_id = 7;
   w.main.ds.data->event_participations.push_back(epd);
-  w.main.ev_ns.stand_in_score = 3;
+  w.main.ds.data->level_progress[0].index = 61;  // a level worth 3 points
   w.event("update_event_score_text", "7");
   EXPECT_EQ(text->text(), "6");
   // A kind without a trophy item changes nothing.
