@@ -301,7 +301,8 @@ bool MainSpecialOffers::special_offer_check_conditions(const Def& offer, bool fo
   if (!data) return false;
   if (data->level_progress.empty() || data->level_progress[0].index < offer.ftue) return false;
   const auto spent =
-      Data::Analytics::get_currency_tracking_record(data->analytics.currencies, GameCurrency::Realcurrency).amount_spent;
+      Data::Analytics::get_currency_tracking_record(data->analytics.currencies, GameCurrency::Realcurrency)
+          .amount_spent;
   if (spent >= offer.max_realcurrency_spent) return false;
   if (!m.store_is_initialized() || !m.stv_ns.store_can_make_payments_flag || !sov_ns.offers_initialized) return false;
   if (offer.control_group_excluded == 1) {
@@ -421,8 +422,8 @@ std::shared_ptr<Value> MainSpecialOffers::main_spend_get_data_by_purchase_id_int
     int32_t purchase_id, int32_t, int32_t) {
   const std::string id = std::to_string(purchase_id);
   if (id.size() < 2) return nullptr;
-  const std::string path = "$['" + id.substr(0, id.size() - 1) +
-                           "'].variants['1'].versions['1'].bundles[?(@.purchase_id == " + id + ")]";
+  const std::string path =
+      "$['" + id.substr(0, id.size() - 1) + "'].variants['1'].versions['1'].bundles[?(@.purchase_id == " + id + ")]";
   for (const Def& o : sov_ns.active_offers) {
     try {
       if (const Value* v = ConfigPath::select(o.variants, path); v && v->is_object())
@@ -476,7 +477,8 @@ bool MainSpecialOffers::shop_special_offer_welcome_should_show() {
   const auto& data = main().ds.data;
   if (!o || !data) return false;
   const auto spent =
-      Data::Analytics::get_currency_tracking_record(data->analytics.currencies, GameCurrency::Realcurrency).amount_spent;
+      Data::Analytics::get_currency_tracking_record(data->analytics.currencies, GameCurrency::Realcurrency)
+          .amount_spent;
   return !special_offer_is_already_purchased_all_variants(*o) && spent < 199;
 }
 
@@ -516,21 +518,25 @@ void add_call(CallRegistry<Main>& calls, const char* name, R (MainSpecialOffers:
 }  // namespace
 
 void MainSpecialOffers::register_special_offers_calls(CallRegistry<Main>& calls) {
-  add_call(calls, "priority_special_offer1_should_show_check", &MainSpecialOffers::priority_special_offer1_should_show_check);
+  add_call(calls, "priority_special_offer1_should_show_check",
+           &MainSpecialOffers::priority_special_offer1_should_show_check);
   add_call(calls, "priority_special_offer1_should_show", &MainSpecialOffers::priority_special_offer1_should_show);
   add_call(calls, "priority_special_offer1_show", &MainSpecialOffers::priority_special_offer1_show);
   add_call(calls, "priority_special_offer1_is_complete", &MainSpecialOffers::priority_special_offer1_is_complete);
   add_call(calls, "priority_special_offer_seasonal_offer_should_show_check",
-            &MainSpecialOffers::priority_special_offer_seasonal_offer_should_show_check);
+           &MainSpecialOffers::priority_special_offer_seasonal_offer_should_show_check);
   add_call(calls, "priority_special_offer_seasonal_offer_should_show",
-            &MainSpecialOffers::priority_special_offer_seasonal_offer_should_show);
-  add_call(calls, "priority_special_offer_seasonal_offer_show", &MainSpecialOffers::priority_special_offer_seasonal_offer_show);
+           &MainSpecialOffers::priority_special_offer_seasonal_offer_should_show);
+  add_call(calls, "priority_special_offer_seasonal_offer_show",
+           &MainSpecialOffers::priority_special_offer_seasonal_offer_show);
   add_call(calls, "priority_special_offer_seasonal_offer_is_complete",
-            &MainSpecialOffers::priority_special_offer_seasonal_offer_is_complete);
+           &MainSpecialOffers::priority_special_offer_seasonal_offer_is_complete);
   add_call(calls, "shop_special_offer_welcome_should_show", &MainSpecialOffers::shop_special_offer_welcome_should_show);
   add_call(calls, "shop_special_offer_welcome_get_package", &MainSpecialOffers::shop_special_offer_welcome_get_package);
-  add_call(calls, "shop_special_offer_seasonal_should_show", &MainSpecialOffers::shop_special_offer_seasonal_should_show);
-  add_call(calls, "shop_special_offer_seasonal_get_package", &MainSpecialOffers::shop_special_offer_seasonal_get_package);
+  add_call(calls, "shop_special_offer_seasonal_should_show",
+           &MainSpecialOffers::shop_special_offer_seasonal_should_show);
+  add_call(calls, "shop_special_offer_seasonal_get_package",
+           &MainSpecialOffers::shop_special_offer_seasonal_get_package);
   add_call(calls, "shop_event_pack_should_show", &MainSpecialOffers::shop_event_pack_should_show);
 }
 

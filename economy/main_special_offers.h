@@ -13,8 +13,8 @@
 // is left out with an error line; the others stay. Main thread.
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,8 +88,8 @@ class MainSpecialOffers {
   void special_offer_update_buttons();
   std::optional<SpecialOfferDefinition> special_offer_get_special_offer_if_exists(int32_t purchase_id);
   std::shared_ptr<Value> main_spend_get_data_by_purchase_id_internal_for_special_offer(int32_t purchase_id,
-                                                                                      int32_t variant,
-                                                                                      int32_t version);
+                                                                                       int32_t variant,
+                                                                                       int32_t version);
   const SpecialOfferDefinition* special_offer_first_of(SpecialOfferDefinition::Type type) const;
   // The remaining time text of an offer's countdown.
   std::string special_offer_remaining_text(const SpecialOfferDefinition& offer);

@@ -110,9 +110,12 @@ void MainStore::store_init_once() {
       engine::Log::info("[store] Product " + id + "-" + name_of(entry));
     };
     for (const Value& group : groups) {
-      if (!group.is_object()) continue;
+      // Our configuration lists versions as arrays; their elements are the entries.
+      if (!group.is_object() && !group.is_array()) continue;
       for (const auto& [key, entry] : group.items()) {
         if (!entry.is_object()) throw std::runtime_error("spend entry '" + key + "' is not an object");
+        // A version that only groups bundles: its bundles come with the second query.
+        if (entry.contains("bundles") && !entry.contains("currency_type")) continue;
         if (!is_realcurrency(entry)) continue;
         const auto pid = entry.find("purchase_id");
         if (pid == entry.end()) throw std::runtime_error("real-money entry without purchase_id");
@@ -159,7 +162,7 @@ engine::StoreProcessingResult MainStore::store_process_purchase(const StoreProdu
     return engine::StoreProcessingResult::Complete;
   }
   return purchase_cb(product, true, PurchaseFailureReason::Unknown) ? engine::StoreProcessingResult::Complete
-                                                                      : engine::StoreProcessingResult::Pending;
+                                                                    : engine::StoreProcessingResult::Pending;
 }
 
 bool MainStore::store_is_confirmed(const std::string& transaction_id) {
@@ -218,8 +221,7 @@ void MainStore::store_buy(int32_t product_id, StoreCallback cb) {
 bool MainStore::purchase_cb(const StoreProduct& product, bool success, PurchaseFailureReason reason) {
   auto& m = main();
   engine::Log::info("[store] puchase_cb " + product.definition.id + " " + (success ? "True" : "False"));
-  const bool is_players =
-      stv_ns.store_is_user_transaction && product.definition.id == stv_ns.store_user_product_id;
+  const bool is_players = stv_ns.store_is_user_transaction && product.definition.id == stv_ns.store_user_product_id;
   std::vector<Value> items;
   bool granted = false;
   const auto& data = m.ds.data;
@@ -291,7 +293,9 @@ bool MainStore::store_is_initialized() const {
   return stv_ns.store_initialization_status == InitializationStatus::Initialized;
 }
 
-bool MainStore::store_can_make_payments() const { return stv_ns.store_can_make_payments_flag && store_is_initialized(); }
+bool MainStore::store_can_make_payments() const {
+  return stv_ns.store_can_make_payments_flag && store_is_initialized();
+}
 
 void MainStore::store_log_products() {
   engine::Log::info("[store] PRODUCTS");
@@ -364,8 +368,8 @@ void MainStore::store_add_special_offer_products(std::function<void(bool)> cb) {
 Value MainStore::store_state_json() {
   Value j = Value::object();
   j["status"] = store_status_name(stv_ns.store_initialization_status);
-  j["products"] = stv_ns.store_controller ? stv_ns.store_controller->products().size()
-                                          : stv_ns.store_configuration_builder.size();
+  j["products"] =
+      stv_ns.store_controller ? stv_ns.store_controller->products().size() : stv_ns.store_configuration_builder.size();
   return j;
 }
 

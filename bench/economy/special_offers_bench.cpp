@@ -31,8 +31,9 @@ std::string offer_text(int id, int type) {
   for (int v = 1; v <= 2; ++v) {
     const std::string key = k + std::to_string(v);
     if (v > 1) variants += ",";
-    variants += "\"" + key + R"(": {"control": false, "variants": {"1": {"versions": {"1": {"bundles": [{"purchase_id": )" +
-                key + R"(1, "currency_type": "realcurrency", "name": "o", "cost": 299, "pack": {"fixed": []}}]}}}}})";
+    variants += "\"" + key +
+                R"(": {"control": false, "variants": {"1": {"versions": {"1": {"bundles": [{"purchase_id": )" + key +
+                R"(1, "currency_type": "realcurrency", "name": "o", "cost": 299, "pack": {"fixed": []}}]}}}}})";
   }
   variants += "}";
   Value j = Value::object();

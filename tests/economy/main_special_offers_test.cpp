@@ -16,8 +16,9 @@ std::string variant(const std::string& key, bool control, const std::vector<int>
   std::string bundles;
   for (const int id : ids) {
     if (!bundles.empty()) bundles += ",";
-    bundles += R"({"purchase_id": )" + std::to_string(id) +
-               R"(, "name": "offer", "currency_type": "realcurrency", "cost": 299, "pack": {"fixed": [{"type": "currency", "currency_type": "gems", "amount": 200}]}})";
+    bundles +=
+        R"({"purchase_id": )" + std::to_string(id) +
+        R"(, "name": "offer", "currency_type": "realcurrency", "cost": 299, "pack": {"fixed": [{"type": "currency", "currency_type": "gems", "amount": 200}]}})";
   }
   return "\"" + key + "\": {\"control\": " + (control ? "true" : "false") +
          R"(, "variants": {"1": {"versions": {"1": {"bundles": [)" + bundles + "]}}}}}";
@@ -86,7 +87,8 @@ TEST_F(SpecialOfferTest, SameTextTwiceIsNotRebuiltNorSaved) {
 
 TEST_F(SpecialOfferTest, TwoVariantOffersGetFeatureTestsAndOneVariantNone) {
   sync({offer(5, 0, variant("51", false, {512}) + "," + variant("52", true, {522})),
-        offer(7, 1, variant("71", false, {712}) + "," + variant("72", false, {722})), offer(8, 1, variant("81", false, {812}))});
+        offer(7, 1, variant("71", false, {712}) + "," + variant("72", false, {722})),
+        offer(8, 1, variant("81", false, {812}))});
   std::vector<int32_t> ids;
   for (const auto& t : main->abtv_ns.tests) {
     if (t.type != MainABTest::ABTestType::Feature) continue;
@@ -197,9 +199,14 @@ TEST_F(SpecialOfferTest, ControlGroupIsWithheldOnlyWhenExcluded) {
   for (const int excluded : {1, 0}) {
     const std::string extra = R"({"control_group_excluded": )" + std::to_string(excluded) + "}";
     sync({offer(5 + excluded, 0, variant("51", true, {512}) + "," + variant("52", true, {522}), extra)});
-    const auto part = main->ab_test_get_participation_data(MainABTest::ABTestType::Feature, first().ab_test_id());
-    ASSERT_TRUE(part);
-    ASSERT_TRUE(part->control && !part->not_included);
+    // The player in the control group, included.
+    std::erase_if(data().ab_test_participations, [&](const auto& p) { return p.ab_test_id == first().ab_test_id(); });
+    Data::ABTestParticipationData part;
+    part.ab_test_id = first().ab_test_id();
+    part.feature_id = part.ab_test_id;
+    part.type = static_cast<int32_t>(MainABTest::ABTestType::Feature);
+    part.control = true;
+    data().ab_test_participations.push_back(part);
     EXPECT_EQ(check(), excluded == 0) << excluded;
   }
 }

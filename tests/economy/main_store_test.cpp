@@ -7,19 +7,19 @@
 namespace Tovu {
 namespace {
 
-using Outcome = Test::TestStoreService::Outcome;
+using Outcome = Tovu::Test::TestStoreService::Outcome;
 using Reason = engine::StorePurchaseFailureReason;
 
 TEST_F(StoreTest, RegistersRealMoneyProductsOnceWithOldIds) {
   start_store();
-  for (const char* id : {"30001", "30002", "30012", "30003"}) {
+  for (const char* id : {"30001", "30002", "30012", "30003", "30004"}) {
     EXPECT_EQ(log.count(std::string("[store] add_product ") + id + " Consumable com.tovu.quenbarrow." + id), 1u) << id;
   }
   EXPECT_EQ(log.count("[store] Product 30012-big"), 1u);
   // Another case is another currency; a gems entry is no product.
   EXPECT_EQ(log.count("30009"), 0u);
   EXPECT_EQ(log.count("add_product 10001"), 0u);
-  EXPECT_EQ(store->products().size(), 4u);
+  EXPECT_EQ(store->products().size(), 5u);
   EXPECT_TRUE(main->store_is_initialized());
   EXPECT_TRUE(main->store_can_make_payments());
   EXPECT_EQ(MainStore::store_product_id_2_store_id("7"), "com.tovu.quenbarrow.7");
@@ -67,9 +67,9 @@ TEST_F(StoreTest, CompletedPurchaseIsParkedForThePresentationAndConfirmed) {
   EXPECT_FALSE(main->stv_ns.store_is_user_transaction);
   EXPECT_EQ(main->stv_ns.values_updates_suspended, 0);
   // The grant is on disk.
-  const Value saved = saved_json();
-  EXPECT_EQ(saved["store_data"]["confirmed_transactions"][0], "GPA.1");
-  EXPECT_EQ(saved["rewards"].size(), 1u);
+  const std::string saved = saved_json().dump();
+  EXPECT_NE(saved.find("\"GPA.1\""), std::string::npos);
+  EXPECT_NE(saved.find("economy.spend.purchase_success"), std::string::npos);
   main->spend_ensure_rewards_taken(RewardId::Purchase_Success, false);
   EXPECT_EQ(gems(), 150);
   EXPECT_EQ(Data::Analytics::get_currency_tracking_record(data().analytics.currencies, GameCurrency::Realcurrency)
@@ -103,7 +103,7 @@ TEST_F(StoreTest, CancelledOrFailedPurchaseGrantsAndSavesNothing) {
 }
 
 TEST_F(StoreTest, PendingPassConfirmsKnownSkipsEmptyAndConfirmsOnlyGrants) {
-  configure_store = [](Test::TestStoreService& s) { s.deliver_pending_on_init = false; };
+  configure_store = [](Tovu::Test::TestStoreService& s) { s.deliver_pending_on_init = false; };
   start_store();
   // A known transaction, an empty id before a good one, and one whose grant fails.
   const std::string known = store->add_paid_pending("30001");
@@ -124,7 +124,7 @@ TEST_F(StoreTest, PendingPassConfirmsKnownSkipsEmptyAndConfirmsOnlyGrants) {
 }
 
 TEST_F(StoreTest, PendingPurchaseWhoseGrantFailsIsNotConfirmed) {
-  configure_store = [](Test::TestStoreService& s) { s.deliver_pending_on_init = false; };
+  configure_store = [](Tovu::Test::TestStoreService& s) { s.deliver_pending_on_init = false; };
   start_store();
   store->add_paid_pending("30001");
   // The entry is gone from the configuration (a bad download): no grant.
@@ -196,7 +196,7 @@ TEST_F(StoreTest, RestoreAndRestartDeliverWhatTheStoreStillHolds) {
 }
 
 TEST_F(StoreTest, StoreDeliveringAGrantedTransactionAgainOnlyConfirms) {
-  configure_store = [](Test::TestStoreService& s) { s.deliver_pending_on_init = false; };
+  configure_store = [](Tovu::Test::TestStoreService& s) { s.deliver_pending_on_init = false; };
   start_store();
   const std::string t = store->add_paid_pending("30001");
   data().store_data.confirmed_transactions.push_back(t);

@@ -40,7 +40,7 @@ const char* crash_config() {
 
 struct Game {
   std::unique_ptr<Main> main;
-  std::shared_ptr<Test::TestStoreService> store;
+  std::shared_ptr<Tovu::Test::TestStoreService> store;
 };
 
 // A start as the game does it: the ledger's pending records applied, then the store
@@ -60,7 +60,7 @@ Game start_game(const std::filesystem::path& dir) {
   m->ds.env() = std::move(env);
   m->ds.load();
   m->spend_init_once();
-  g.store = std::make_shared<Test::TestStoreService>(dir / "store.json");
+  g.store = std::make_shared<Tovu::Test::TestStoreService>(dir / "store.json");
   m->stv_ns.service = g.store;
   m->store_init_once();
   return g;
@@ -88,7 +88,7 @@ Game start_game(const std::filesystem::path& dir) {
 
 TEST(StoreCrash, EveryPaidTransactionIsGrantedOnce) {
   engine::LogCapture log;
-  Test::MemoryTempDir dir;
+  Tovu::Test::MemoryTempDir dir;
   Random rnd(20261229);
   constexpr int KILLS = 200;
   size_t last_paid = 0;
@@ -115,7 +115,7 @@ TEST(StoreCrash, EveryPaidTransactionIsGrantedOnce) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << i;
 
     engine::Engine eng;
-    const size_t pending_before = Test::TestStoreService(dir.path() / "store.json").pending().size();
+    const size_t pending_before = Tovu::Test::TestStoreService(dir.path() / "store.json").pending().size();
     redelivery_seen = redelivery_seen || pending_before > 0;
     Game g = start_game(dir.path());
     const Data& d = *g.main->ds.data;

@@ -37,7 +37,7 @@ inline const char* store_test_config() {
           {"purchase_id": 30003, "name": "coins", "currency_type": "realcurrency", "cost": 299,
            "pack": {"fixed": [{"type": "currency", "currency_type": "coin", "amount": 1000}]}}]},
                               {"bundles": [
-          {"purchase_id": 30002, "name": "big again", "currency_type": "realcurrency", "cost": 499,
+          {"purchase_id": 30004, "old_purchase_id": 30012, "name": "big again", "currency_type": "realcurrency", "cost": 499,
            "pack": {"fixed": [{"type": "currency", "currency_type": "gems", "amount": 100}]}}]}]},
         "purchase_success": {"generic_reward_info": {"header": {"text": "Thanks"}, "reward_display_type": "Items"}}
       }
@@ -56,14 +56,14 @@ class StoreTest : public EconomyTest {
   // economy's and the store's start-up steps.
   Main& start_store(bool init_fails = false) {
     restart();
-    store = std::make_shared<Test::TestStoreService>(dir.path() / "store.json");
+    store = std::make_shared<Tovu::Test::TestStoreService>(dir.path() / "store.json");
     if (init_fails) store->init_failure = engine::StoreInitializationFailureReason::PurchasingUnavailable;
     configure_store(*store);
     main->stv_ns.service = store;
     main->store_init_once();
     return *main;
   }
-  std::function<void(Test::TestStoreService&)> configure_store = [](Test::TestStoreService&) {};
+  std::function<void(Tovu::Test::TestStoreService&)> configure_store = [](Tovu::Test::TestStoreService&) {};
 
   struct Answer {
     int calls = 0;
@@ -86,7 +86,7 @@ class StoreTest : public EconomyTest {
     return n;
   }
 
-  std::shared_ptr<Test::TestStoreService> store;
+  std::shared_ptr<Tovu::Test::TestStoreService> store;
 };
 
 }  // namespace Tovu

@@ -82,9 +82,7 @@ class TestStoreService final : public engine::StoreService {
       script.pop_front();
     }
     switch (step.outcome) {
-      case Outcome::Cancel:
-        listener_->on_purchase_failed(p, engine::StorePurchaseFailureReason::UserCancelled);
-        return;
+      case Outcome::Cancel: listener_->on_purchase_failed(p, engine::StorePurchaseFailureReason::UserCancelled); return;
       case Outcome::Fail: listener_->on_purchase_failed(p, step.reason); return;
       case Outcome::Complete:
       case Outcome::DeliverLater: {
