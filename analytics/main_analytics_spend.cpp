@@ -200,4 +200,14 @@ void MainAnalyticsSpend::analytics_message_spend_end(bool result_of_spent_or_rew
   }
 }
 
+void MainAnalyticsSpend::analytics_purchase_failed(const std::string& transaction_id, double amount,
+                                                   const std::string& iso_currency, const std::string& reason) {
+  Value p = Value::object();
+  p["transaction_id"] = transaction_id;
+  p["iso_currency"] = iso_currency;
+  p["amount_spent_iso_currency"] = amount;
+  p["purchase_fail_reason"] = reason;
+  main().analytics_send_event("purchase_failed", main().analytics_prepare_user_properties(std::move(p)));
+}
+
 }  // namespace Tovu

@@ -37,6 +37,9 @@ class MainAnalyticsSpend {
                                                    bool result_of_spent_or_reward, int32_t id);
   void analytics_message_spend_end(bool result_of_spent_or_reward, double amount, const std::string& iso_currency,
                                    const std::string& receipt_str);
+  // A store purchase that failed or was cancelled.
+  void analytics_purchase_failed(const std::string& transaction_id, double amount, const std::string& iso_currency,
+                                 const std::string& reason);
 
  private:
   Main& main();

@@ -309,6 +309,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["notifications"] = main->notifications_state_json();
     j["wallet"] = main->spend_state_json();
     j["lives"] = main->life_state_json();
+    j["store"] = main->store_state_json();
+    j["offers"] = main->special_offer_state_json();
     j["priority"] = main->popup_priority_state_json();
     j["tutorial"] = main->tutorial_state_json();
     const Value generic = main->popup_generic_state_json();

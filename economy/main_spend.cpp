@@ -96,8 +96,9 @@ void MainSpend::spend_init_once() {
 
 std::shared_ptr<Value> MainSpend::main_spend_get_data_by_purchase_id(PurchaseId purchase_id, int32_t, int32_t) {
   if (auto entry = main_spend_get_data_by_purchase_id_internal(purchase_id, false)) return entry;
+  if (auto entry = main_spend_get_data_by_purchase_id_internal(purchase_id, true)) return entry;
   // The special offers' own entries join this lookup with the offers.
-  return main_spend_get_data_by_purchase_id_internal(purchase_id, true);
+  return main().main_spend_get_data_by_purchase_id_internal_for_special_offer(static_cast<int32_t>(purchase_id), 0, 0);
 }
 
 std::shared_ptr<Value> MainSpend::main_spend_get_data_by_purchase_id_internal(PurchaseId purchase_id, bool is_bundle) {

@@ -37,6 +37,7 @@
 #include "economy/main_life.h"
 #include "economy/main_special_offers.h"
 #include "economy/main_spend.h"
+#include "economy/main_store.h"
 #include "economy/main_timed_vi.h"
 #include "events/main_daily_challenge.h"
 #include "events/main_daily_gift.h"
@@ -117,6 +118,7 @@ class Main final : public MainConfig,
                    public MainDailyGift,
                    public MainSpecialOffers,
                    public MainShowroom,
+                   public MainStore,
                    public MainTeam {
  public:
   // Seeds rnd and rnd_puzzle from the clock and registers every by-name method.

@@ -128,7 +128,7 @@ std::vector<Step> Main::startup_steps() {
              engine::Animation::of(engine).tweens().set_safe_mode(!engine.editing_environment());
            }),
       call(31, "spend_init_once", &Main::spend_init_once),
-      unbuilt(31, "store_init_once"),
+      call(31, "store_init_once", &Main::store_init_once),
       call(32, "tutorial_init_once", &Main::tutorial_init_once),
       call(33, "notifications_init_once", &Main::notifications_init_once),
       call(34, "asset_bundle_init_once", [](Main& m) { m.asset_bundle_init_once(); }),
@@ -137,7 +137,7 @@ std::vector<Step> Main::startup_steps() {
       unbuilt(37, "team_init_once"),
       unbuilt(38, "daily_gift_co"),
       unbuilt(39, "cinematic_init_once"),
-      unbuilt(39, "specialoffer_init_once"),
+      call(39, "specialoffer_init_once", &Main::specialoffer_init_once),
       call(40, "txt_version",
            [](Main& m) {
              if (auto& text = m.main_vars_s.txt_version) {
