@@ -312,6 +312,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     const Value generic = main->popup_generic_state_json();
     for (const auto& [key, value] : generic.items()) j[key] = value;
     j["analytics"] = main->analytics_state_json();
+    j["launch"] = main->screen_applaunch_state_json();
   }
   return j;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/template_schema.h"
 #include "shell/accessor_popup_generic.h"
+#include "shell/accessor_popup_views.h"
 #include "shell/anim_controller_button.h"
 #include "shell/anim_controller_settings.h"
 #include "shell/anim_controller_toggle_button.h"
@@ -12,6 +13,7 @@
 #include "shell/animator_parameter_set.h"
 #include "shell/fix_scroll_rect.h"
 #include "shell/mhub_button.h"
+#include "shell/video_player.h"
 
 namespace Tovu {
 
@@ -19,6 +21,8 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   using K = engine::PropertyKind;
   registry.add<MHub_Button>();
   register_popup_generic_components(registry, schema);
+  register_popup_view_components(registry, schema);
+  registry.add<VideoPlayer>();
   registry.add<AnimationHelper>();
   registry.add<AnimationHelper_Set_ZWindow>();
   registry.add<Animator_Parameter_Set>();
@@ -32,6 +36,7 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   AnimationHelper::register_clip_events();
   AnimationHelper_Set_ZWindow::register_clip_events();
   if (!schema) return;
+  schema->declare({"VideoPlayer", {{"clip", K::Text}, {"fallback_length", K::Number}}, {}, {}, {}});
   schema->declare({"MHub_Button", {{"config", K::Object}}, {"btn"}, {}, {}});
   schema->declare({"AnimationHelper", {}, {}, {}, {}});
   schema->declare({"AnimationHelper_Set_ZWindow", {}, {"zwindow_target"}, {}, {}});
