@@ -77,8 +77,8 @@ class MainBehaviour final : public engine::Component {
   engine::Log::ListenerId listener_ = 0;
 };
 
-// Until the launch screen has art of its own, it shows the sample scene of
-// placeholder art (when the resources have it).
+// The sample scene of placeholder art (when the resources have it), asked for by
+// the showcase samples.
 void show_launch_picture(engine::Engine& engine, engine::GameObject& parent, Main& main) {
   if (!engine.files().find_resource("templates/Samples/Showcase.json")) return;
   engine::HandlerLookup handlers;
@@ -110,7 +110,10 @@ void build_main_scene(engine::Engine& engine, engine::Scene& scene, const BootOp
   behaviour->scene_root = engine::GameObject::create("Ui", scene);
   holder->set_active(true);
   if (Main* main = behaviour->main()) {
-    show_launch_picture(engine, *launch_screen, *main);
+    if (options.showcase) {
+      show_launch_picture(engine, *launch_screen, *main);
+      launch_screen->set_active(true);
+    }
     if (options.after_build) options.after_build(*main, *launch_screen);
   }
 }

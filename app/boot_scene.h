@@ -24,7 +24,9 @@ struct BootOptions {
   std::optional<int32_t> seed;
   // Called on each new central object before its start-up runs (platform links).
   std::function<void(Main&)> before_startup;
-  // Called once the main scene is built, with its launch screen (samples).
+  // The placeholder showcase over the launch screen (--sample showcase and hud).
+  bool showcase = false;
+  // Called once the main scene is built, with the showcase's holder (samples).
   std::function<void(Main&, engine::GameObject& launch_screen)> after_build;
 };
 

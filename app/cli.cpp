@@ -55,9 +55,10 @@ GameOptions parse_game_options(std::span<const std::string> args) {
     } else if (arg == "--sample") {
       options.sample = reader.value_of("--sample");
       if (*options.sample != "ui-popup" && *options.sample != "hud" && *options.sample != "screens" &&
-          *options.sample != "popups" && *options.sample != "generic" && *options.sample != "rewards") {
+          *options.sample != "popups" && *options.sample != "generic" && *options.sample != "rewards" &&
+          *options.sample != "showcase") {
         throw UsageError{"unknown sample '" + *options.sample +
-                         "' (known: ui-popup, hud, screens, popups, generic, rewards)"};
+                         "' (known: ui-popup, hud, screens, popups, generic, rewards, showcase)"};
       }
     } else if (arg == "--frames") {
       options.frames = ArgReader::to_long("--frames", reader.value_of("--frames"), 0, 1L << 40);
@@ -140,8 +141,9 @@ std::string help_text() {
       "                     hud: the heads-up display of the main episode screen;\n"
       "                     screens: the switch to the main episode screen behind the loading overlay;\n"
       "                     popups: the same, then the settings and information popups stacked;\n"
-      "                     generic: the same, then a two-button confirmation)\n"
-      "                     rewards: a reward tooltip with one widget of each kind of reward)\n"
+      "                     generic: the same, then a two-button confirmation;\n"
+      "                     rewards: a reward tooltip with one widget of each kind of reward;\n"
+      "                     showcase: the placeholder art sample)\n"
       "  --data-dir DIR     the persistent folder (saves, caches); default $XDG_DATA_HOME/quenbarrow,\n"
       "                     else ~/.local/share/quenbarrow, else quenbarrow-data in the current folder\n"
       "  --resources DIR    the shipped data folder; default data/ beside the executable\n";

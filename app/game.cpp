@@ -110,6 +110,15 @@ int run_game(const GameOptions& options) {
     main.nv_ns.use_session_bus = !headless;
     // Pages open in the desktop's browser only from a window; headless runs log them.
     main.pgv_ns.url_opener = std::make_shared<engine::DesktopUrlOpener>(!headless);
+    // The intro keeps the desktop's screen saver off until the launch screen closes.
+    main.vpv_ns.keep_display_awake = [headless](bool awake) {
+      if (headless) return;
+      if (awake) {
+        SDL_DisableScreenSaver();
+      } else {
+        SDL_EnableScreenSaver();
+      }
+    };
     main.nv_ns.on_activated = [] {
       if (game_window) SDL_RaiseWindow(game_window);
     };
@@ -119,6 +128,7 @@ int run_game(const GameOptions& options) {
       screens_run_sample(main, sample);
     };
   }
+  boot.showcase = options.sample == "showcase" || options.sample == "hud";
   if (options.sample == "hud") {
     // The HUD sample over the launch picture, in place of the picture's drawn top bar.
     boot.after_build = [](Main& main, engine::GameObject& launch_screen) {

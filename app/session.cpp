@@ -317,6 +317,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     for (const auto& [key, value] : generic.items()) j[key] = value;
     j["analytics"] = main->analytics_state_json();
     j["values"] = MonitorAndDisplayValues::state_json();
+    j["launch"] = main->screen_applaunch_state_json();
   }
   return j;
 }

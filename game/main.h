@@ -61,10 +61,13 @@
 #include "shell/main_mhub.h"
 #include "shell/main_notifications.h"
 #include "shell/main_popup.h"
+#include "shell/main_popup_download.h"
 #include "shell/main_popup_generic.h"
 #include "shell/main_popup_priority.h"
+#include "shell/main_popup_save_progress.h"
 #include "shell/main_quality.h"
 #include "shell/main_screen.h"
+#include "shell/main_screen_applaunch.h"
 #include "shell/main_script_vars.h"
 #include "shell/main_shell.h"
 #include "shell/main_social.h"
@@ -111,6 +114,9 @@ class Main final : public MainConfig,
                    public MainScreenMeta,
                    public MainDailyChallenge,
                    public MainScreen,
+                   public MainScreenAppLaunch,
+                   public MainPopupDownload,
+                   public MainPopupSaveProgress,
                    public MainPopupPriority,
                    public MainTutorial,
                    public MainPopupGeneric,

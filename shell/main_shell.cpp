@@ -35,9 +35,6 @@ void MainShell::main_start() {
   // The first switch, to the launch screen.
   m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false, [] {
     if (shell_ready_msecs < 0) shell_ready_msecs = Util::msecs_since_process_start();
-    // Until the launch sequence exists, its end is here: the bound values resume.
-    if (MonitorAndDisplayValues::updates_suspended() > 0) --MonitorAndDisplayValues::updates_suspended();
-    MonitorAndDisplayValues::refresh_all();
   });
   m.remote_config_init_once_at_start();
 }

@@ -123,6 +123,26 @@ void screens_open_popup_line(Main& main, const PopupLine& line) {
     main.popup_generic_open(std::move(options), line.popup_sub_id);
     return;
   }
+  if (line.popup_id == PopupID::Download) {
+    // The first episode's bundle, as a manifest entry of the configuration.
+    const AssetBundleManifest abm = main.asset_bundle_get_episode_ab_manifest(1);
+    Value entry{{"id", abm.id},
+                {"type", std::string(enum_name(abm.type))},
+                {"location", std::string(enum_name(abm.loc))},
+                {"asset_bundle_name", abm.name.empty() ? std::string("episode_1") : abm.name}};
+    main.popup_open(line.popup_id, std::move(entry), {}, std::nullopt, line.popup_sub_id);
+    return;
+  }
+  if (line.popup_id == PopupID::Save_Progress_Selection && main.ds.data) {
+    // The cloud choice: this save with other amounts.
+    auto cloud = std::make_shared<Data>(*main.ds.data);
+    cloud->owner = nullptr;
+    cloud->currencies[GameCurrency::Coin] = main.ds.data->get_currency_amount(GameCurrency::Coin) + 1250;
+    cloud->currencies[GameCurrency::Gems] = main.ds.data->get_currency_amount(GameCurrency::Gems) + 40;
+    cloud->currencies[GameCurrency::Money] = main.ds.data->get_currency_amount(GameCurrency::Money) + 3;
+    if (!cloud->level_progress.empty()) cloud->level_progress[0].index += 12;
+    main.pspsv_ns.server_data = std::move(cloud);
+  }
   main.popup_open(line.popup_id, Value(), {}, std::nullopt, line.popup_sub_id);
 }
 

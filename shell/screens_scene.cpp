@@ -19,6 +19,7 @@
 #include "game/main.h"
 #include "shell/accessor_popup_base.h"
 #include "shell/canvas_group_look.h"
+#include "shell/video_player.h"
 
 namespace Tovu {
 
@@ -145,6 +146,18 @@ void screens_build_scene(Main& main, engine::Transform* root) {
       v.screens[static_cast<size_t>(ScreenID::Showroom)]
           ? v.screens[static_cast<size_t>(ScreenID::Showroom)]->get_component<engine::GraphicRaycaster>()
           : nullptr;
+  // The launch screen's own root carries its clips and progress view; the intro
+  // objects sit beside it.
+  if (engine::GameObject* launch = v.screens[static_cast<size_t>(ScreenID::Applaunch)].get()) {
+    if (engine::GameObject* root = launch->find_child("Root"); root && root->get_component<engine::ClipPlayer>()) {
+      v.launch_screen = root;
+    }
+    auto& vp = main.vpv_ns;
+    if (engine::GameObject* g = launch->find_child("Intro/Player")) vp.vp = g->get_component<VideoPlayer>();
+    if (engine::GameObject* g = launch->find_child("Intro/Skip")) vp.go_vp_skip_button = g;
+    if (engine::GameObject* g = launch->find_child("Intro")) vp.go_vp_canvas = g;
+    if (engine::GameObject* g = launch->find_child("IntroCamera")) vp.go_vp_camera = g;
+  }
   v.applaunch_raycaster =
       v.screens[static_cast<size_t>(ScreenID::Applaunch)]
           ? v.screens[static_cast<size_t>(ScreenID::Applaunch)]->get_component<engine::GraphicRaycaster>()

@@ -7,9 +7,15 @@
 namespace Tovu {
 
 void ShellBackendServices::popup_save_progress_selection_open(std::shared_ptr<Data> data) {
-  server_data = std::move(data);
+  main_.pspsv_ns.server_data = std::move(data);
   main_.popup_open(PopupID::Save_Progress_Selection);
 }
+
+std::shared_ptr<Data> ShellBackendServices::popup_save_progress_selection_selected() {
+  return main_.pspsv_ns.selected_data;
+}
+
+void ShellBackendServices::popup_save_progress_selection_clear() { main_.pspsv_ns.selected_data.reset(); }
 
 void ShellBackendServices::popup_generic_open(PopupGenericOpenOptions options, PopupSubID sub_id) {
   main_.popup_generic_open(std::move(options), sub_id);

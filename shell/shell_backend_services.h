@@ -3,7 +3,7 @@
 // game's own popup and screen managers, its reload and its sign-in (MainSocial).
 // Installed as the server client's shell at start-up, in place of its stand-in.
 // The save-progress choice and the update popup open their popups by id; the
-// choice is read from selected_data, which that popup sets.
+// choice is read from the popup's state (Main::pspsv_ns), which a pick sets.
 
 #include <memory>
 
@@ -18,8 +18,8 @@ class ShellBackendServices final : public BackendShell {
   explicit ShellBackendServices(Main& main) : main_(main) {}
 
   void popup_save_progress_selection_open(std::shared_ptr<Data> server_data) override;
-  std::shared_ptr<Data> popup_save_progress_selection_selected() override { return selected_data; }
-  void popup_save_progress_selection_clear() override { selected_data.reset(); }
+  std::shared_ptr<Data> popup_save_progress_selection_selected() override;
+  void popup_save_progress_selection_clear() override;
   void popup_generic_open(PopupGenericOpenOptions options, PopupSubID sub_id) override;
   void popup_update_open(PopupUpdateOptions options) override;
   void popup_close_top() override;
@@ -29,10 +29,6 @@ class ShellBackendServices final : public BackendShell {
   void reload() override;
   void social_login(SocialLoginData::Provider provider, SocialLoginData::LoginCallback cb) override;
   void social_logout(SocialLoginData::Provider provider) override;
-
-  // The server's save data shown by the save-progress popup, and the player's pick.
-  std::shared_ptr<Data> server_data;
-  std::shared_ptr<Data> selected_data;
 
  private:
   Main& main_;

@@ -4,6 +4,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/template_schema.h"
 #include "shell/accessor_popup_generic.h"
+#include "shell/accessor_popup_views.h"
 #include "shell/accessor_reward.h"
 #include "shell/anim_controller_button.h"
 #include "shell/anim_controller_settings.h"
@@ -17,6 +18,7 @@
 #include "shell/monitor_and_display_values.h"
 #include "shell/text_components.h"
 #include "shell/tutorial_views.h"
+#include "shell/video_player.h"
 
 namespace Tovu {
 
@@ -24,6 +26,8 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   using K = engine::PropertyKind;
   registry.add<MHub_Button>();
   register_popup_generic_components(registry, schema);
+  register_popup_view_components(registry, schema);
+  registry.add<VideoPlayer>();
   registry.add<AnimationHelper>();
   registry.add<AnimationHelper_Set_ZWindow>();
   registry.add<Animator_Parameter_Set>();
@@ -42,6 +46,7 @@ void register_shell_components(engine::ComponentRegistry& registry, engine::Temp
   register_layout_components(registry, schema);
   register_reward_components(registry, schema);
   if (!schema) return;
+  schema->declare({"VideoPlayer", {{"clip", K::Text}, {"fallback_length", K::Number}}, {}, {}, {}});
   schema->declare({"MHub_Button", {{"config", K::Object}}, {"btn"}, {}, {}});
   schema->declare({"AnimationHelper", {}, {}, {}, {}});
   schema->declare({"AnimationHelper_Set_ZWindow", {}, {"zwindow_target"}, {}, {}});

@@ -42,7 +42,7 @@ struct World : ::testing::Test {
     }
     auto* anim = engine::GameObject::create("ScreenAnim");
     v.screen_puzzle_non_canvas_anim = anim->add_component<engine::ClipPlayer>();
-    v.screen_puzzle_non_canvas_anim->add_clip(clip("screen_applaunch_exit", 0.5f));
+    v.screen_puzzle_non_canvas_anim->add_clip(clip("screen_cinematic_exit", 0.5f));
     v.screen_puzzle_non_canvas_anim->add_clip(clip("screen_episode_main_enter", 0.25f));
 
     auto* popups = engine::GameObject::create("Popups");
@@ -130,44 +130,44 @@ using Popups = World;
 }  // namespace
 
 TEST_F(Screens, FirstSwitchRunsInitOnceInitOpenedAndSendsScreenOpenedTwice) {
-  record_screen("applaunch");
+  record_screen("cinematic");
   const Value before = main.input_state_json();
   bool called = false;
-  main.popup_switch_to_screen(ScreenID::Applaunch, true, true, false, [&] { called = true; });
+  main.popup_switch_to_screen(ScreenID::Cinematic, true, true, false, [&] { called = true; });
   EXPECT_TRUE(main.pv_ns.is_screen_switching);
   until_idle();
   EXPECT_TRUE(called);
-  EXPECT_EQ(main.pv_ns.active_screen_id, ScreenID::Applaunch);
+  EXPECT_EQ(main.pv_ns.active_screen_id, ScreenID::Cinematic);
   EXPECT_EQ(main.pv_ns.prev_screen_id, ScreenID::None);
   EXPECT_EQ(calls,
-            (std::vector<std::string>{"screen_applaunch_init_once", "screen_applaunch_init", "Screen_Opened Applaunch",
-                                      "screen_applaunch_opened", "Screen_Opened Applaunch"}));
-  EXPECT_TRUE(main.main_vars_s.screens[static_cast<size_t>(ScreenID::Applaunch)]->active_self());
+            (std::vector<std::string>{"screen_cinematic_init_once", "screen_cinematic_init", "Screen_Opened Cinematic",
+                                      "screen_cinematic_opened", "Screen_Opened Cinematic"}));
+  EXPECT_TRUE(main.main_vars_s.screens[static_cast<size_t>(ScreenID::Cinematic)]->active_self());
   // The global counter is back; only the screen's mask moved (Hud on).
   EXPECT_EQ(main.iv_ns.all_disabled, before["all_disabled"].get<int>());
   EXPECT_TRUE(main.input_is_enabled(MainInput::InputStateFor::Hud));
 }
 
 TEST_F(Screens, SecondVisitCallsOnlyInitAndSwitchingToTheActiveScreenDoesNothing) {
-  record_screen("applaunch");
+  record_screen("cinematic");
   record_screen("episode_main");
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   switch_to(ScreenID::Episode_Main);
-  switch_to(ScreenID::Applaunch);
-  EXPECT_EQ(count("screen_applaunch_init_once"), 1);
-  EXPECT_EQ(count("screen_applaunch_init"), 2);
-  EXPECT_EQ(count("screen_applaunch_pre_finit"), 1);
-  EXPECT_EQ(count("screen_applaunch_finit"), 1);
+  switch_to(ScreenID::Cinematic);
+  EXPECT_EQ(count("screen_cinematic_init_once"), 1);
+  EXPECT_EQ(count("screen_cinematic_init"), 2);
+  EXPECT_EQ(count("screen_cinematic_pre_finit"), 1);
+  EXPECT_EQ(count("screen_cinematic_finit"), 1);
   calls.clear();
   bool called = false;
-  main.popup_switch_to_screen(ScreenID::Applaunch, false, false, false, [&] { called = true; });
+  main.popup_switch_to_screen(ScreenID::Cinematic, false, false, false, [&] { called = true; });
   frames(30);
   EXPECT_FALSE(called);
   EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Screens, ExitClipLoadingAndEnterClipTakeTheirLengths) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   int n = 0;
   main.popup_switch_to_screen(ScreenID::Episode_Main, false, false, false);
   while (main.pv_ns.is_screen_switching && n < 600) {
@@ -246,9 +246,9 @@ TEST_F(Screens, LoadingClipFollowsTheLevelAndTheReason) {
 }
 
 TEST_F(Screens, BackKeyIsIgnoredWhileBlockedAndOtherwiseClosesOrAsksTheScreen) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   int back = 0;
-  main.call_registry().add_function<engine::Task>("screen_applaunch_back_clicked",
+  main.call_registry().add_function<engine::Task>("screen_cinematic_back_clicked",
                                                   std::function<engine::Task(Main&)>([&back](Main&) -> engine::Task {
                                                     ++back;
                                                     co_return;
@@ -278,7 +278,7 @@ TEST_F(Screens, BackKeyIsIgnoredWhileBlockedAndOtherwiseClosesOrAsksTheScreen) {
 }
 
 TEST_F(Popups, OverAnotherAndBackInOrderWithoutASecondPrepare) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   record_popup("settings");
   record_popup("information");
   const Value before = main.input_state_json();
@@ -314,7 +314,7 @@ TEST_F(Popups, OverAnotherAndBackInOrderWithoutASecondPrepare) {
 }
 
 TEST_F(Popups, DontBringPrevLeavesTheBelowOneInTheBack) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   record_popup("settings");
   const Value before = main.input_state_json();
   main.popup_open(PopupID::Settings);
@@ -337,8 +337,8 @@ TEST_F(Popups, DontBringPrevLeavesTheBelowOneInTheBack) {
 }
 
 TEST_F(Popups, TwoOpensInOneFrameKeepInputOffAndLoseFocusOnce) {
-  record_screen("applaunch");
-  switch_to(ScreenID::Applaunch);
+  record_screen("cinematic");
+  switch_to(ScreenID::Cinematic);
   main.pv_ns.is_hvgd_applied = true;
   const Value before = main.input_state_json();
   main.popup_open(PopupID::Settings);
@@ -348,8 +348,8 @@ TEST_F(Popups, TwoOpensInOneFrameKeepInputOffAndLoseFocusOnce) {
     frames(1);
   }
   until_idle();
-  EXPECT_EQ(count("screen_applaunch_on_focus_lost"), 1);
-  EXPECT_EQ(count("Screen_Closed Applaunch"), 1);
+  EXPECT_EQ(count("screen_cinematic_on_focus_lost"), 1);
+  EXPECT_EQ(count("Screen_Closed Cinematic"), 1);
   main.popup_close_top();
   main.popup_close_top();
   until_idle();
@@ -357,7 +357,7 @@ TEST_F(Popups, TwoOpensInOneFrameKeepInputOffAndLoseFocusOnce) {
 }
 
 TEST_F(Popups, ReferrerEmptyNamesTheBelowAbsentStaysAbsent) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   main.popup_open(PopupID::Settings, {}, {}, std::string());
   main.popup_open(PopupID::Information, {}, {}, std::string());
   main.popup_open(PopupID::Shop);
@@ -370,7 +370,7 @@ TEST_F(Popups, ReferrerEmptyNamesTheBelowAbsentStaysAbsent) {
 }
 
 TEST_F(Popups, LastCloseWaitsForTheSwitchAndTheRewardSequence) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   const Value before = main.input_state_json();
   main.popup_open(PopupID::Settings);
   until_idle();
@@ -386,7 +386,7 @@ TEST_F(Popups, LastCloseWaitsForTheSwitchAndTheRewardSequence) {
 }
 
 TEST_F(Popups, KillAllButTopWithOneChangesNothingWithTwoBalancesInput) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   const Value before = main.input_state_json();
   main.popup_open(PopupID::Settings);
   until_idle();
@@ -404,7 +404,7 @@ TEST_F(Popups, KillAllButTopWithOneChangesNothingWithTwoBalancesInput) {
 }
 
 TEST_F(Popups, AnIdWithoutCanvasIsDroppedWithInputGivenBack) {
-  switch_to(ScreenID::Applaunch);
+  switch_to(ScreenID::Cinematic);
   const Value before = main.input_state_json();
   for (PopupID id : {PopupID::None, PopupID::Max, PopupID::New_Task_Popup_ONLY_FOR_ANALYTICS}) {
     main.popup_open(id);
