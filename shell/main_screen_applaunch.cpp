@@ -115,6 +115,9 @@ engine::Task MainScreenAppLaunch::screen_applaunch_init() {
 engine::Task MainScreenAppLaunch::screen_applaunch_opened(Value) {
   Main& m = main();
   Log::info("[applaunch] opened");
+  // A second opening while the sequence runs (a switch back to this screen) must not
+  // run it twice: it would ask for consent twice.
+  if (!salv_ns.sequence.done()) co_return;
   salv_ns.sequence =
       engine::Engine::current().scheduler().start(screen_applaunch_opened_post(), &m, "screen_applaunch_opened_post");
   co_return;

@@ -30,6 +30,9 @@ engine::Task sample_co(Main& m, Sample sample) {
   bool done = false;
   m.popup_switch_to_screen(ScreenID::Episode_Main, false, false, true, [&done] { done = true; });
   while (!done) co_await engine::next_frame();
+  // The sample leaves the launch screen before its sequence ends: the bound values
+  // resume here as they would at that end.
+  m.values_refresh_resume();
   // The screens sample leaves the postponed HUD group to the priority engine; with
   // the engine held off, the popups sample applies it as the engine would.
   if (sample == Sample::Screens) co_return;
