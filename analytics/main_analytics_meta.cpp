@@ -17,6 +17,14 @@ using engine::Log;
 
 namespace {
 
+void set_asset_bundle_properties(Value& p, int32_t bundle_id, const std::string& name, int32_t type,
+                                 int32_t placement) {
+  p["asset_bundle_id"] = bundle_id;
+  p["asset_bundle_name"] = name;
+  p["asset_bundle_type"] = type;
+  p["asset_bundle_placement"] = placement;
+}
+
 // Episode, task and decoration events: "_core" for the main track, "_event" for
 // the others (the game passes only Core).
 std::string with_track(const char* base, Data::LevelProgressType coe) {
@@ -381,20 +389,14 @@ void MainAnalytics::analytics_message_asset_bundle_complete(int32_t bundle_id, c
 void MainAnalytics::analytics_asset_bundle_start(int32_t bundle_id, const std::string& name, int32_t type,
                                                  int32_t placement) {
   Value p = analytics_prepare_user_properties();
-  p["asset_bundle_id"] = bundle_id;
-  p["asset_bundle_name"] = name;
-  p["asset_bundle_type"] = type;
-  p["asset_bundle_placement"] = placement;
+  set_asset_bundle_properties(p, bundle_id, name, type, placement);
   analytics_send_event("asset_bundle_start", p);
 }
 
 void MainAnalytics::analytics_asset_bundle_complete(int32_t bundle_id, const std::string& name, int32_t type,
                                                     int32_t placement, float duration_secs, float size_mbytes) {
   Value p = analytics_prepare_user_properties();
-  p["asset_bundle_id"] = bundle_id;
-  p["asset_bundle_name"] = name;
-  p["asset_bundle_type"] = type;
-  p["asset_bundle_placement"] = placement;
+  set_asset_bundle_properties(p, bundle_id, name, type, placement);
   p["duration_in_secs"] = duration_secs;
   p["amount_in_mbytes"] = size_mbytes;
   analytics_send_event("asset_bundle_complete", p);
