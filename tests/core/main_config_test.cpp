@@ -354,11 +354,13 @@ class MainConfigFetchTest : public MainConfigTest {
     return m;
   }
   // Frames of dt seconds (real and unscaled) until done holds; between frames the
-  // test waits briefly for socket activity instead of spinning.
+  // test waits briefly for socket activity instead of spinning. While a request is
+  // in flight no time passes, so a slow loopback on a loaded machine cannot push
+  // the retry checks past their bounds.
   bool run_until(const std::function<bool()>& done, double dt = 0.1, int max_frames = 2000) {
     for (int i = 0; i < max_frames && !done(); ++i) {
       http->wait_for_activity(5);
-      eng.step_frame(dt);
+      eng.step_frame(http->running_count() > 0 ? 0.0 : dt);
     }
     return done();
   }
