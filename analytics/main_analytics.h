@@ -150,6 +150,8 @@ class MainAnalytics {
     std::vector<uint8_t> recording;
     // The open spend record (MainAnalyticsSpend): property name to value.
     Value spend_p = Value::object();
+    // From a spend's start to its end (spends do not nest).
+    bool spend_open = false;
     // Keyed by popup id name, "_" and sub id name ("Settings_None").
     std::map<std::string, AnalyticsScreenAndPopupInfo> popups;
     std::map<ScreenID, AnalyticsScreenAndPopupInfo> screens;

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "game/main.h"
 
 namespace Tovu {
+
+using engine::Log;
 
 namespace {
 
@@ -87,6 +93,42 @@ const char* gained_key(GameVirtualItem tracked) {
   return nullptr;
 }
 
+// The loaded level's index while the puzzle screen is active.
+std::optional<int32_t> puzzle_level_index(Main& m) {
+  if (m.pv_ns.active_screen_id != ScreenID::Puzzle) return std::nullopt;
+  return m.spv_ns.board.pld.level_index;
+}
+
+// Each distinct message once per run: the data behind it is the same every time.
+void log_once(const std::string& message) {
+  static std::set<std::string> logged;
+  if (logged.insert(message).second) Log::warning(message);
+}
+
+std::string string_member(const Value& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The store's receipt record {Store, TransactionID, Payload} and, inside Payload,
+// {json, signature}. The texts go only into the event map, never to a log.
+void add_receipt_keys(Value& p, const std::string& receipt_str) {
+  const Value receipt = Value::parse(receipt_str, nullptr, false);
+  if (!receipt.is_object() || !receipt.contains("Store") || !receipt.contains("TransactionID")) {
+    Log::warning("[analytics] a purchase receipt is not a receipt record; its keys are left out");
+    return;
+  }
+  p["transaction_id"] = string_member(receipt, "TransactionID");
+  p["receipt_store"] = string_member(receipt, "Store");
+  const std::string payload = string_member(receipt, "Payload");
+  p["receipt_payload"] = payload;
+  const Value android = Value::parse(payload, nullptr, false);
+  if (android.is_object()) {
+    p["receipt_payload_android_json"] = string_member(android, "json");
+    p["receipt_payload_android_signature"] = string_member(android, "signature");
+  }
+}
+
 }  // namespace
 
 Main& MainAnalyticsSpend::main() { return static_cast<Main&>(*this); }
@@ -112,7 +154,9 @@ void MainAnalyticsSpend::analytics_message_spend_start(GameCurrency currency, in
                                                        int32_t purchase_variant, int32_t purchase_version,
                                                        PurchaseSource p_source, RewardId reward_id) {
   Value& p = main().av_ns.spend_p;
-  p = Value::object();
+  if (main().av_ns.spend_open) Log::warning("[analytics] a spend started inside an open spend replaces it");
+  main().av_ns.spend_open = true;
+  p = main().analytics_prepare_user_properties();
   const bool purchase = p_source != PurchaseSource::NONE;
   if (!purchase) p["purchase_id"] = static_cast<int32_t>(reward_id);
   const auto& data = main().ds.data;
@@ -123,6 +167,11 @@ void MainAnalyticsSpend::analytics_message_spend_start(GameCurrency currency, in
         r.trx_spent = add_clamped(r.trx_spent, 1);
         r.amount_spent = add_clamped(r.amount_spent, cost);
       });
+      if (currency == GameCurrency::Realcurrency) {
+        const int32_t total =
+            Data::Analytics::get_currency_tracking_record(data->analytics.currencies, currency).amount_spent;
+        main().analytics_message_io14_conversion_value(spend_bucket(total), SPEND_BUCKET_SHIFT, SPEND_BUCKET_BITS);
+      }
     }
     p["purchase_source"] = static_cast<int32_t>(p_source);
     p["purchase_id"] = purchase_id;
@@ -141,6 +190,19 @@ void MainAnalyticsSpend::analytics_message_spend_start(GameCurrency currency, in
     p[k.amount_key] = 0;
     p[k.total_key] = purchase ? r.amount_p : r.amount_r;
   }
+  const auto total = [&](GameVirtualItem v) {
+    const TrackingRecord& r = Data::Analytics::get_resource_tracking_record(a.resources, v);
+    return purchase ? r.amount_p : r.amount_r;
+  };
+  p["showroom_elements_p"] = {{"unlocked_category_ids", Value::array()},
+                              {"unlocked_subcategory_ids", Value::array()},
+                              {"unlocked_showroom_items", Value::array()},
+                              {"showroom_items", Value::array()}};
+  p["total_showroom_elements_p"] = {
+      {"total_unlocked_categories", total(GameVirtualItem::Showroom_Category_Unlock)},
+      {"total_unlocked_subcategories", total(GameVirtualItem::Showroom_Subcategory_Unlock)},
+      {"total_unlocked_showroom_items", total(GameVirtualItem::Showroom_Item_Unlock)},
+      {"total_showroom_items", total(GameVirtualItem::Showroom_Item)}};
 }
 
 void MainAnalyticsSpend::analytics_message_spend_currency_gained(GameCurrency currency, int32_t amount,
@@ -152,6 +214,15 @@ void MainAnalyticsSpend::analytics_message_spend_currency_gained(GameCurrency cu
     });
   }
   Value& p = main().av_ns.spend_p;
+  if (result_of_spent_or_reward && currency == GameCurrency::Gems) {
+    if (const auto level = puzzle_level_index(main()); level && main().ds.data) {
+      auto& a = main().ds.data->analytics;
+      p["total_diamonds_inlevel_p"] = a.get_amount_gems_purchased_for_level_index(*level);
+      a.inc_amount_gems_purchased_for_level_index(*level);
+      p["amount_diamonds_p"] = amount;
+      return;
+    }
+  }
   switch (currency) {
     case GameCurrency::Coin: p["amount_coins_p"] = amount; break;
     case GameCurrency::Money: p["amount_money_p"] = amount; break;
@@ -170,6 +241,20 @@ void MainAnalyticsSpend::analytics_message_spend_virtual_item_gained(GameVirtual
     });
   }
   Value& p = main().av_ns.spend_p;
+  if (result_of_spent_or_reward && vi == GameVirtualItem::Extramoves && main().ds.data) {
+    if (const auto level = puzzle_level_index(main())) {
+      auto& a = main().ds.data->analytics;
+      p["level_numtrx_extramoves_p"] = a.get_numtrx_extra_moves_for_level_index(*level);
+      a.inc_numtrx_extra_moves_for_level_index(*level);
+    }
+  }
+  const auto showroom_item = [&](const char* list) {
+    if (!main().economy_get_item(id)) {
+      log_once("[analytics] showroom id " + std::to_string(id) + " has no economy item; left out of the spend");
+      return;
+    }
+    p["showroom_elements_p"][list].push_back(main().analytics_showroom_item_helper(id).to_value());
+  };
   switch (tracked) {
     case GameVirtualItem::Showroom_Category_Unlock:
       p["showroom_elements_p"]["unlocked_category_ids"].push_back(id);
@@ -177,10 +262,8 @@ void MainAnalyticsSpend::analytics_message_spend_virtual_item_gained(GameVirtual
     case GameVirtualItem::Showroom_Subcategory_Unlock:
       p["showroom_elements_p"]["unlocked_subcategory_ids"].push_back(id);
       return;
-    case GameVirtualItem::Showroom_Item_Unlock:
-      p["showroom_elements_p"]["unlocked_showroom_item_ids"].push_back(id);
-      return;
-    case GameVirtualItem::Showroom_Item: p["showroom_elements_p"]["showroom_item_ids"].push_back(id); return;
+    case GameVirtualItem::Showroom_Item_Unlock: showroom_item("unlocked_showroom_items"); return;
+    case GameVirtualItem::Showroom_Item: showroom_item("showroom_items"); return;
     default: break;
   }
   const char* key = gained_key(tracked);
@@ -191,23 +274,85 @@ void MainAnalyticsSpend::analytics_message_spend_virtual_item_gained(GameVirtual
 }
 
 void MainAnalyticsSpend::analytics_message_spend_end(bool result_of_spent_or_reward, double amount,
-                                                     const std::string& iso_currency, const std::string&) {
-  main().ds.save(true);
-  Value& p = main().av_ns.spend_p;
-  if (result_of_spent_or_reward && int_member(p, "currency_id") == static_cast<int32_t>(GameCurrency::Realcurrency)) {
-    p["iso_currency"] = iso_currency;
-    p["amount_spent_iso_currency"] = amount;
+                                                     const std::string& iso_currency, const std::string& receipt_str) {
+  Main& m = main();
+  m.ds.save(true);
+  m.av_ns.spend_open = false;
+  Value& p = m.av_ns.spend_p;
+  if (!result_of_spent_or_reward) {
+    analytics_reward();
+  } else if (int_member(p, "currency_id") == static_cast<int32_t>(GameCurrency::Realcurrency)) {
+    analytics_purchase(receipt_str, amount, iso_currency);
+  } else {
+    analytics_virtual_currency_spend();
   }
 }
 
+void MainAnalyticsSpend::analytics_purchase(const std::string& receipt_str, double amount,
+                                            const std::string& iso_currency) {
+  Main& m = main();
+  Value& p = m.av_ns.spend_p;
+  p["iso_currency"] = iso_currency;
+  p["amount_spent_iso_currency"] = amount;
+  if (!receipt_str.empty()) add_receipt_keys(p, receipt_str);
+  m.analytics_send_event("purchase", p);
+  m.mmp_send_purchase_event(amount, iso_currency);
+}
+
+void MainAnalyticsSpend::analytics_virtual_currency_spend() {
+  main().analytics_send_event("virtual_currency_spend", main().av_ns.spend_p);
+}
+
+void MainAnalyticsSpend::analytics_reward() { main().analytics_send_event("reward", main().av_ns.spend_p); }
+
 void MainAnalyticsSpend::analytics_purchase_failed(const std::string& transaction_id, double amount,
                                                    const std::string& iso_currency, const std::string& reason) {
-  Value p = Value::object();
+  Value p = main().analytics_prepare_user_properties();
   p["transaction_id"] = transaction_id;
   p["iso_currency"] = iso_currency;
   p["amount_spent_iso_currency"] = amount;
   p["purchase_fail_reason"] = reason;
-  main().analytics_send_event("purchase_failed", main().analytics_prepare_user_properties(std::move(p)));
+  main().analytics_send_event("purchase_fail", p);
+}
+
+void MainAnalyticsSpend::analytics_message_io14_conversion_value(uint8_t conversion_value, uint8_t shiftl_amount,
+                                                                 uint8_t num_bits) {
+  Main& m = main();
+  if (!m.ds.data) return;
+  uint8_t& stored = m.ds.data->conversion_value;
+  const uint8_t old = stored;
+  const auto mask = static_cast<uint8_t>((((1u << num_bits) & 0xFFu) - 1u) << shiftl_amount);
+  const auto now = static_cast<uint8_t>((old & ~mask) | (conversion_value << shiftl_amount));
+  stored = now;
+  if (now != 0 && now == old) {
+    Log::info("[ios14-conversion] Skipped sending to ad-network, because conversion value is still: " +
+              std::to_string(now));
+    Log::info(conversion_bit_line(now));
+    return;
+  }
+  m.ds.save(false);
+  Log::info("[ios14-conversion] Updated conversion_value: " + std::to_string(now));
+  Log::info(conversion_bit_line(now));
+  const int32_t days = m.analytics_helper_calendar_days_after_install();
+  if (days >= 1) {
+    Log::info("[ios14-conversion] Skipped sending to ad-network, because days from install is: " +
+              std::to_string(days));
+    return;
+  }
+  m.mmp_ios_update_conversion_value(stored);
+}
+
+uint8_t MainAnalyticsSpend::spend_bucket(int32_t amount_spent) {
+  return amount_spent <= 199 ? 1 : amount_spent <= 399 ? 2 : 3;
+}
+
+std::string MainAnalyticsSpend::conversion_bit_line(uint8_t value) {
+  std::string line = "[ios14-conversion]     [";
+  for (int bit = 5; bit >= 0; --bit) {
+    line += ((value >> bit) & 1) ? '1' : '0';
+    if (bit == 2) line += ' ';
+  }
+  return line + "]";
 }
 
 }  // namespace Tovu

@@ -7,7 +7,13 @@
 // and purchase id of a payment from it.
 //
 // Called by the economy's payment and grant operations, in the order start, items,
-// end. The analytics events built from the record come with the spend tracking.
+// end. The end builds "reward", "virtual_currency_spend" or "purchase" (which also
+// goes to the attribution service) from the record; a failed store purchase builds
+// "purchase_fail". Receipts only ever go into the (discarded) event map.
+//
+// The conversion value, one saved byte for ad-network attribution, is written here
+// too: the spend bucket (bits 4-5) when real money is spent, the core level bucket
+// (bits 0-3) by the level flow.
 
 #include <cstdint>
 #include <string>
@@ -37,9 +43,24 @@ class MainAnalyticsSpend {
                                                    bool result_of_spent_or_reward, int32_t id);
   void analytics_message_spend_end(bool result_of_spent_or_reward, double amount, const std::string& iso_currency,
                                    const std::string& receipt_str);
+  // The real-money close: price, currency code and the receipt's keys.
+  void analytics_purchase(const std::string& receipt_str, double amount, const std::string& iso_currency);
+  void analytics_virtual_currency_spend();
+  void analytics_reward();
   // A store purchase that failed or was cancelled.
   void analytics_purchase_failed(const std::string& transaction_id, double amount, const std::string& iso_currency,
                                  const std::string& reason);
+
+  // Writes conversion_value into the num_bits wide field at shiftl_amount of the
+  // saved byte (not clipped to the field) and offers the byte to the platform's
+  // update on the day of installation.
+  void analytics_message_io14_conversion_value(uint8_t conversion_value, uint8_t shiftl_amount, uint8_t num_bits);
+  static constexpr uint8_t SPEND_BUCKET_SHIFT = 4;
+  static constexpr uint8_t SPEND_BUCKET_BITS = 2;
+  // 1 up to 199, 2 up to 399, 3 from 400 (configuration costs, not store prices).
+  static uint8_t spend_bucket(int32_t amount_spent);
+  // "[ios14-conversion]     [bbbb bb]": bits 5..2, a blank, bits 1..0.
+  static std::string conversion_bit_line(uint8_t value);
 
  private:
   Main& main();

@@ -58,6 +58,8 @@ class MainMMP {
   int32_t mmp_get_tracking_auth_status();
   void mmp_get_tracking_auth_consent(std::function<void(int32_t)> callback);
   void mmp_set_device_pn_token(const std::string& token);
+  // The platform's ad-network conversion-value update: none on this platform.
+  void mmp_ios_update_conversion_value(int32_t) {}
 
   // The install-data listener.
   void mmp_on_conversion_data_success(const std::string& raw);

@@ -95,6 +95,13 @@ class CallRegistry {
     add_handler(name, make_handler<R, Args...>(name, std::move(fn)));
   }
 
+  // Puts fn in place of whatever that name calls (tests that observe calls by name).
+  template <class R, class... Args>
+  void replace_function(std::string name, std::function<R(Target&, Args...)> fn) {
+    handlers_.erase(name);
+    add_function<R, Args...>(std::move(name), std::move(fn));
+  }
+
   bool contains(std::string_view name) const { return handlers_.find(std::string(name)) != handlers_.end(); }
   size_t size() const { return handlers_.size(); }
 

@@ -21,6 +21,7 @@
 #include "analytics/main_analytics_spend.h"
 #include "analytics/main_facebook_sdk.h"
 #include "analytics/main_mmp.h"
+#include "analytics/main_support_desk.h"
 #include "core/call_registry.h"
 #include "core/datastore.h"
 #include "core/game_currency.h"
@@ -109,6 +110,7 @@ class Main final : public MainConfig,
                    public MainAnalyticsSpend,
                    public MainMMP,
                    public MainFacebookSdk,
+                   public MainSupportDesk,
                    public MainEconomy,
                    public MainEpisodes,
                    public MainScreenMeta,

@@ -4,9 +4,11 @@
 
 #include "core/release_once.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/platform/url_opener.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "game/main.h"
 #include "shell/accessor_popup_base.h"
@@ -135,6 +137,82 @@ engine::Task MainPopupGeneric::popup_change_name_anim_reset_co(Accessor_PopupGen
 
 // ---------------------------------------------------------------- Information
 
+namespace {
+constexpr const char* HELP_ARTICLES = "help/articles";
+// What the account mode shows and the help mode hides, and the other way round.
+constexpr const char* ACCOUNT_PARTS[] = {"Icon", "Body", "PrivacyPolicy", "TermsOfService", "DeleteAccount"};
+constexpr const char* HELP_PARTS[] = {"Articles", "Version"};
+
+engine::GameObject* information_panel(const Main& m) {
+  const auto index = static_cast<size_t>(PopupID::Information);
+  if (index >= m.main_vars_s.popup_canvases.size() || !m.main_vars_s.popup_canvases[index]) return nullptr;
+  return m.main_vars_s.popup_canvases[index]->find_child("Root/Panel");
+}
+
+void set_child_text(engine::GameObject* object, const std::string& text) {
+  if (!object) return;
+  if (auto* t = object->get_component_in_children<engine::Text>(true)) t->set_text(text);
+}
+}  // namespace
+
+void MainPopupGeneric::popup_information_open_help(const Value& metadata, std::function<void()> closed) {
+  // An earlier help window that never reported its close ends now.
+  if (auto previous = std::exchange(pgv_ns.help_closed, nullptr)) previous();
+  pgv_ns.help_closed = std::move(closed);
+  Value data = {{"help", true}};
+  const Value* custom =
+      metadata.is_object() && metadata.contains("HSCUSTOMMETADATAKEY") ? &metadata.at("HSCUSTOMMETADATAKEY") : nullptr;
+  if (custom && custom->is_object() && custom->contains("app_version") && custom->at("app_version").is_string()) {
+    data["version"] = custom->at("app_version");
+  }
+  main().popup_open(PopupID::Information, std::move(data), {}, "Settings");
+}
+
+std::string MainPopupGeneric::popup_information_help_text(const std::string& articles_json) {
+  const Value doc = Value::parse(articles_json, nullptr, false);
+  if (!doc.is_object() || !doc.contains("articles") || !doc.at("articles").is_array()) {
+    Log::error("[popup] help articles do not parse");
+    return "";
+  }
+  std::string text;
+  for (const Value& a : doc.at("articles")) {
+    if (!a.is_object() || !a.contains("title") || !a.contains("text") || !a.at("title").is_string() ||
+        !a.at("text").is_string()) {
+      Log::warning("[popup] a help article without title or text is left out");
+      continue;
+    }
+    if (!text.empty()) text += "\n\n";
+    text += "<b>" + engine::escape_rich_text(a.at("title").get<std::string>()) + "</b>\n" +
+            engine::escape_rich_text(a.at("text").get<std::string>());
+  }
+  return text;
+}
+
+void MainPopupGeneric::popup_information_prepare(Value data) {
+  engine::GameObject* panel = information_panel(main());
+  if (!panel) return;
+  const bool help = data.is_object() && data.value("help", false);
+  for (const char* name : ACCOUNT_PARTS) {
+    if (auto* o = panel->find_child(name)) o->set_active(!help);
+  }
+  for (const char* name : HELP_PARTS) {
+    if (auto* o = panel->find_child(name)) o->set_active(help);
+  }
+  set_child_text(panel->find_child("Header"), help ? "Help & Support" : "Information");
+  if (!help) return;
+  const auto articles = engine::Engine::current().files().read_resource_text(HELP_ARTICLES);
+  if (!articles) Log::error("[popup] help articles \"" + std::string(HELP_ARTICLES) + "\" are missing");
+  set_child_text(panel->find_child("Articles"), articles ? popup_information_help_text(*articles) : "");
+  const std::string version = data.contains("version") && data.at("version").is_string()
+                                  ? "Version " + data.at("version").get<std::string>()
+                                  : std::string();
+  set_child_text(panel->find_child("Version"), version);
+}
+
+void MainPopupGeneric::popup_information_closed() {
+  if (auto closed = std::exchange(pgv_ns.help_closed, nullptr)) closed();
+}
+
 void MainPopupGeneric::on_popup_information_close_clicked() {
   main().popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
 }
@@ -260,6 +338,8 @@ void add_call(CallRegistry<Main>& calls, const char* name, R (MainPopupGeneric::
 
 void MainPopupGeneric::register_popup_generic_calls(CallRegistry<Main>& calls) {
   add_call(calls, "popup_generic_prepare", &MainPopupGeneric::popup_generic_prepare);
+  add_call(calls, "popup_information_prepare", &MainPopupGeneric::popup_information_prepare);
+  add_call(calls, "popup_information_closed", &MainPopupGeneric::popup_information_closed);
   add_call(calls, "on_popup_information_close_clicked", &MainPopupGeneric::on_popup_information_close_clicked);
   add_call(calls, "on_popup_information_privacy_policy_clicked",
            &MainPopupGeneric::on_popup_information_privacy_policy_clicked);

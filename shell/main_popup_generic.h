@@ -15,6 +15,7 @@
 // the server has answered, released exactly once by whichever side comes first.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ class MainPopupGeneric {
     // The account deletion's lock on all input, from its confirmation to the
     // deletion task that takes it.
     std::shared_ptr<ReleaseOnce> deletion_lock;
+    // Set while Information shows the help articles: called once when it closes.
+    std::function<void()> help_closed;
   };
   PopupGenericVarsNonSerializable pgv_ns;
 
@@ -70,6 +73,14 @@ class MainPopupGeneric {
   void popup_generic_prepare(Value data);
   engine::Task popup_change_name_anim_reset_co(Accessor_PopupGeneric* view);
 
+  // Information in its help mode: the shipped help articles ("help/articles") in
+  // place of the account texts; closed is called once when the popup closes.
+  void popup_information_open_help(const Value& metadata, std::function<void()> closed);
+  // Lays the popup out for its data ({"help": true, "version": text} or none).
+  void popup_information_prepare(Value data);
+  void popup_information_closed();
+  // The help articles as one rich text ("" with an error line when unreadable).
+  static std::string popup_information_help_text(const std::string& articles_json);
   void on_popup_information_close_clicked();
   void on_popup_information_privacy_policy_clicked();
   void on_popup_information_tos_clicked();

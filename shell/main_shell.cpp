@@ -24,7 +24,7 @@ Main& MainShell::main() { return static_cast<Main&>(*this); }
 void MainShell::main_start() {
   Main& m = main();
   Log::info("[main] start");
-  // Support-desk start-up (a frame task) joins here once the support desk exists.
+  m.helpshift_init_once();
   main_report_launch_stage(MainVars::AnalyticsAppLaunchStage::MAIN_START, Util::msecs_since_launch());
   // The drag threshold is in pixels: widen it once by the screen's density.
   if (auto* ui = engine::UiSystem::current()) {

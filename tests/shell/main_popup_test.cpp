@@ -84,8 +84,9 @@ struct World : ::testing::Test {
 
   // Records the by-name calls, in order, with their name.
   void record(const std::string& name) {
-    main.call_registry().add_function<void>(name,
-                                            std::function<void(Main&)>([this, name](Main&) { calls.push_back(name); }));
+    // In place of a real handler where there is one: the test watches the order only.
+    main.call_registry().replace_function<void>(
+        name, std::function<void(Main&)>([this, name](Main&) { calls.push_back(name); }));
   }
   void record_screen(const std::string& id) {
     for (const char* step : {"init_once", "init", "pre_finit", "finit", "opened", "on_focus", "on_focus_lost"}) {
