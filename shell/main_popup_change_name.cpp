@@ -87,9 +87,7 @@ std::string MainPopupChangeName::change_name_confirm_message(const std::string& 
   return "Your name will be:\n<size=120%>" + engine::escape_rich_text(name);
 }
 
-int32_t MainPopupChangeName::name_change_count() const {
-  return main().tv_ns.change_times_remote.name_change_count;
-}
+int32_t MainPopupChangeName::name_change_count() const { return main().tv_ns.change_times_remote.name_change_count; }
 
 namespace {
 
@@ -111,7 +109,8 @@ void MainPopupChangeName::popup_change_name_prepare() {
   if (!view) return;
   const int32_t count = name_change_count();
   // The first name cannot be dismissed.
-  if (auto* base = change_name_view<Accessor_PopupBase>(m)) base->btn_close = count == 1 ? nullptr : view->btn_close.get();
+  if (auto* base = change_name_view<Accessor_PopupBase>(m))
+    base->btn_close = count == 1 ? nullptr : view->btn_close.get();
   if (view->btn_close) view->btn_close->game_object().set_active(count != 1);
   const std::string name = m.ds.data ? m.ds.data->settings.name.value_or("") : "";
   if (!name.empty() && view->name_field) view->name_field->set_text(name, false);
@@ -130,7 +129,7 @@ void MainPopupChangeName::popup_change_name_prepare() {
 void MainPopupChangeName::on_popup_change_name_confirm_clicked() {
   Main& m = main();
   auto* view = change_name_view<Accessor_PopupChangeName>(m);
-  const std::string typed = view && view->name_field ? view->name_field->text()
+  const std::string typed = view && view->name_field  ? view->name_field->text()
                             : view && view->name_text ? view->name_text->text()
                                                       : std::string();
   const std::string name = trim_name(typed);

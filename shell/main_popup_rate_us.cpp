@@ -124,8 +124,7 @@ void MainPopupRateUs::register_popup_rate_us_calls(CallRegistry<Main>& calls) {
   add_call(calls, "on_popup_rateus_1_4_stars_clicked", &MainPopupRateUs::on_popup_rateus_1_4_stars_clicked);
   add_call(calls, "on_popup_rateus_close_clicked", &MainPopupRateUs::on_popup_rateus_close_clicked);
   add_call(calls, "on_popup_rateus_thanks_close_clicked", &MainPopupRateUs::on_popup_rateus_thanks_close_clicked);
-  add_call(calls, "on_popup_rateus_thanks_continue_clicked",
-           &MainPopupRateUs::on_popup_rateus_thanks_continue_clicked);
+  add_call(calls, "on_popup_rateus_thanks_continue_clicked", &MainPopupRateUs::on_popup_rateus_thanks_continue_clicked);
 }
 
 }  // namespace Tovu

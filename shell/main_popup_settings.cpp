@@ -254,10 +254,10 @@ void MainPopupSettings::settings_social_clicked(int32_t provider) {
 engine::Task MainPopupSettings::settings_link_co(int32_t provider) {
   Main& m = main();
   engine::Task body = m.backend_link_co(static_cast<Provider>(provider), std::nullopt);
-  engine::Task op = m.backend_op(std::move(body),
-                                 [](bool, std::optional<std::string>, std::shared_ptr<MainBackend::BackendResponseData>,
-                                    BackendHttpStatus) {},
-                                 false);
+  engine::Task op = m.backend_op(
+      std::move(body),
+      [](bool, std::optional<std::string>, std::shared_ptr<MainBackend::BackendResponseData>, BackendHttpStatus) {},
+      false);
   co_await op;
   popup_settings_social_login_refresh();
   m.input_enable_all();

@@ -54,13 +54,14 @@ bool MainPopupUpdate::update_open_store_page() {
   return main().main_open_url(url);
 }
 
-bool MainPopupUpdate::update_shows_forced(const data_record::NewVersionAvailableData& nv, bool options_forced, bool store_page) {
+bool MainPopupUpdate::update_shows_forced(const data_record::NewVersionAvailableData& nv, bool options_forced,
+                                          bool store_page) {
   // A player who cannot reach a store cannot be held to update.
   return (nv.is_forced || options_forced) && store_page;
 }
 
-bool MainPopupUpdate::update_offer_rule(const data_record::NewVersionAvailableData& nv, int32_t running_build, int32_t now_ut,
-                                        bool store_page) {
+bool MainPopupUpdate::update_offer_rule(const data_record::NewVersionAvailableData& nv, int32_t running_build,
+                                        int32_t now_ut, bool store_page) {
   if (nv.new_version_code <= running_build) return false;
   if (update_shows_forced(nv, false, store_page)) return true;
   return MainPopupRateUs::utc_days_between(nv.last_shown_at_ut, now_ut) != 0;
@@ -118,8 +119,9 @@ void MainPopupUpdate::popup_update_rewards_prepare() {
   Main& m = main();
   auto* view = popup_view<Accessor_PopupUpdateRewards>(m, PopupID::Update_Rewards);
   if (!view || !view->txt_description || !m.ds.data) return;
-  view->txt_description->set_text(
-      m.sv_replace_vars(m.ds.data->new_version_available_data.release_notes.value_or("")));
+  // Without notes from the server the layout's own text stays.
+  const std::string notes = m.ds.data->new_version_available_data.release_notes.value_or("");
+  if (!notes.empty()) view->txt_description->set_text(m.sv_replace_vars(notes));
 }
 
 void MainPopupUpdate::on_popup_update_rewards_claim_clicked() {

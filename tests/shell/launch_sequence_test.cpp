@@ -71,7 +71,8 @@ TEST_F(Launch, FirstStartAsksConsentOffersGoogleAndPlaysTheIntroBeforeTheEpisode
   ASSERT_TRUE(m.vpv_ns.vp);
 
   m.on_screen_applaunch_play_clicked();
-  ASSERT_TRUE(run_until([&] { return m.salv_ns.intro == MainScreenAppLaunch::ScreenAppLaunchVarsNonSerializable::Intro::Playing; }));
+  ASSERT_TRUE(run_until(
+      [&] { return m.salv_ns.intro == MainScreenAppLaunch::ScreenAppLaunchVarsNonSerializable::Intro::Playing; }));
   EXPECT_EQ(stages(), (Stages{400, 1100, 500, 600, 1200, 1500, 1600, 1700}));
   EXPECT_EQ(display_awake, (std::vector<bool>{true}));
   // A tap shows the skip button, which ends the intro.
@@ -79,7 +80,8 @@ TEST_F(Launch, FirstStartAsksConsentOffersGoogleAndPlaysTheIntroBeforeTheEpisode
   m.on_main_vp_clicked();
   EXPECT_TRUE(m.vpv_ns.go_vp_skip_button->active_self());
   m.on_main_vp_skip_clicked();
-  ASSERT_TRUE(run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && !m.pv_ns.is_screen_switching; }));
+  ASSERT_TRUE(
+      run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && !m.pv_ns.is_screen_switching; }));
   EXPECT_EQ(stages(), (Stages{400, 1100, 500, 600, 1200, 1500, 1600, 1700, 1800, 1900}));
   EXPECT_TRUE(m.ds.data->is_intro_seen);
   EXPECT_EQ(display_awake, (std::vector<bool>{true, false}));
@@ -98,7 +100,8 @@ TEST_F(Launch, ALaterStartDropsTheVideoAtOnceAndClosesInPreFinit) {
   ASSERT_TRUE(run_until([&] { return waiting_for_play(); }));
   EXPECT_EQ(m.salv_ns.layout, "Google");
   m.on_screen_applaunch_play_clicked();
-  ASSERT_TRUE(run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && !m.pv_ns.is_screen_switching; }));
+  ASSERT_TRUE(
+      run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && !m.pv_ns.is_screen_switching; }));
   // 1500 and 1600 come from pre_finit, after the switch began.
   EXPECT_EQ(stages(), (Stages{400, 1100, 1200, 1500, 1600, 1900}));
   EXPECT_TRUE(display_awake.empty());
@@ -111,7 +114,8 @@ TEST_F(Launch, AReloadShowsNoButtonsAndDoesNotWaitForPlay) {
   preloader.is_reloading = true;
   Preloader::instance = &preloader;
   Main& m = start();
-  ASSERT_TRUE(run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && !m.pv_ns.is_screen_switching; }));
+  ASSERT_TRUE(
+      run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && !m.pv_ns.is_screen_switching; }));
   EXPECT_EQ(m.salv_ns.layout, "None");
   EXPECT_FALSE(m.main_vars_s.launch_screen->find_child("Content/Buttons")->active_self());
   EXPECT_EQ(stages(), (Stages{400, 1100, 1200, 1500, 1600, 1900}));
@@ -187,7 +191,8 @@ TEST_F(Launch, AMigratedSaveShowsItsGemsBeforeTheButtons) {
   auto* view = m.main_vars_s.popup_canvases[static_cast<size_t>(PopupID::User_Migration)]
                    ->get_component_in_children<Accessor_PopupUserMigration>(true);
   ASSERT_TRUE(view && view->txt_total_amount);
-  const int32_t total = m.ds.um_ns->diamond_fixed + m.ds.um_ns->diamond_from_levels + m.ds.um_ns->diamond_from_purchases;
+  const int32_t total =
+      m.ds.um_ns->diamond_fixed + m.ds.um_ns->diamond_from_levels + m.ds.um_ns->diamond_from_purchases;
   EXPECT_EQ(view->txt_total_amount->text(), "<sprite name=\"Gem\">" + std::to_string(total));
   // A row without gems is hidden.
   EXPECT_EQ(m.ds.um_ns->diamond_from_levels, 0);
@@ -207,7 +212,8 @@ TEST_F(Launch, TheProgressSliderNeverShowsLessThanItsFloor) {
     float p;
     float shown;
   };
-  for (const Case c : {Case{0.0f, 0.066f}, Case{0.03f, 0.066f}, Case{0.066f, 0.066f}, Case{0.5f, 0.5f}, Case{1.0f, 1.0f}}) {
+  for (const Case c :
+       {Case{0.0f, 0.066f}, Case{0.03f, 0.066f}, Case{0.066f, 0.066f}, Case{0.5f, 0.5f}, Case{1.0f, 1.0f}}) {
     m.screen_applaunch_show_progress(c.p);
     EXPECT_FLOAT_EQ(view->slider_progress->value(), c.shown) << c.p;
     EXPECT_FLOAT_EQ(view->slider_progress->fill_rect->anchor_max().x, c.shown) << c.p;

@@ -295,8 +295,8 @@ TEST_F(Popups, OverAnotherAndBackInOrderWithoutASecondPrepare) {
   const std::vector<std::string> expected = {
       "popup_meta_quit_init_once",       "popup_meta_quit_prepare",      "popup_meta_quit_opened",
       "Popup_Opened Meta_Quit",          "popup_meta_quit_sent_to_back", "Popup_Closed Meta_Quit",
-      "popup_information_init_once",    "popup_information_prepare",   "popup_information_opened",
-      "Popup_Opened Information",       "popup_information_closed",    "Popup_Closed Information",
+      "popup_information_init_once",     "popup_information_prepare",    "popup_information_opened",
+      "Popup_Opened Information",        "popup_information_closed",     "Popup_Closed Information",
       "popup_meta_quit_front_from_back", "Popup_Opened Meta_Quit",       "popup_meta_quit_closed",
       "Popup_Closed Meta_Quit"};
   std::vector<std::string> popup_calls;
@@ -366,7 +366,8 @@ TEST_F(Popups, ReferrerEmptyNamesTheBelowAbsentStaysAbsent) {
   for (const char* key : {"Meta_Quit_None", "Information_None", "Shop_None"}) {
     referrers.push_back(main.av_ns.popups.at(key).referrer);
   }
-  EXPECT_EQ(referrers, (std::vector<std::optional<std::string>>{std::string(), std::string("Meta_Quit"), std::nullopt}));
+  EXPECT_EQ(referrers,
+            (std::vector<std::optional<std::string>>{std::string(), std::string("Meta_Quit"), std::nullopt}));
 }
 
 TEST_F(Popups, LastCloseWaitsForTheSwitchAndTheRewardSequence) {

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/clipboard.h"
 #include "engine/ui/rich_text.h"
+#include "shell/accessor_popup_generic.h"
 #include "shell/accessor_popup_views.h"
 #include "shell/anim_controller_toggle_button.h"
 #include "shell/main_popup_change_name.h"
@@ -55,7 +56,8 @@ TEST_F(SettingsPopup, TheNameButtonFollowsTheLevelAndTheAllowance) {
     bool locked;
     float alpha;
   };
-  for (const Case c : {Case{19, 2, false, true, 0.6f}, Case{20, 2, true, false, 1.0f}, Case{40, 3, true, false, 0.45f}}) {
+  for (const Case c :
+       {Case{19, 2, false, true, 0.6f}, Case{20, 2, true, false, 1.0f}, Case{40, 3, true, false, 0.45f}}) {
     open_settings(c.level, c.count);
     EXPECT_EQ(view().btn_change_name->is_interactable(), c.interactable) << c.level << " " << c.count;
     EXPECT_EQ(part("ChangeName/Lock")->active_self(), c.locked) << c.level;
@@ -143,10 +145,12 @@ TEST(ChangeNameRules, TrimsUnicodeSpaceAndCountsCharacters) {
   };
   const Case cases[] = {
       {"  ab  ", "ab", 2},
-      {"  B\xc3\xb8  ", "B\xc3\xb8", 2},                       // "  Bø  ": three bytes, two letters
+      {"  B\xc3\xb8  ", "B\xc3\xb8", 2},  // "  Bø  ": three bytes, two letters
       {"abc", "abc", 3},
-      {"\xc2\xa0\xc2\xa0" "Ann\xc2\xa0", "Ann", 3},             // no-break spaces around
-      {"\xe3\x80\x80Mo\xe2\x80\x83", "Mo", 2},                  // ideographic and em spaces
+      {"\xc2\xa0\xc2\xa0"
+       "Ann\xc2\xa0",
+       "Ann", 3},                               // no-break spaces around
+      {"\xe3\x80\x80Mo\xe2\x80\x83", "Mo", 2},  // ideographic and em spaces
       {"Jo Ann", "Jo Ann", 6},
       {"   ", "", 0},
   };
@@ -190,6 +194,11 @@ TEST_F(ChangeName, ShortNamesAreRefusedAndTheSecondChangeAsksFirst) {
   m.on_popup_change_name_confirm_clicked();
   ASSERT_TRUE(run_until([&] { return top_is(PopupID::Generic); }));
   EXPECT_EQ(m.pgv_ns.pgt, PopupGenericType::Custom_OkCancel);
+  auto* generic = m.main_vars_s.popup_canvases[static_cast<size_t>(PopupID::Generic)]
+                      ->get_component_in_children<Accessor_PopupGeneric>(true);
+  ASSERT_TRUE(generic && generic->txt_desc && generic->txt_header);
+  EXPECT_EQ(generic->txt_desc->text(), "Your name will be:\n<size=120%>Robin");
+  EXPECT_EQ(generic->txt_header->text(), "Are you sure?");
   // Cancel goes back to the change popup with the name as typed.
   m.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
   ASSERT_TRUE(run_until([&] { return top_is(PopupID::Change_Name); }));
@@ -225,15 +234,36 @@ TEST_F(ChangeName, AFailedChangeKeepsThePopupsAndTellsTheHub) {
 
 TEST_F(ChangeName, ThePriorityItemFollowsOnlyAMatchingLeaderboard) {
   Main& m = build();
-  m.tv_ns.change_times_remote.name_change_count = 1;
-  m.pv_ns.prev_popup_id = PopupID::Main_Leaderboard;
-  // No event the player takes part in.
-  EXPECT_FALSE(m.priority_change_name_should_show());
-  m.pv_ns.prev_popup_id = PopupID::Shop;
-  EXPECT_FALSE(m.priority_change_name_should_show());
-  m.tv_ns.change_times_remote.name_change_count = 2;
-  m.pv_ns.prev_popup_id = PopupID::Main_Leaderboard;
-  EXPECT_FALSE(m.priority_change_name_should_show());
+  using State = Data::EventParticipationData::State;
+  struct Case {
+    int32_t event_type;
+    PopupID previous;
+    State state;
+    int32_t count;
+    bool shown;
+  };
+  const Case cases[] = {
+      {4, PopupID::Event4_Endless_Loop_Leaderboard, State::Active, 1, true},
+      {5, PopupID::Main_Leaderboard, State::Active, 1, true},
+      {6, PopupID::Main_Leaderboard, State::Waiting_Entry_Popup, 1, true},
+      {7, PopupID::Event7_Player_Tournament_Leaderboard, State::Active, 1, true},
+      {8, PopupID::Event8_Team_Tournament_Leaderboard, State::Active, 1, true},
+      {7, PopupID::Main_Leaderboard, State::Active, 1, false},                     // another event's leaderboard
+      {5, PopupID::Main_Leaderboard, State::Waiting_Final_Leaderboard, 1, false},  // the event is over
+      {5, PopupID::Main_Leaderboard, State::Active, 2, false},                     // a name was chosen
+      {5, PopupID::Shop, State::Active, 1, false},
+  };
+  for (const Case& c : cases) {
+    m.ds.data->event_participations.clear();
+    Data::EventParticipationData epd;
+    epd.event_type_id = c.event_type;
+    epd.state = c.state;
+    m.ds.data->event_participations.push_back(epd);
+    m.tv_ns.change_times_remote.name_change_count = c.count;
+    m.pv_ns.prev_popup_id = c.previous;
+    EXPECT_EQ(m.priority_change_name_should_show(), c.shown) << c.event_type << " " << enum_name(c.previous);
+    EXPECT_EQ(m.priority_event4_forcename_should_show(), c.shown);
+  }
 }
 
 }  // namespace Tovu::test
