@@ -14,6 +14,7 @@
 #include "shell/main_popup_rate_us.h"
 #include "shell/main_popup_update.h"
 #include "shell/preloader.h"
+#include "tests/shell/shipped_main_fixture.h"
 #include "tests/support/fixture_saves.h"
 #include "tests/support/temp_dir.h"
 
@@ -175,5 +176,75 @@ TEST_F(UpdateReward, NoRewardForAFreshInstallAnotherBuildOrNoGift) {
 }
 
 }  // namespace
+
+}  // namespace Tovu::test
+
+namespace Tovu::test {
+
+namespace {
+
+struct UpdatePopups : ShippedMain {
+  engine::GameObject* part(PopupID id, const std::string& path) {
+    return main->main_vars_s.popup_canvases[static_cast<size_t>(id)]->find_child("Root/Panel/" + path);
+  }
+};
+
+}  // namespace
+
+TEST_F(UpdatePopups, ARefusedDataVersionWithoutAStorePageIsOfferedOnceADayWithItsCloseButton) {
+  ASSERT_FALSE(MainPopupUpdate::store_page_available());  // test builds name no store page
+  Main& m = build();
+  m.bv_ns.shell->popup_update_open(PopupUpdateOptions{true, "Reset_B_DataVersionMismatch"});
+  ASSERT_TRUE(run_until([&] { return top_is(PopupID::Update) && m.iv_ns.all_disabled == 0; }));
+  EXPECT_TRUE(part(PopupID::Update, "Close")->active_self());
+  EXPECT_TRUE(part(PopupID::Update, "Mismatch")->active_self());
+  EXPECT_FALSE(part(PopupID::Update, "BodyForced")->active_self());
+  EXPECT_EQ(m.ds.data->new_version_available_data.last_shown_at_ut, now);
+  m.on_popup_update_close_clicked();
+  ASSERT_TRUE(run_until([&] { return no_popups(); }));
+  // The same day: not again, and said once.
+  m.bv_ns.shell->popup_update_open(PopupUpdateOptions{true, "Reset_B_DataVersionMismatch"});
+  m.bv_ns.shell->popup_update_open(PopupUpdateOptions{true, "Reset_B_DataVersionMismatch"});
+  frames(5);
+  EXPECT_TRUE(no_popups());
+  size_t warnings = 0;
+  for (const auto& line : log.lines()) warnings += line.text.find("asks for a newer build") != std::string::npos;
+  EXPECT_EQ(warnings, 1u);
+}
+
+TEST_F(UpdatePopups, TheRewardedLayoutAndTheForcedAnnouncementWithoutAStorePage) {
+  Main& m = build();
+  auto& nv = m.ds.data->new_version_available_data;
+  nv.is_forced = true;
+  nv.has_reward = true;
+  nv.new_version_code = 99;
+  open(PopupID::Update);
+  EXPECT_TRUE(part(PopupID::Update, "Gift")->active_self());
+  EXPECT_TRUE(part(PopupID::Update, "BodyOptional")->active_self());
+  EXPECT_TRUE(part(PopupID::Update, "Close")->active_self());
+  // No store page: the update button opens nothing.
+  m.on_popup_update_update_clicked();
+  EXPECT_TRUE(m.pgv_ns.urls_opened.empty());
+  EXPECT_TRUE(top_is(PopupID::Update));
+}
+
+TEST_F(UpdatePopups, RatingAnswersAreKeptAndFewerStarsThank) {
+  Main& m = build();
+  open(PopupID::RateUs);
+  EXPECT_EQ(m.ds.data->rateus_data.num_shown, 1);
+  EXPECT_EQ(m.ds.data->rateus_data.last_shown_at_ut, now);
+  m.on_popup_rateus_1_4_stars_clicked();
+  ASSERT_TRUE(run_until([&] { return top_is(PopupID::RateUsThanks); }));
+  EXPECT_EQ(m.ds.data->rateus_data.last_shown_user_action, MainPopupRateUs::ANSWER_ONE_TO_FOUR_STARS);
+  m.on_popup_rateus_thanks_continue_clicked();
+  ASSERT_TRUE(run_until([&] { return no_popups(); }));
+
+  open(PopupID::RateUs);
+  m.on_popup_rateus_5_stars_clicked();
+  ASSERT_TRUE(run_until([&] { return no_popups(); }));
+  EXPECT_EQ(m.ds.data->rateus_data.last_shown_user_action, MainPopupRateUs::ANSWER_FIVE_STARS);
+  EXPECT_EQ(m.ds.data->rateus_data.num_shown, 2);
+  EXPECT_TRUE(m.pgv_ns.urls_opened.empty());  // no store page on this build
+}
 
 }  // namespace Tovu::test
