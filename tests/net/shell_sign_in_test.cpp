@@ -189,6 +189,21 @@ TEST_F(ShellSignInTest, TheLaunchScreensLinkShowsPlayOnlyOnceItsNoticeClosesAfte
   no_secret_in_log();
 }
 
+TEST_F(ShellSignInTest, AnAcceptedNameIsKeptAndTheHubHearsOfIt) {
+  Main& m = begin();
+  m.tv_ns.change_times_remote.name_change_count = 1;
+  server.answer("/v2/team/change_name", R"({"success":true,"data":{"status":"OK","name_change_count":2}})");
+  int ok_messages = 0;
+  m.mhub_sub(MHubMessage{MHubMessageType::Button_Clicked, std::nullopt, std::string("ChangeName_OK"), {}},
+             {this, "count", [&ok_messages](const MHubMessage&) { ++ok_messages; }});
+  m.popup_change_name_confirmed("Robin");
+  ASSERT_TRUE(run_until([&] { return ok_messages == 1; }));
+  EXPECT_EQ(m.tv_ns.change_times_remote.name_change_count, 2);
+  EXPECT_EQ(m.ds.data->settings.name, "Robin");
+  EXPECT_FALSE(log.contains(MainPopupChangeName::NAME_CHANGE_FAILED));
+  EXPECT_EQ(Value::parse(server.requests().back().body)["t_name"], "Robin");
+}
+
 TEST_F(ShellSignInTest, ClientSwitchedAfterGoogleLeavesOnlyGoogleAndSavesAtOnce) {
   Main& m = begin();
   auto& account = m.ds.data->client_only_data->account;

@@ -221,4 +221,25 @@ TEST_F(Launch, TheProgressSliderNeverShowsLessThanItsFloor) {
   EXPECT_EQ(view->txt_progress->text(), "Downloading 100%");
 }
 
+TEST_F(ShippedMain, TheSaveProgressSelectionOpenedTwiceHoldsTwoChoicesThisComputersFirst) {
+  Main& m = build();
+  auto cloud = std::make_shared<Data>(*m.ds.data);
+  cloud->owner = nullptr;
+  cloud->currencies[GameCurrency::Coin] = 4321;
+  m.pspsv_ns.server_data = cloud;
+  auto* view = m.main_vars_s.popup_canvases[static_cast<size_t>(PopupID::Save_Progress_Selection)]
+                   ->get_component_in_children<Accessor_PopupSaveProgressSelection>(true);
+  ASSERT_TRUE(view && view->tr_save_progress_items_root);
+  for (int opening = 0; opening < 2; ++opening) {
+    m.popup_save_progress_selection_prepare(cloud);
+    engine::Transform* root = view->tr_save_progress_items_root.get();
+    ASSERT_EQ(root->child_count(), 2u) << opening;
+    auto* first = root->child(0)->game_object().get_component<Accessor_PopupSaveProgressSelection_Item>();
+    auto* second = root->child(1)->game_object().get_component<Accessor_PopupSaveProgressSelection_Item>();
+    ASSERT_TRUE(first && second && first->txt_coins && second->txt_coins);
+    EXPECT_EQ(first->txt_coins->text(), std::to_string(m.ds.data->get_currency_amount(GameCurrency::Coin)));
+    EXPECT_EQ(second->txt_coins->text(), "4321");
+  }
+}
+
 }  // namespace Tovu::test
