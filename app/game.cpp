@@ -19,6 +19,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/platform/analytics_data_privacy.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/desktop_device_info.h"
 #include "engine/platform/url_opener.h"
 #include "engine/render/graphics.h"
@@ -110,6 +111,7 @@ int run_game(const GameOptions& options) {
     main.nv_ns.use_session_bus = !headless;
     // Pages open in the desktop's browser only from a window; headless runs log them.
     main.pgv_ns.url_opener = std::make_shared<engine::DesktopUrlOpener>(!headless);
+    main.psv_ns.clipboard = std::make_shared<engine::DesktopClipboard>(!headless);
     // The intro keeps the desktop's screen saver off until the launch screen closes.
     main.vpv_ns.keep_display_awake = [headless](bool awake) {
       if (headless) return;

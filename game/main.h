@@ -62,10 +62,14 @@
 #include "shell/main_mhub.h"
 #include "shell/main_notifications.h"
 #include "shell/main_popup.h"
+#include "shell/main_popup_change_name.h"
 #include "shell/main_popup_download.h"
 #include "shell/main_popup_generic.h"
 #include "shell/main_popup_priority.h"
+#include "shell/main_popup_rate_us.h"
 #include "shell/main_popup_save_progress.h"
+#include "shell/main_popup_settings.h"
+#include "shell/main_popup_update.h"
 #include "shell/main_quality.h"
 #include "shell/main_screen.h"
 #include "shell/main_screen_applaunch.h"
@@ -119,6 +123,10 @@ class Main final : public MainConfig,
                    public MainScreenAppLaunch,
                    public MainPopupDownload,
                    public MainPopupSaveProgress,
+                   public MainPopupRateUs,
+                   public MainPopupUpdate,
+                   public MainPopupSettings,
+                   public MainPopupChangeName,
                    public MainPopupPriority,
                    public MainTutorial,
                    public MainPopupGeneric,

@@ -16,7 +16,7 @@ const std::vector<std::string_view>& events_priority_stand_ins();
 const std::vector<std::string_view>& economy_priority_stand_ins();
 // meta/main_meta_priority.cpp: episodes and cinematics.
 const std::vector<std::string_view>& meta_priority_stand_ins();
-// shell/main_shell_priority.cpp: change-name, rate-us and update popups.
+// shell/main_shell_priority.cpp: the shell (none left).
 const std::vector<std::string_view>& shell_priority_stand_ins();
 
 }  // namespace Tovu

@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/template_schema.h"
 #include "shell/anim_controller_button.h"
+#include "shell/anim_controller_toggle_button.h"
 
 namespace Tovu {
 
@@ -148,6 +149,40 @@ bool Accessor_ResourcePanel::set_reference(std::string_view field, engine::GameO
   return false;
 }
 
+bool Accessor_PopupUpdate::set_reference(std::string_view field, engine::GameObject& target) {
+  QB_REF(anim)
+  QB_REF(btn_close)
+  return false;
+}
+
+bool Accessor_PopupUpdateRewards::set_reference(std::string_view field, engine::GameObject& target) {
+  QB_REF(txt_description)
+  return false;
+}
+
+bool Accessor_PopupSettings::set_reference(std::string_view field, engine::GameObject& target) {
+  QB_REF(txt_user_id)
+  QB_REF(go_id_copied)
+  QB_REF(anim_id_copied)
+  QB_REF(btn_music)
+  QB_REF(btn_sfx)
+  QB_REF(btn_haptic)
+  QB_REF(btn_info)
+  QB_REF(btn_change_name)
+  QB_REF(btn_save_progress)
+  QB_REF(btn_help_support)
+  QB_REF(btn_language)
+  return false;
+}
+
+bool Accessor_PopupChangeName::set_reference(std::string_view field, engine::GameObject& target) {
+  QB_REF(name_text)
+  QB_REF(name_field)
+  QB_REF(btn)
+  QB_REF(btn_close)
+  return false;
+}
+
 #undef QB_REF
 
 void register_popup_view_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
@@ -163,6 +198,10 @@ void register_popup_view_components(engine::ComponentRegistry& registry, engine:
   registry.add<Accessor_PopupAssetBundleDownload>();
   registry.add<Accessor_PopupGenericRewards>();
   registry.add<Accessor_ResourcePanel>();
+  registry.add<Accessor_PopupUpdate>();
+  registry.add<Accessor_PopupUpdateRewards>();
+  registry.add<Accessor_PopupSettings>();
+  registry.add<Accessor_PopupChangeName>();
   if (!schema) return;
   using K = engine::PropertyKind;
   schema->declare({"Accessor_PopupDownload", {{"text", K::Text}}, {"txt_progress", "slider_progress"}, {}, {}});
@@ -210,6 +249,38 @@ void register_popup_view_components(engine::ComponentRegistry& registry, engine:
                    {}});
   schema->declare({"Accessor_PopupAssetBundleDownload", {}, {"txt_desc", "txt_progress", "slider_progress"}, {}, {}});
   schema->declare({"Accessor_PopupGenericRewards", {}, {"tr_rewards_root", "go_rewards"}, {}, {}});
+  schema->declare({"Accessor_PopupUpdate",
+                   {},
+                   {"anim", "btn_close"},
+                   {},
+                   {{"Reset_A_Forced", {}},
+                    {"Reset_A_NonForced", {}},
+                    {"Reset_B_Rewarded", {}},
+                    {"Reset_B_NonRewarded", {}},
+                    {"Reset_B_DataVersionMismatch", {}}}});
+  schema->declare({"Accessor_PopupUpdateRewards", {}, {"txt_description"}, {}, {}});
+  schema->declare({"Accessor_PopupSettings",
+                   {},
+                   {"txt_user_id", "go_id_copied", "anim_id_copied", "btn_music", "btn_sfx", "btn_haptic", "btn_info",
+                    "btn_change_name", "btn_save_progress", "btn_help_support", "btn_language"},
+                   {},
+                   {{"PopupReset_Settings_HapticOn", {}},
+                    {"PopupReset_Settings_HapticOff", {}},
+                    {"PopupReset_Settings_EditNameOff", {}},
+                    {"PopupReset_Settings_EditNameOn", {}},
+                    {"PopupReset_Settings_EditNameOnGrayscale", {}},
+                    {"PopupReset_SaveProgress_Google", {}},
+                    {"Button_SignInFacebook", {}},
+                    {"Button_SignOutFacebook", {}},
+                    {"Button_SignInApple", {}},
+                    {"Button_SignOutApple", {}},
+                    {"Button_SignInGoogle", {}},
+                    {"Button_SignOutGoogle", {}}}});
+  schema->declare({"Accessor_PopupChangeName",
+                   {},
+                   {"name_text", "name_field", "btn", "btn_close"},
+                   {},
+                   {{"PopupReset_ChangeName_A1_EnterYourName", {}}, {"PopupReset_ChangeName_A2_EditYourName", {}}}});
   schema->declare({"Accessor_ResourcePanel", {}, {"txt_Value", "anim", "star_prefab_for_task_do"}, {}, {}});
 }
 

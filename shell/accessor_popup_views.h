@@ -25,6 +25,7 @@ class TemplateSchema;
 namespace Tovu {
 
 class AnimController_Button;
+class AnimController_ToggleButton;
 
 // The progress of a download: the launch screen's and the Download popup's.
 class Accessor_PopupDownload final : public engine::Component, public engine::TemplateBindable {
@@ -143,6 +144,48 @@ class Accessor_ResourcePanel final : public engine::Component, public engine::Te
   engine::Ref<engine::Text> txt_Value;
   engine::Ref<engine::ClipPlayer> anim;
   engine::Ref<engine::GameObject> star_prefab_for_task_do;
+  bool set_reference(std::string_view field, engine::GameObject& target) override;
+};
+
+// The update popup: its layouts are clips of anim ("Reset_A_*" forced or not,
+// "Reset_B_*" what the update brings); the close button goes with the forced layout.
+class Accessor_PopupUpdate final : public engine::Component, public engine::TemplateBindable {
+  ENGINE_COMPONENT(Accessor_PopupUpdate)
+  engine::Ref<engine::ClipPlayer> anim;
+  engine::Ref<engine::Button> btn_close;
+  bool set_reference(std::string_view field, engine::GameObject& target) override;
+};
+
+class Accessor_PopupUpdateRewards final : public engine::Component, public engine::TemplateBindable {
+  ENGINE_COMPONENT(Accessor_PopupUpdateRewards)
+  engine::Ref<engine::Text> txt_description;
+  bool set_reference(std::string_view field, engine::GameObject& target) override;
+};
+
+// The settings popup. The root also carries the popup's clip player with its layouts.
+class Accessor_PopupSettings final : public engine::Component, public engine::TemplateBindable {
+  ENGINE_COMPONENT(Accessor_PopupSettings)
+  engine::Ref<engine::Text> txt_user_id;
+  engine::Ref<engine::GameObject> go_id_copied;
+  engine::Ref<engine::ClipPlayer> anim_id_copied;
+  engine::Ref<AnimController_ToggleButton> btn_music;
+  engine::Ref<AnimController_ToggleButton> btn_sfx;
+  engine::Ref<AnimController_ToggleButton> btn_haptic;
+  engine::Ref<engine::Button> btn_info;
+  engine::Ref<engine::Button> btn_change_name;
+  engine::Ref<engine::Button> btn_save_progress;
+  engine::Ref<engine::Button> btn_help_support;
+  engine::Ref<engine::Button> btn_language;
+  bool set_reference(std::string_view field, engine::GameObject& target) override;
+};
+
+// The change-name popup: the text inside the name field, confirm and close.
+class Accessor_PopupChangeName final : public engine::Component, public engine::TemplateBindable {
+  ENGINE_COMPONENT(Accessor_PopupChangeName)
+  engine::Ref<engine::Text> name_text;
+  engine::Ref<engine::InputField> name_field;
+  engine::Ref<engine::Button> btn;
+  engine::Ref<engine::Button> btn_close;
   bool set_reference(std::string_view field, engine::GameObject& target) override;
 };
 

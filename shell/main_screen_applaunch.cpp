@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
 #include "game/main.h"
 #include "shell/accessor_popup_views.h"
 #include "shell/monitor_and_display_values.h"
@@ -36,6 +37,20 @@ constexpr std::pair<const char*, int> LAUNCH_CLIPS[] = {
     {"LaunchScreen_Buttons_Open", 4},
     {"LaunchScreen_Buttons_Close", 4},
 };
+
+// The launch buttons take taps or not (while they fly in, a tap would be lost).
+void set_buttons_enabled(Main& m, bool enabled) {
+  engine::GameObject* root = m.main_vars_s.launch_screen.get();
+  engine::GameObject* buttons = root ? root->find_child("Content/Buttons") : nullptr;
+  if (!buttons) return;
+  for (engine::Button* b : buttons->get_components_in_children<engine::Button>(true)) b->set_enabled(enabled);
+}
+
+void set_intro_tap_enabled(Main& m, bool enabled) {
+  engine::GameObject* canvas = m.vpv_ns.go_vp_canvas.get();
+  engine::GameObject* tap = canvas ? canvas->find_child("Tap") : nullptr;
+  if (engine::Button* b = tap ? tap->get_component<engine::Button>() : nullptr) b->set_enabled(enabled);
+}
 
 const MHubMessage& generic_closed_key() {
   static const MHubMessage key{
@@ -191,6 +206,13 @@ std::string MainScreenAppLaunch::screen_applaunch_progress_text(const std::strin
   return out;
 }
 
+void MainScreenAppLaunch::screen_applaunch_show_progress(double p) {
+  Accessor_PopupDownload* v = launch_view();
+  if (!v) return;
+  if (v->txt_progress) v->txt_progress->set_text(screen_applaunch_progress_text(v->text, p));
+  if (v->slider_progress) v->slider_progress->set_value(std::max(PROGRESS_SLIDER_FLOOR, static_cast<float>(p)), false);
+}
+
 void MainScreenAppLaunch::screen_applaunch_sample_layout(const std::string& variant) {
   salv_ns.layout = variant;
   if (engine::ClipPlayer* anim = launch_anim()) {
@@ -263,8 +285,7 @@ engine::Task MainScreenAppLaunch::screen_applaunch_opened_post() {
 
   // 7: download
   if (salv_ns.is_ab_download_required) {
-    Accessor_PopupDownload* view = launch_view();
-    if (view && view->txt_progress) view->txt_progress->set_text(screen_applaunch_progress_text(view->text, 0));
+    screen_applaunch_show_progress(0);
     play_clip("LaunchScreen_ProgressBar_Open");
     engine::Task open = wait_clip("LaunchScreen_ProgressBar_Open");
     co_await open;
@@ -275,12 +296,7 @@ engine::Task MainScreenAppLaunch::screen_applaunch_opened_post() {
           // The episode screens load their own copy once they exist.
           if (bundle) m.asset_bundle_release(bundle);
         },
-        [this](float p) {
-          Accessor_PopupDownload* v = launch_view();
-          if (!v) return;
-          if (v->txt_progress) v->txt_progress->set_text(screen_applaunch_progress_text(v->text, p));
-          if (v->slider_progress) v->slider_progress->set_value(std::max(PROGRESS_SLIDER_FLOOR, p));
-        });
+        [this](float p) { screen_applaunch_show_progress(p); });
     co_await get;
     play_clip("LaunchScreen_ProgressBar_Close");
     engine::Task close = wait_clip("LaunchScreen_ProgressBar_Close");
@@ -300,12 +316,16 @@ engine::Task MainScreenAppLaunch::screen_applaunch_opened_post() {
     const auto set = [](const auto& id) { return id && !id->empty(); };
     screen_applaunch_sample_layout(set(ids.fb_uid) || set(ids.apple_uid) || set(ids.google_uid) ? "None_WithPlay"
                                                                                                 : "Google");
+    // A tap while the buttons fly in would be lost (step 9 starts from no tap):
+    // they take taps only once they are in place.
+    set_buttons_enabled(m, false);
     play_clip("LaunchScreen_Buttons_Open");
     engine::Task open = wait_clip("LaunchScreen_Buttons_Open");
     co_await open;
 
     // 9
     salv_ns.is_play_clicked = false;
+    set_buttons_enabled(m, true);
     while (!salv_ns.is_play_clicked && !(Preloader::instance && Preloader::instance->is_reloading)) {
       co_await engine::next_frame();
     }
@@ -350,6 +370,8 @@ void MainScreenAppLaunch::screen_applaunch_show_intro() {
   if (vpv_ns.go_vp_canvas) vpv_ns.go_vp_canvas->set_active(true);
   if (vpv_ns.go_vp_camera) vpv_ns.go_vp_camera->set_active(true);
   if (vpv_ns.go_vp_skip_button) vpv_ns.go_vp_skip_button->set_active(false);
+  // A tap before playback shows nothing: the tap target waits for it.
+  set_intro_tap_enabled(m, false);
   vpv_ns.is_vp_skip_clicked = false;
   if (vpv_ns.vp) {
     vpv_ns.vp->free_running_time = true;
@@ -365,6 +387,7 @@ engine::Task MainScreenAppLaunch::vp_frame_ready_co() {
   while (vpv_ns.vp && !vpv_ns.vp->is_prepared()) co_await engine::next_frame();
   Log::info("[intro] prepared.");
   if (vpv_ns.vp) vpv_ns.vp->play();
+  set_intro_tap_enabled(m, true);
   salv_ns.intro = ScreenAppLaunchVarsNonSerializable::Intro::Playing;
   m.analytics_message_cinematic_started(0, 0);
   Log::info("[intro] playing");

@@ -104,6 +104,8 @@ class MainScreenAppLaunch {
   static int32_t screen_applaunch_first_episode(const Data& data, const EpisodeDefinition* epd);
   // The template with "[PROGRESS]" replaced by p*100 rounded half to even.
   static std::string screen_applaunch_progress_text(const std::string& templ, double p);
+  // Shows a download progress p (0 to 1) on the screen's text and slider (never below the floor).
+  void screen_applaunch_show_progress(double p);
 
   // Samples "LaunchScreeen_ResetButtons_<variant>" and records it.
   void screen_applaunch_sample_layout(const std::string& variant);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/util_time.h"
+#include "engine/core/log.h"
 #include "game/main.h"
 
 namespace Tovu {
@@ -22,6 +24,17 @@ void ShellBackendServices::popup_generic_open(PopupGenericOpenOptions options, P
 }
 
 void ShellBackendServices::popup_update_open(PopupUpdateOptions options) {
+  // Without a store page the refusal cannot be acted on: it is shown like an
+  // optional update, at most once a UTC day, and said once a session.
+  if (!MainPopupUpdate::store_page_available() && main_.ds.data &&
+      MainPopupRateUs::utc_days_between(main_.ds.data->new_version_available_data.last_shown_at_ut,
+                                        Util::time_unix()) == 0) {
+    if (!update_refusal_logged_) {
+      update_refusal_logged_ = true;
+      engine::Log::warning("[update] the server asks for a newer build; shown once today already, no store page");
+    }
+    return;
+  }
   main_.popup_open(PopupID::Update, Value{{"is_forced", options.is_forced}, {"reset_name", options.reset_name}});
 }
 

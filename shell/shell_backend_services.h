@@ -32,6 +32,7 @@ class ShellBackendServices final : public BackendShell {
 
  private:
   Main& main_;
+  bool update_refusal_logged_ = false;
 };
 
 }  // namespace Tovu

@@ -167,6 +167,43 @@ TEST_F(ShellSignInTest, GoogleSignsInSilentlyAfterAnEarlierSignInAndPromptsOnceW
   no_secret_in_log();
 }
 
+TEST_F(ShellSignInTest, TheLaunchScreensLinkShowsPlayOnlyOnceItsNoticeClosesAfterASuccess) {
+  Main& m = begin();
+  server.answer("/v2/link", R"({"success":true,"data":{"status":"OK"}})");
+  google->script = {engine::ScriptedSignIn::success("g-3", "SECRET-ACCESS", "SECRET-ID")};
+  m.screen_applaunch_sample_layout("Google");
+  const int32_t input = m.iv_ns.all_disabled;
+  m.on_screen_applaunch_google_clicked();
+  EXPECT_EQ(m.iv_ns.all_disabled, input + 1);
+  ASSERT_TRUE(run_until([&] { return m.iv_ns.all_disabled == input; }));
+  // The save was kept: no reload, no Play; the buttons wait for the notice.
+  EXPECT_FALSE(m.salv_ns.is_play_clicked);
+  EXPECT_EQ(m.salv_ns.layout, "None");
+  EXPECT_EQ(notice(), PopupSubID::Connection_GoogleSuccess);
+  m.mhub_send(MHubMessage{MHubMessageType::Popup_Closed, std::nullopt, std::string("Generic"), {}});
+  EXPECT_EQ(m.salv_ns.layout, "None_WithPlay");
+  // Its listener went with it.
+  m.screen_applaunch_sample_layout("Google");
+  m.mhub_send(MHubMessage{MHubMessageType::Popup_Closed, std::nullopt, std::string("Generic"), {}});
+  EXPECT_EQ(m.salv_ns.layout, "Google");
+  no_secret_in_log();
+}
+
+TEST_F(ShellSignInTest, AnAcceptedNameIsKeptAndTheHubHearsOfIt) {
+  Main& m = begin();
+  m.tv_ns.change_times_remote.name_change_count = 1;
+  server.answer("/v2/team/change_name", R"({"success":true,"data":{"status":"OK","name_change_count":2}})");
+  int ok_messages = 0;
+  m.mhub_sub(MHubMessage{MHubMessageType::Button_Clicked, std::nullopt, std::string("ChangeName_OK"), {}},
+             {this, "count", [&ok_messages](const MHubMessage&) { ++ok_messages; }});
+  m.popup_change_name_confirmed("Robin");
+  ASSERT_TRUE(run_until([&] { return ok_messages == 1; }));
+  EXPECT_EQ(m.tv_ns.change_times_remote.name_change_count, 2);
+  EXPECT_EQ(m.ds.data->settings.name, "Robin");
+  EXPECT_FALSE(log.contains(MainPopupChangeName::NAME_CHANGE_FAILED));
+  EXPECT_EQ(Value::parse(server.requests().back().body)["t_name"], "Robin");
+}
+
 TEST_F(ShellSignInTest, ClientSwitchedAfterGoogleLeavesOnlyGoogleAndSavesAtOnce) {
   Main& m = begin();
   auto& account = m.ds.data->client_only_data->account;

@@ -55,7 +55,7 @@ struct World : ::testing::Test {
     auto* parked = engine::GameObject::create("Parked", &popups->transform());
     v.inactive_popup_holder = parked;
     v.popup_canvases.assign(MainPopup::NUM_POPUP_IDS, nullptr);
-    for (PopupID id : {PopupID::Settings, PopupID::Information, PopupID::Shop}) {
+    for (PopupID id : {PopupID::Meta_Quit, PopupID::Information, PopupID::Shop}) {
       auto* g = engine::GameObject::create(std::string(enum_name(id)), &parked->transform());
       g->add_component<engine::RectTransform>();
       auto* accessor = g->add_component<Accessor_PopupBase>();
@@ -269,9 +269,9 @@ TEST_F(Screens, BackKeyIsIgnoredWhileBlockedAndOtherwiseClosesOrAsksTheScreen) {
   frames(2);
   EXPECT_EQ(back, 1);
 
-  main.popup_open(PopupID::Settings);
+  main.popup_open(PopupID::Meta_Quit);
   until_idle();
-  ASSERT_EQ(popup_names(), std::vector<std::string>{"Settings"});
+  ASSERT_EQ(popup_names(), std::vector<std::string>{"Meta_Quit"});
   main.main_process_back_button();
   until_idle();
   EXPECT_TRUE(popup_names().empty());
@@ -280,26 +280,26 @@ TEST_F(Screens, BackKeyIsIgnoredWhileBlockedAndOtherwiseClosesOrAsksTheScreen) {
 
 TEST_F(Popups, OverAnotherAndBackInOrderWithoutASecondPrepare) {
   switch_to(ScreenID::Cinematic);
-  record_popup("settings");
+  record_popup("meta_quit");
   record_popup("information");
   const Value before = main.input_state_json();
-  main.popup_open(PopupID::Settings);
+  main.popup_open(PopupID::Meta_Quit);
   until_idle();
   main.popup_open(PopupID::Information);
   until_idle();
-  EXPECT_EQ(popup_names(), (std::vector<std::string>{"Settings", "Information"}));
+  EXPECT_EQ(popup_names(), (std::vector<std::string>{"Meta_Quit", "Information"}));
   main.popup_close_top();
   until_idle();
   main.popup_close_top();
   until_idle();
   EXPECT_TRUE(popup_names().empty());
   const std::vector<std::string> expected = {
-      "popup_settings_init_once",       "popup_settings_prepare",      "popup_settings_opened",
-      "Popup_Opened Settings",          "popup_settings_sent_to_back", "Popup_Closed Settings",
-      "popup_information_init_once",    "popup_information_prepare",   "popup_information_opened",
-      "Popup_Opened Information",       "popup_information_closed",    "Popup_Closed Information",
-      "popup_settings_front_from_back", "Popup_Opened Settings",       "popup_settings_closed",
-      "Popup_Closed Settings"};
+      "popup_meta_quit_init_once",       "popup_meta_quit_prepare",      "popup_meta_quit_opened",
+      "Popup_Opened Meta_Quit",          "popup_meta_quit_sent_to_back", "Popup_Closed Meta_Quit",
+      "popup_information_init_once",     "popup_information_prepare",    "popup_information_opened",
+      "Popup_Opened Information",        "popup_information_closed",     "Popup_Closed Information",
+      "popup_meta_quit_front_from_back", "Popup_Opened Meta_Quit",       "popup_meta_quit_closed",
+      "Popup_Closed Meta_Quit"};
   std::vector<std::string> popup_calls;
   for (const auto& c : calls) {
     if (c.rfind("popup_", 0) == 0 || c.rfind("Popup_", 0) == 0) popup_calls.push_back(c);
@@ -316,20 +316,20 @@ TEST_F(Popups, OverAnotherAndBackInOrderWithoutASecondPrepare) {
 
 TEST_F(Popups, DontBringPrevLeavesTheBelowOneInTheBack) {
   switch_to(ScreenID::Cinematic);
-  record_popup("settings");
+  record_popup("meta_quit");
   const Value before = main.input_state_json();
-  main.popup_open(PopupID::Settings);
+  main.popup_open(PopupID::Meta_Quit);
   main.popup_open(PopupID::Information);
   until_idle();
   main.popup_close_top({}, MainPopup::POPUP_BUTTON_ID_CLOSE, true);
   until_idle();
-  EXPECT_EQ(popup_names(), std::vector<std::string>{"Settings"});
+  EXPECT_EQ(popup_names(), std::vector<std::string>{"Meta_Quit"});
   EXPECT_EQ(main.main_vars_s.active_popup_holder->game_object().child_count(), 0u);
-  EXPECT_EQ(count("popup_settings_front_from_back"), 0);
+  EXPECT_EQ(count("popup_meta_quit_front_from_back"), 0);
   main.popup_open(PopupID::Shop);
   until_idle();
-  EXPECT_EQ(popup_names(), (std::vector<std::string>{"Settings", "Shop"}));
-  EXPECT_EQ(count("popup_settings_sent_to_back"), 1);
+  EXPECT_EQ(popup_names(), (std::vector<std::string>{"Meta_Quit", "Shop"}));
+  EXPECT_EQ(count("popup_meta_quit_sent_to_back"), 1);
   main.popup_close_top();
   until_idle();
   main.popup_close_top();
@@ -342,7 +342,7 @@ TEST_F(Popups, TwoOpensInOneFrameKeepInputOffAndLoseFocusOnce) {
   switch_to(ScreenID::Cinematic);
   main.pv_ns.is_hvgd_applied = true;
   const Value before = main.input_state_json();
-  main.popup_open(PopupID::Settings);
+  main.popup_open(PopupID::Meta_Quit);
   main.popup_open(PopupID::Information);
   for (int i = 0; i < 600 && main.pv_ns.open_popups.size() < 2; ++i) {
     EXPECT_GT(main.iv_ns.all_disabled, before["all_disabled"].get<int>());
@@ -359,21 +359,22 @@ TEST_F(Popups, TwoOpensInOneFrameKeepInputOffAndLoseFocusOnce) {
 
 TEST_F(Popups, ReferrerEmptyNamesTheBelowAbsentStaysAbsent) {
   switch_to(ScreenID::Cinematic);
-  main.popup_open(PopupID::Settings, {}, {}, std::string());
+  main.popup_open(PopupID::Meta_Quit, {}, {}, std::string());
   main.popup_open(PopupID::Information, {}, {}, std::string());
   main.popup_open(PopupID::Shop);
   until_idle();
   std::vector<std::optional<std::string>> referrers;
-  for (const char* key : {"Settings_None", "Information_None", "Shop_None"}) {
+  for (const char* key : {"Meta_Quit_None", "Information_None", "Shop_None"}) {
     referrers.push_back(main.av_ns.popups.at(key).referrer);
   }
-  EXPECT_EQ(referrers, (std::vector<std::optional<std::string>>{std::string(), std::string("Settings"), std::nullopt}));
+  EXPECT_EQ(referrers,
+            (std::vector<std::optional<std::string>>{std::string(), std::string("Meta_Quit"), std::nullopt}));
 }
 
 TEST_F(Popups, LastCloseWaitsForTheSwitchAndTheRewardSequence) {
   switch_to(ScreenID::Cinematic);
   const Value before = main.input_state_json();
-  main.popup_open(PopupID::Settings);
+  main.popup_open(PopupID::Meta_Quit);
   until_idle();
   main.grv_ns.in_progress = true;
   main.popup_close_top();
@@ -389,12 +390,12 @@ TEST_F(Popups, LastCloseWaitsForTheSwitchAndTheRewardSequence) {
 TEST_F(Popups, KillAllButTopWithOneChangesNothingWithTwoBalancesInput) {
   switch_to(ScreenID::Cinematic);
   const Value before = main.input_state_json();
-  main.popup_open(PopupID::Settings);
+  main.popup_open(PopupID::Meta_Quit);
   until_idle();
   const Value one = main.input_state_json();
   main.popup_kill_all_but_top();
   EXPECT_EQ(main.input_state_json(), one);
-  EXPECT_EQ(popup_names(), std::vector<std::string>{"Settings"});
+  EXPECT_EQ(popup_names(), std::vector<std::string>{"Meta_Quit"});
   main.popup_open(PopupID::Information);
   until_idle();
   main.popup_kill_all_but_top();
