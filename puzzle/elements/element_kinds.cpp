@@ -1,5 +1,6 @@
 #include "puzzle/elements/element_kinds.h"
 
+#include "engine/anim/clip_event_table.h"
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
@@ -59,6 +60,11 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_InboosterMaracas>(registry);
   add_once<Accessor_InboosterPartyWhistle>(registry);
   add_once<Accessor_InboosterShuffle>(registry);
+
+  // Clip events that reach views from their clip players (the names their clips call).
+  engine::ClipEventTable::define<Accessor_ChipElementChandelier>()
+      .on("allow_fall", &Accessor_ChipElementChandelier::allow_fall)
+      .on("completed", &Accessor_ChipElementChandelier::completed);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {
