@@ -29,6 +29,10 @@ class ChipClipEventReceiver {
  public:
   virtual ~ChipClipEventReceiver() = default;
   virtual void on_clip_event(const std::string& method) = 0;
+  // The clip-event table's answer for these views: their events arrive as board
+  // timed calls (ChipClipEvents), so the engine player's dispatch of the same event
+  // is claimed and left alone.
+  void clip_event_taken_as_timed_call() {}
 };
 
 class ChipClipEvents {
