@@ -311,7 +311,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   pt.progressTime = 0;
   pt.num_combo_powerups = 0;
   pt.timeAtLastFrame = m.screen_puzzle_now();
-  pt.anim = CheckedRef<ChipAnim>(&combo->anim, combo->life_token());
+  pt.anim = CheckedRef<ChipClips>(&combo->anim, combo->life_token());
   pt.num_coords = 0;
 
   const char* clip = "";
@@ -338,7 +338,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   // row and column whichever power-up the combo flies in from.
   combo->transform().set_local_position(target);
   if (auto* rockets = dynamic_cast<Accessor_ComboRockets*>(combo); rockets && has_clip) {
-    ChipClipEvents::pose_markers(*combo->anim.find(clip)->clip, 0, rockets->go_markers);
+    ChipClipEvents::pose_markers(combo->anim.find(clip)->clip(), 0, rockets->go_markers);
   }
   combo->initialize_marker_positions();
   combo->transform().set_local_position(start);

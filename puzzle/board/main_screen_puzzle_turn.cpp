@@ -209,7 +209,7 @@ void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_start_anim(PuzzleTask& pt, const char* anim_name) {
-  pt.anim = pt.acc ? CheckedRef<ChipAnim>(&pt.acc->anim, pt.acc->life_token()) : CheckedRef<ChipAnim>();
+  pt.anim = pt.acc ? CheckedRef<ChipClips>(&pt.acc->anim, pt.acc->life_token()) : CheckedRef<ChipClips>();
   if (pt.anim) pt.anim->play(anim_name);
   pt.ast = anim_name;
   pt.progressTime = 0;

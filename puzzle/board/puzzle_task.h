@@ -20,7 +20,7 @@
 namespace Tovu {
 
 class Accessor_Chip;
-class ChipAnim;
+class ChipClips;
 
 struct ElementProcessingRocketHelperRecord {
   static constexpr int32_t MAX_UIDS = 10;
@@ -59,7 +59,7 @@ struct PuzzleTask {
   // The hand-stepped clip: its name on the view's player.
   const char* ast = nullptr;
   // The clip player of acc: lives as long as that view.
-  CheckedRef<ChipAnim> anim;
+  CheckedRef<ChipClips> anim;
   float progressTime = 0;
   float timeAtLastFrame = 0;
   // Only the element-processing slots have room here (100 each); others stay empty.

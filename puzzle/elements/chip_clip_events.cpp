@@ -8,7 +8,7 @@ namespace Tovu {
 
 bool ChipClipEvents::play(Accessor_Chip& view, std::string_view clip, bool already_playing) {
   ++serial_;
-  ChipAnim::State* state = view.anim.state(clip);
+  ChipClips::State* state = view.anim.state(clip);
   if (!state) {
     clip_.reset();
     clip_name_.clear();
@@ -16,7 +16,7 @@ bool ChipClipEvents::play(Accessor_Chip& view, std::string_view clip, bool alrea
   }
   if (!already_playing) view.anim.play(clip);
   Main& m = *Main::instance;
-  clip_ = state->clip;
+  clip_ = state->clip_ptr();
   clip_name_ = std::string(clip);
   started_at_ = m.screen_puzzle_now();
   const uint32_t serial = serial_;

@@ -1,8 +1,8 @@
 #pragma once
-// ChipClipEvents: the clip events and marker poses of a chip view's clip. ChipAnim
+// ChipClipEvents: the clip events and marker poses of a chip view's clip. ChipClips
 // keeps no poses and calls no methods, so the views that act on their clips'
 // events (power-ups, combos, boosters) start their clips through this: the clip
-// plays on the view's ChipAnim, each event is delivered to the view's
+// plays on the view's ChipClips, each event is delivered to the view's
 // on_clip_event at its time as a board timed call (a level reset drops them), and
 // marker objects are posed from the clip's position tracks by elapsed time.
 //
@@ -29,6 +29,10 @@ class ChipClipEventReceiver {
  public:
   virtual ~ChipClipEventReceiver() = default;
   virtual void on_clip_event(const std::string& method) = 0;
+  // The clip-event table's answer for these views: their events arrive as board
+  // timed calls (ChipClipEvents), so the engine player's dispatch of the same event
+  // is claimed and left alone.
+  void clip_event_taken_as_timed_call() {}
 };
 
 class ChipClipEvents {

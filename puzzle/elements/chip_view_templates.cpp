@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -45,13 +46,14 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     auto* view = dynamic_cast<Accessor_Chip*>(component.get());
     auto* portal = dynamic_cast<Accessor_ChipElementPortal*>(component.get());
     if (!view && !portal) return "chip view template " + name + " names no chip view component";
-    ChipAnim& anim = view ? view->anim : portal->anim;
     engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
+    // The player comes first: the view finds it on its object, and pool copies copy its clips.
+    auto* player = object->add_component<engine::ClipPlayer>();
     if (desc.contains("clips")) {
       if (!desc["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
       for (const auto& clip_name : desc["clips"]) {
         if (!clip_name.is_string()) return "chip view template " + name + ": clip names are texts";
-        if (auto clip = clips.get(clip_name.get<std::string>())) anim.add_clip(clip);
+        if (auto clip = clips.get(clip_name.get<std::string>())) player->add_clip(clip);
       }
     }
     object->add_component(std::move(component));

@@ -1,5 +1,8 @@
 #include "puzzle/elements/element_kinds.h"
 
+#include <initializer_list>
+
+#include "engine/anim/clip_event_table.h"
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
@@ -20,6 +23,13 @@ std::vector<ElementKindEntry> element_kinds() {
 }
 
 namespace {
+
+// The events of a view type that still takes them through ChipClipEvents.
+template <class C>
+void claim_timed_events(std::initializer_list<const char*> names) {
+  auto& table = engine::ClipEventTable::define<C>();
+  for (const char* name : names) table.template on<C>(name, &ChipClipEventReceiver::clip_event_taken_as_timed_call);
+}
 
 template <class T>
 void add_once(engine::ComponentRegistry& registry) {
@@ -59,6 +69,31 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_InboosterMaracas>(registry);
   add_once<Accessor_InboosterPartyWhistle>(registry);
   add_once<Accessor_InboosterShuffle>(registry);
+
+  // Clip events that reach views from their clip players (the names their clips call).
+  engine::ClipEventTable::define<Accessor_ChipElementChandelier>()
+      .on("allow_fall", &Accessor_ChipElementChandelier::allow_fall)
+      .on("completed", &Accessor_ChipElementChandelier::completed);
+  const std::initializer_list<const char*> powerup = {"creation_anim_powerup_shown", "allow_move",
+                                                      "creation_anim_ended", "blast", "blast_anim_ended"};
+  claim_timed_events<Accessor_ChipPowerup>(powerup);
+  claim_timed_events<Accessor_ChipPowerupBomb>(powerup);
+  claim_timed_events<Accessor_ChipPowerupDisco>(powerup);
+  claim_timed_events<Accessor_ChipPowerupRocket>(powerup);
+  const std::initializer_list<const char*> combo = {
+      "blast",      "blast1",     "blast2",     "blast_anim_ended",
+      "allow_move", "allow_fall", "clip_ended", "transition_to_rainbow_material"};
+  claim_timed_events<Accessor_Combo>(combo);
+  claim_timed_events<Accessor_ComboBombBomb>(combo);
+  claim_timed_events<Accessor_ComboDisco>(combo);
+  claim_timed_events<Accessor_ComboRocketBomb>(combo);
+  claim_timed_events<Accessor_ComboRocketRocket>(combo);
+  const std::initializer_list<const char*> inbooster = {"damage_chip", "completed", "activate_vertical",
+                                                        "trigger_shuffle"};
+  claim_timed_events<Accessor_Inbooster>(inbooster);
+  claim_timed_events<Accessor_InboosterMaracas>(inbooster);
+  claim_timed_events<Accessor_InboosterPartyWhistle>(inbooster);
+  claim_timed_events<Accessor_InboosterShuffle>(inbooster);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {

@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/clip.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "puzzle/board/chip_definition_set.h"
+#include "puzzle/elements/accessor_chip.h"
 
 namespace Tovu {
 namespace {
@@ -57,6 +61,35 @@ TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
   EXPECT_EQ(problems[0], "chip 42 (Statue): view template Element_Statue lacks the clip Statue_Idle");
   EXPECT_EQ(problems[3], "chip 53 (Grass): view template Overlay_Grass is not in chip_views/templates");
   EXPECT_EQ(problems[4], "chip 300 (Spawner): pool template Piece_Missing is not in chip_views/templates");
+}
+
+TEST_F(TemplatesTest, APooledCopyPlaysItsClipsOnItsOwnEnginePlayer) {
+  ChipViewTemplates templates;
+  ASSERT_EQ(templates.build(engine, list), std::nullopt);
+  engine::GameObject* box = templates.find("Element_Box");
+  ASSERT_NE(box, nullptr);
+  auto* template_player = box->get_component<engine::ClipPlayer>();
+  ASSERT_NE(template_player, nullptr);
+  EXPECT_TRUE(template_player->has("Destroy1"));
+
+  engine::GameObject* holder = engine::GameObject::create("Holder", engine.scenes().boot_scene());
+  engine::GameObject* copy = engine::GameObject::instantiate(*box, &holder->transform());
+  copy->set_active(true);
+  auto* view = copy->get_component<Accessor_Chip>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->anim.player(), copy->get_component<engine::ClipPlayer>());
+  EXPECT_NE(view->anim.player(), template_player);
+
+  ASSERT_TRUE(view->anim.play("Destroy1"));
+  EXPECT_FALSE(view->anim.play("NoSuchClip"));
+  EXPECT_TRUE(view->anim.is_playing("Destroy1"));
+  EXPECT_FALSE(template_player->is_playing("Destroy1"));
+  // A once clip really ends: the animation layer moves it.
+  const float length = view->anim.length("Destroy1");
+  ASSERT_GT(length, 0.0f);
+  auto& animation = engine::Animation::of(engine);
+  for (int i = 0; i < 4; ++i) animation.step_players(length / 2);
+  EXPECT_FALSE(view->anim.is_playing("Destroy1"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using Test::PuzzleWorld;
 
-bool has_entry(const ChipAnim& anim, const std::string& entry) {
+bool has_entry(const ChipClips& anim, const std::string& entry) {
   const auto& h = anim.history();
   return std::find(h.begin(), h.end(), entry) != h.end();
 }
