@@ -18,7 +18,6 @@
 #include "core/sound_id.h"
 #include "puzzle/board/chip_definition.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "puzzle/elements/chip_clip_events.h"
 
 namespace Tovu {
 

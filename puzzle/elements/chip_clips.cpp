@@ -91,10 +91,28 @@ void ChipClips::sample(std::string_view name, float normalized_time) {
   record("sample ", name);
 }
 
+float ChipClips::time(std::string_view name) const {
+  const State* s = find(name);
+  return s && s->enabled() ? static_cast<float>(s->time()) : 0.0f;
+}
+
+void ChipClips::rest() {
+  engine::ClipPlayer* p = player();
+  if (!p) return;
+  p->stop();
+  p->restore_rest_pose();
+}
+
 void ChipClips::record(const char* verb, std::string_view name) {
   if (!keep_history) return;
   if (history_.size() >= HISTORY_SIZE) history_.erase(history_.begin());
   history_.push_back(verb + std::string(name));
+}
+
+std::vector<engine::GameObject*> find_marker_children(engine::GameObject& object, int32_t count) {
+  std::vector<engine::GameObject*> out(static_cast<size_t>(count), nullptr);
+  for (int32_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = object.find_child("Marker" + std::to_string(i));
+  return out;
 }
 
 }  // namespace Tovu

@@ -75,6 +75,11 @@ class ChipClips {
   // Poses the clip at a fraction of its length (0 start, 1 end), also when it is
   // not playing; playing on keeps that time.
   void sample(std::string_view name, float normalized_time);
+  // Seconds the clip has played (0 when it is not playing or the view lacks it).
+  float time(std::string_view name) const;
+  // Back to the look the view had before any clip played (its template's), all
+  // clips stopped: a view going back to its pool.
+  void rest();
 
   // The last HISTORY_SIZE play, queue and sample requests, oldest first; kept only
   // while keep_history is on (tests), so play allocates nothing for it.
@@ -93,5 +98,9 @@ class ChipClips {
   mutable engine::ClipPlayer* player_ = nullptr;
   std::vector<std::string> history_;
 };
+
+// The child objects "Marker0".."Marker<count-1>" of a view (null where missing);
+// its clips' tracks of those paths move them.
+std::vector<engine::GameObject*> find_marker_children(engine::GameObject& object, int32_t count);
 
 }  // namespace Tovu

@@ -1,7 +1,5 @@
 #include "puzzle/elements/element_kinds.h"
 
-#include <initializer_list>
-
 #include "engine/anim/clip_event_table.h"
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
@@ -23,13 +21,6 @@ std::vector<ElementKindEntry> element_kinds() {
 }
 
 namespace {
-
-// The events of a view type that still takes them through ChipClipEvents.
-template <class C>
-void claim_timed_events(std::initializer_list<const char*> names) {
-  auto& table = engine::ClipEventTable::define<C>();
-  for (const char* name : names) table.template on<C>(name, &ChipClipEventReceiver::clip_event_taken_as_timed_call);
-}
 
 template <class T>
 void add_once(engine::ComponentRegistry& registry) {
@@ -71,29 +62,43 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_InboosterShuffle>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
-  engine::ClipEventTable::define<Accessor_ChipElementChandelier>()
+  using engine::ClipEventTable;
+  ClipEventTable::define<Accessor_ChipElementChandelier>()
       .on("allow_fall", &Accessor_ChipElementChandelier::allow_fall)
       .on("completed", &Accessor_ChipElementChandelier::completed);
-  const std::initializer_list<const char*> powerup = {"creation_anim_powerup_shown", "allow_move",
-                                                      "creation_anim_ended", "blast", "blast_anim_ended"};
-  claim_timed_events<Accessor_ChipPowerup>(powerup);
-  claim_timed_events<Accessor_ChipPowerupBomb>(powerup);
-  claim_timed_events<Accessor_ChipPowerupDisco>(powerup);
-  claim_timed_events<Accessor_ChipPowerupRocket>(powerup);
-  const std::initializer_list<const char*> combo = {
-      "blast",      "blast1",     "blast2",     "blast_anim_ended",
-      "allow_move", "allow_fall", "clip_ended", "transition_to_rainbow_material"};
-  claim_timed_events<Accessor_Combo>(combo);
-  claim_timed_events<Accessor_ComboBombBomb>(combo);
-  claim_timed_events<Accessor_ComboDisco>(combo);
-  claim_timed_events<Accessor_ComboRocketBomb>(combo);
-  claim_timed_events<Accessor_ComboRocketRocket>(combo);
-  const std::initializer_list<const char*> inbooster = {"damage_chip", "completed", "activate_vertical",
-                                                        "trigger_shuffle"};
-  claim_timed_events<Accessor_Inbooster>(inbooster);
-  claim_timed_events<Accessor_InboosterMaracas>(inbooster);
-  claim_timed_events<Accessor_InboosterPartyWhistle>(inbooster);
-  claim_timed_events<Accessor_InboosterShuffle>(inbooster);
+  ClipEventTable::define<Accessor_ChipPowerup>()
+      .on("creation_anim_powerup_shown", &Accessor_ChipPowerup::creation_anim_powerup_shown)
+      .on("allow_move", &Accessor_ChipPowerup::allow_move)
+      .on("creation_anim_ended", &Accessor_ChipPowerup::creation_anim_ended);
+  ClipEventTable::define<Accessor_ChipPowerupDisco, Accessor_ChipPowerup>();
+  ClipEventTable::define<Accessor_ChipPowerupRocket, Accessor_ChipPowerup>().on(
+      "blast_anim_ended", &Accessor_ChipPowerupRocket::blast_anim_ended);
+  ClipEventTable::define<Accessor_ChipPowerupBomb, Accessor_ChipPowerup>()
+      .on("blast", &Accessor_ChipPowerupBomb::blast)
+      .on("blast_anim_ended", &Accessor_ChipPowerupBomb::blast_anim_ended);
+  ClipEventTable::define<Accessor_ComboCommonIdle>().on("hide", &Accessor_ComboCommonIdle::hide);
+
+  ClipEventTable::define<Accessor_Combo>().on("blast_anim_ended", &Accessor_Combo::blast_anim_ended);
+  ClipEventTable::define<Accessor_ComboRocketRocket, Accessor_Combo>();
+  ClipEventTable::define<Accessor_ComboRocketBomb, Accessor_Combo>();
+  ClipEventTable::define<Accessor_ComboBombBomb, Accessor_Combo>()
+      .on("blast1", &Accessor_ComboBombBomb::blast1)
+      .on("blast2", &Accessor_ComboBombBomb::blast2);
+  ClipEventTable::define<Accessor_ComboDisco>()
+      .on("transition_to_rainbow_material", &Accessor_ComboDisco::transition_to_rainbow_material)
+      .on("blast", &Accessor_ComboDisco::blast)
+      .on("allow_move", &Accessor_ComboDisco::allow_move)
+      .on("allow_fall", &Accessor_ComboDisco::allow_fall)
+      .on("clip_ended", &Accessor_ComboDisco::clip_ended);
+
+  // completed is virtual: each booster's own end runs.
+  ClipEventTable::define<Accessor_Inbooster>().on("completed", &Accessor_Inbooster::completed);
+  ClipEventTable::define<Accessor_InboosterMaracas, Accessor_Inbooster>().on("damage_chip",
+                                                                             &Accessor_InboosterMaracas::damage_chip);
+  ClipEventTable::define<Accessor_InboosterPartyWhistle, Accessor_Inbooster>().on(
+      "activate_vertical", &Accessor_InboosterPartyWhistle::activate_vertical);
+  ClipEventTable::define<Accessor_InboosterShuffle, Accessor_Inbooster>().on(
+      "trigger_shuffle", &Accessor_InboosterShuffle::trigger_shuffle);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -11,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/element_kinds.h"
 
 namespace Tovu {
 namespace {
@@ -28,7 +30,8 @@ struct TemplatesTest : ::testing::Test {
 
 TEST_F(TemplatesTest, TheShippedTemplatesAndDefinitionsHaveWhatTheirKindsNeed) {
   engine::ClipLibrary clips(engine.files());
-  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips), std::vector<std::string>{});
+  register_chip_view_components(engine.components());
+  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips, &engine.components()), std::vector<std::string>{});
   EXPECT_EQ(ChipViewTemplates::check_definitions(defs, list), std::vector<std::string>{});
 }
 
@@ -45,6 +48,32 @@ TEST_F(TemplatesTest, AMissingClipOrEventIsNamedWithItsTemplate) {
       "chip_views/templates: template Element_Chandelier (Accessor_ChipElementChandelier): the clip "
       "Chandelier_Destroy does not call completed"};
   EXPECT_EQ(problems, expected);
+}
+
+// A clip calling an event the view's type does not answer, and a power-up's
+// creation clip without its steps (nothing would release the board).
+TEST_F(TemplatesTest, AnEventTheViewDoesNotAnswerOrACreationStepMissingIsNamed) {
+  engine::ClipLibrary clips(engine.files());
+  register_chip_view_components(engine.components());
+  engine::Clip maracas("Maracas", 0.6f, engine::WrapMode::Once);
+  maracas.add_event({0.1f, "damage_chip", std::nullopt});
+  maracas.add_event({0.3f, "dance", std::nullopt});
+  maracas.add_event({0.6f, "completed", std::nullopt});
+  clips.add(std::move(maracas));
+  engine::Clip create("V_Create", 0.5f, engine::WrapMode::Once);
+  create.add_event({0.1f, "creation_anim_powerup_shown", std::nullopt});
+  clips.add(std::move(create));
+  const auto problems = ChipViewTemplates::check_templates(list, clips, &engine.components());
+  const std::string maracas_line =
+      "chip_views/templates: template Inbooster_Maracas (Accessor_InboosterMaracas): the clip Maracas calls "
+      "dance, which the view does not answer";
+  EXPECT_EQ(std::count(problems.begin(), problems.end(), maracas_line), 1);
+  const std::string bomb_line =
+      "chip_views/templates: template PowerUp_Bomb (Accessor_ChipPowerupBomb): the clip V_Create does not call "
+      "allow_move";
+  EXPECT_EQ(std::count(problems.begin(), problems.end(), bomb_line), 1);
+  // Nine power-up templates lack two steps each; nothing else is named.
+  EXPECT_EQ(problems.size(), 1u + 9u * 2u);
 }
 
 TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
