@@ -50,9 +50,9 @@ double pose_time(const ClipState& st) {
   const double len = st.length();
   if (len <= 0) return 0;
   if (st.effective_wrap_mode() == WrapMode::Loop) {
-    double t = std::fmod(st.time(), len);
-    if (t < 0) t += len;
-    return t;
+    // floor rather than fmod: every idle loop on the board comes through here each frame.
+    const double t = st.time() - len * std::floor(st.time() / len);
+    return std::clamp(t, 0.0, len);
   }
   return std::clamp(st.time(), 0.0, len);
 }
