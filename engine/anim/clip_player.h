@@ -46,7 +46,8 @@ class ClipPlayer : public Component {
   enum class QueueMode { Complete_Others, Play_Now };
   static constexpr int MAX_LOOPS_PER_STEP = 100;
 
-  ClipPlayer() = default;
+  // The animation layer steps it; it has no update of its own.
+  ClipPlayer() { skip_frame_callbacks(); }
   // Copies the clips and settings; the copy plays nothing.
   ClipPlayer(const ClipPlayer& other);
   ~ClipPlayer() override;
