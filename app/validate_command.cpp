@@ -17,6 +17,7 @@
 #include "game/main.h"
 #include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/chip_view_templates.h"
+#include "puzzle/elements/element_kinds.h"
 #include "shell/tutorial_check.h"
 
 namespace Tovu::App {
@@ -67,7 +68,10 @@ int run_validate(std::span<const std::string> args) {
   } else if (const auto text = engine.files().read_resource_text(ChipViewTemplates::RESOURCE)) {
     const Value list = Value::parse(*text, nullptr, false);
     for (auto& line : ChipViewTemplates::check_definitions(defs, list)) def_problems.push_back("Defs: " + line);
-    for (auto& line : ChipViewTemplates::check_templates(list, clips)) def_problems.push_back(std::move(line));
+    register_chip_view_components(engine.components());
+    for (auto& line : ChipViewTemplates::check_templates(list, clips, &engine.components())) {
+      def_problems.push_back(std::move(line));
+    }
   } else {
     def_problems.push_back(std::string("Defs: ") + ChipViewTemplates::RESOURCE + " is missing");
   }

@@ -1,6 +1,7 @@
 #include "engine/anim/clip_player.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -19,8 +20,20 @@ namespace {
 // Rounding of summed frame steps must not make an event or an end miss its frame.
 constexpr double EPS = 1e-6;
 
-std::set<std::string>& warned_events() {
-  static std::set<std::string> warned;
+// Clip and event names already reported; looked up without building a key, so an
+// unanswered event that keeps firing costs no allocation.
+struct WarnedLess {
+  using is_transparent = void;
+  using Key = std::pair<std::string, std::string>;
+  using View = std::pair<std::string_view, std::string_view>;
+  static View view(const Key& k) { return {k.first, k.second}; }
+  bool operator()(const Key& a, const Key& b) const { return view(a) < view(b); }
+  bool operator()(const Key& a, const View& b) const { return view(a) < b; }
+  bool operator()(const View& a, const Key& b) const { return a < view(b); }
+};
+
+std::set<std::pair<std::string, std::string>, WarnedLess>& warned_events() {
+  static std::set<std::pair<std::string, std::string>, WarnedLess> warned;
   return warned;
 }
 
@@ -37,17 +50,17 @@ double pose_time(const ClipState& st) {
   const double len = st.length();
   if (len <= 0) return 0;
   if (st.effective_wrap_mode() == WrapMode::Loop) {
-    double t = std::fmod(st.time(), len);
-    if (t < 0) t += len;
-    return t;
+    // floor rather than fmod: every idle loop on the board comes through here each frame.
+    const double t = st.time() - len * std::floor(st.time() / len);
+    return std::clamp(t, 0.0, len);
   }
   return std::clamp(st.time(), 0.0, len);
 }
 
-void write_track(GameObject& target, const ClipTrack& track, const TrackSample& s, float weight) {
+void write_track(GameObject& target, TrackProperty property, const TrackSample& s, float weight) {
   const bool full = weight >= 1;
   Transform& tr = target.transform();
-  switch (track.property) {
+  switch (property) {
     case TrackProperty::Position: {
       const Vec3 v{s.v[0], s.v[1], s.v[2]};
       tr.set_local_position(full ? v : Vec3::lerp(tr.local_position(), v, weight));
@@ -96,6 +109,7 @@ ClipPlayer::ClipPlayer(const ClipPlayer& other)
     copy->wrap_ = s->wrap_;
     states_.push_back(std::move(copy));
   }
+  rest_ = other.rest_;
 }
 
 ClipPlayer::~ClipPlayer() { unregister_player(); }
@@ -111,6 +125,7 @@ ClipState* ClipPlayer::add_clip(ClipPtr clip, std::string name) {
     std::erase_if(queue_, [old](const Queued& q) { return q.state == old; });
     old->removed_ = true;
     old->enabled_ = false;
+    any_removed_ = true;
     erase_removed();
   }
   states_.push_back(std::make_unique<ClipState>(std::move(name), std::move(clip)));
@@ -129,6 +144,7 @@ void ClipPlayer::remove_clip(std::string_view name) {
   st->removed_ = true;
   st->enabled_ = false;
   ++st->generation_;
+  any_removed_ = true;
   erase_removed();
 }
 
@@ -148,7 +164,8 @@ std::vector<ClipState*> ClipPlayer::states() const {
 }
 
 void ClipPlayer::erase_removed() {
-  if (stepping_ > 0) return;
+  if (stepping_ > 0 || !any_removed_) return;
+  any_removed_ = false;
   std::erase_if(states_, [](const std::unique_ptr<ClipState>& s) { return s->removed_; });
 }
 
@@ -279,6 +296,20 @@ bool ClipPlayer::advance(ClipState& st, double dt) {
   st.inclusive_ = st.hold_ = false;
   double to = from + delta;
 
+  if (events.empty() && len > 0) {
+    // Nothing to fire (idle loops and most poses): only the end matters.
+    bool ended = false;
+    if (wrap == WrapMode::Once && st.speed_ >= 0 && to >= len - EPS) {
+      ended = true;
+      to = len;
+    } else if (wrap == WrapMode::Once && st.speed_ < 0 && to <= EPS) {
+      ended = true;
+      to = 0;
+    }
+    st.time_ = to;
+    return ended;
+  }
+
   auto fire = [&](size_t i) { fires_.push_back({&st, nullptr, 0, i}); };
   // Events in [lo, hi] of one pass over the clip, in the direction of play.
   auto forward = [&](double lo, bool lo_inclusive, double hi) {
@@ -353,16 +384,22 @@ void ClipPlayer::pose_states() {
   for (const auto& s : states_) {
     if (s->enabled_ && !s->removed_ && s->weight_ > 0 && !s->clip_->tracks().empty()) pose_order_.push_back(s.get());
   }
-  if (pose_order_.size() > 1) {
-    std::stable_sort(pose_order_.begin(), pose_order_.end(),
-                     [](const ClipState* a, const ClipState* b) { return a->layer_ < b->layer_; });
+  // Lower layers first, equal layers in state order. An insertion sort: a handful
+  // of states at most, and stable_sort would take a scratch buffer every frame.
+  for (size_t i = 1; i < pose_order_.size(); ++i) {
+    ClipState* st = pose_order_[i];
+    size_t j = i;
+    for (; j > 0 && pose_order_[j - 1]->layer_ > st->layer_; --j) pose_order_[j] = pose_order_[j - 1];
+    pose_order_[j] = st;
   }
   for (ClipState* st : pose_order_) {
     if (!st->bound_) bind(*st);
     const auto t = static_cast<float>(pose_time(*st));
     const auto& tracks = st->clip_->tracks();
     for (size_t i = 0; i < tracks.size(); ++i) {
-      if (GameObject* target = st->targets_[i].get()) write_track(*target, tracks[i], tracks[i].sample(t), st->weight_);
+      if (GameObject* target = st->targets_[i].get()) {
+        write_track(*target, tracks[i].property, tracks[i].sample(t), st->weight_);
+      }
     }
   }
 }
@@ -376,13 +413,21 @@ void ClipPlayer::sample() {
 
 void ClipPlayer::dispatch(const Clip& clip, const ClipEvent& event) {
   GameObject& object = game_object();
-  std::vector<Ref<Component>> targets;
-  targets.reserve(object.component_count());
-  for (size_t i = 0; i < object.component_count(); ++i) targets.emplace_back(object.component(i));
-  const std::string object_name = object.name();
+  // Handlers may add or destroy components: the ones there now are called, each
+  // only while it lives. Small objects keep the list on the stack.
+  constexpr size_t LOCAL = 16;
+  std::array<Ref<Component>, LOCAL> local;
+  std::vector<Ref<Component>> many;
+  const size_t count = object.component_count();
+  Ref<Component>* targets = local.data();
+  if (count > LOCAL) {
+    many.resize(count);
+    targets = many.data();
+  }
+  for (size_t i = 0; i < count; ++i) targets[i] = Ref<Component>(object.component(i));
   bool handled = false;
-  for (const auto& ref : targets) {
-    Component* c = ref.get();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = targets[i].get();
     if (!c) continue;
     const ClipEventTable* table = ClipEventTable::find_table(*c);
     const ClipEventTable::Handler* handler = table ? table->find(event.method) : nullptr;
@@ -390,10 +435,14 @@ void ClipPlayer::dispatch(const Clip& clip, const ClipEvent& event) {
     handled = true;
     (*handler)(*c, event.text ? &*event.text : nullptr);
   }
-  if (!handled && warned_events().insert(clip.name() + "\n" + event.method).second) {
-    Log::warning("[anim] no handler for event \"" + event.method + "\" of clip \"" + clip.name() + "\" on " +
-                 object_name);
-  }
+  // No handler ran, so the object is as it was.
+  if (handled) return;
+  auto& warned = warned_events();
+  const std::pair<std::string_view, std::string_view> key{clip.name(), event.method};
+  if (warned.find(key) != warned.end()) return;
+  warned.emplace(clip.name(), event.method);
+  Log::warning("[anim] no handler for event \"" + event.method + "\" of clip \"" + clip.name() + "\" on " +
+               object.name());
 }
 
 void ClipPlayer::step(double dt) {
@@ -415,18 +464,20 @@ void ClipPlayer::step(double dt) {
   }
   for (Fire& f : fires_) f.generation = f.state->generation_;
 
-  // Handlers may play, stop or remove clips, or destroy this player: work from a
-  // local list and skip the events of a state that code has moved since.
-  std::vector<Fire> fires = std::move(fires_);
-  const Ref<ClipPlayer> self(this);
-  for (const Fire& f : fires) {
+  if (!fires_.empty()) {
+    // Handlers may play, stop or remove clips, or destroy this player: work from a
+    // local list and skip the events of a state that code has moved since.
+    std::vector<Fire> fires = std::move(fires_);
+    const Ref<ClipPlayer> self(this);
+    for (const Fire& f : fires) {
+      if (!self) return;
+      if (f.state->removed_ || f.state->generation_ != f.generation) continue;
+      dispatch(*f.clip, f.clip->events()[f.event]);
+    }
     if (!self) return;
-    if (f.state->removed_ || f.state->generation_ != f.generation) continue;
-    dispatch(*f.clip, f.clip->events()[f.event]);
+    fires.clear();
+    fires_ = std::move(fires);
   }
-  if (!self) return;
-  fires.clear();
-  fires_ = std::move(fires);
   --stepping_;
   if (stop_after_step_) {
     stop_after_step_ = false;
@@ -434,6 +485,77 @@ void ClipPlayer::step(double dt) {
   }
   start_queued();
   erase_removed();
+}
+
+// ---- rest pose ----
+
+void ClipPlayer::capture_rest_pose() {
+  rest_.clear();
+  rest_targets_.clear();
+  rest_bound_ = false;
+  if (!attached()) return;
+  GameObject& self = game_object();
+  for (const auto& s : states_) {
+    if (s->removed_) continue;
+    for (const ClipTrack& track : s->clip_->tracks()) {
+      const bool known = std::any_of(rest_.begin(), rest_.end(), [&](const RestValue& r) {
+        return r.property == track.property && r.path == track.path;
+      });
+      if (known) continue;
+      GameObject* target = track.path.empty() ? &self : self.find_child(track.path);
+      if (!target) continue;
+      RestValue r{track.path, track.property, {}, {}};
+      const Transform& tr = target->transform();
+      const Look* look = target->get_component<Look>();
+      const Color colour = look ? look->color() : Color{};
+      switch (track.property) {
+        case TrackProperty::Position: {
+          const Vec3 v = tr.local_position();
+          r.value.v = {v.x, v.y, v.z, 0};
+          break;
+        }
+        case TrackProperty::Rotation: {
+          const Vec3 v = tr.local_euler_angles();
+          r.value.v = {v.x, v.y, v.z, 0};
+          break;
+        }
+        case TrackProperty::Scale: {
+          const Vec3 v = tr.local_scale();
+          r.value.v = {v.x, v.y, v.z, 0};
+          break;
+        }
+        case TrackProperty::Active: r.value.active = target->active_self(); break;
+        case TrackProperty::Colour: r.value.v = {colour.r, colour.g, colour.b, colour.a}; break;
+        case TrackProperty::Alpha: r.value.v = {colour.a, 0, 0, 0}; break;
+        case TrackProperty::Sprite: r.sprite = look ? look->sprite() : std::string(); break;
+      }
+      rest_.push_back(std::move(r));
+    }
+  }
+}
+
+void ClipPlayer::restore_rest_pose() {
+  if (rest_.empty() || !attached()) return;
+  GameObject& self = game_object();
+  if (!rest_bound_) {
+    rest_targets_.resize(rest_.size());
+    for (size_t i = 0; i < rest_.size(); ++i) {
+      rest_targets_[i] = Ref<GameObject>(rest_[i].path.empty() ? &self : self.find_child(rest_[i].path));
+    }
+    rest_bound_ = true;
+  }
+  for (size_t i = 0; i < rest_.size(); ++i) {
+    GameObject* target = rest_targets_[i].get();
+    if (!target) continue;
+    const RestValue& r = rest_[i];
+    if (r.property == TrackProperty::Sprite) {
+      // Only a sprite the clips changed is set back (set_sprite takes a copy).
+      const Look* look = target->get_component<Look>();
+      if (look && look->sprite() != r.sprite) Look::of(*target).set_sprite(r.sprite);
+      continue;
+    }
+    write_track(*target, r.property, r.value, 1);
+  }
 }
 
 // ---- lifecycle ----

@@ -20,6 +20,11 @@
 //   An event at the time a clip starts from fires when it starts.
 // - An event that no component handles is logged once per clip and name.
 // - Disabling the player or deactivating its object stops every clip.
+// - The rest pose is what the clips' tracks start from: capture_rest_pose records
+//   the current value of every property a track of the player's clips animates,
+//   restore_rest_pose writes those values back (a pooled object then does not keep
+//   the last frame of the clip it left with). Copies take the recorded pose along
+//   and apply it to their own objects.
 
 #include <memory>
 #include <string>
@@ -41,7 +46,8 @@ class ClipPlayer : public Component {
   enum class QueueMode { Complete_Others, Play_Now };
   static constexpr int MAX_LOOPS_PER_STEP = 100;
 
-  ClipPlayer() = default;
+  // The animation layer steps it; it has no update of its own.
+  ClipPlayer() { skip_frame_callbacks(); }
   // Copies the clips and settings; the copy plays nothing.
   ClipPlayer(const ClipPlayer& other);
   ~ClipPlayer() override;
@@ -81,6 +87,13 @@ class ClipPlayer : public Component {
   // One frame of dt seconds (the animation layer calls it).
   void step(double dt);
 
+  // Records the rest pose from the objects as they stand (targets missing now are
+  // left out); replaces an earlier record.
+  void capture_rest_pose();
+  // Poses the recorded rest pose; nothing when none was recorded. No events.
+  void restore_rest_pose();
+  bool has_rest_pose() const { return !rest_.empty(); }
+
   // {"clips": ["Tap", "Idle"], "clip": "Idle", "play_automatically": true}
   void apply_settings(const nlohmann::ordered_json& settings) override;
 
@@ -105,6 +118,12 @@ class ClipPlayer : public Component {
     uint64_t generation;
     size_t event;
   };
+  struct RestValue {
+    std::string path;
+    TrackProperty property;
+    TrackSample value;
+    std::string sprite;
+  };
 
   void stop_state(ClipState& st);
   void start_state(ClipState& st, bool hold);
@@ -126,9 +145,13 @@ class ClipPlayer : public Component {
   Animation* animation_ = nullptr;
   int stepping_ = 0;
   bool stop_after_step_ = false;
+  bool any_removed_ = false;            // states wait in states_ to be erased
   std::vector<Fire> fires_;             // scratch of step()
   std::vector<ClipState*> ended_;       // scratch of step()
   std::vector<ClipState*> pose_order_;  // scratch of pose_states()
+  std::vector<RestValue> rest_;
+  std::vector<Ref<GameObject>> rest_targets_;  // one per rest_ entry, bound on first restore
+  bool rest_bound_ = false;
 };
 
 // A frame-task wait that lasts while the clip (or, with no name, any clip) of the

@@ -88,8 +88,12 @@ class Component : public Object {
  protected:
   Component() = default;
   // Copies the settings only: the copy is detached and has its own identity.
-  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component(const Component& other)
+      : Object(other), enabled_(other.enabled_), frame_callbacks_(other.frame_callbacks_) {}
   Component& operator=(const Component&) = delete;
+  // For types with no update or late_update of their own: the frame's update
+  // lists leave them out (a board holds hundreds of clip players).
+  void skip_frame_callbacks() { frame_callbacks_ = false; }
 
   virtual void awake() {}
   virtual void on_enable() {}
@@ -110,6 +114,7 @@ class Component : public Object {
   bool start_queued_ = false;
   bool enable_called_ = false;  // on_enable ran and on_disable has not yet
   bool destroying_ = false;
+  bool frame_callbacks_ = true;
 };
 
 namespace detail {

@@ -199,7 +199,9 @@ void SceneManager::snapshot(std::vector<Ref<Component>>& out) const {
   for (const auto& s : scenes_) {
     for (const auto& r : s->roots_) {
       visit_active(r.get(), [&](GameObject* g) {
-        for (const auto& c : g->components_) out.emplace_back(c.get());
+        for (const auto& c : g->components_) {
+          if (c->frame_callbacks_) out.emplace_back(c.get());
+        }
       });
     }
   }

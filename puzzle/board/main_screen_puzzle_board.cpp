@@ -144,6 +144,8 @@ void MainScreenPuzzleBoard::screen_puzzle_return_chip_to_pool_of(int16_t pool_ci
   if (!view || it == pools.end()) return;
   // A view the pool holds already (returned twice) stays where it is.
   if (!it->second->lent(view)) return;
+  // Posed back to its template's look: the clip it left with may have ended hidden.
+  view->anim.rest();
   it->second->put_back(view);
 }
 

@@ -57,7 +57,7 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_element_processing() {
         if (auto* bomb = dynamic_cast<Accessor_ChipPowerupBomb*>(task.acc.get())) {
           bomb->activated = true;
           m.screen_puzzle_set_zwindow(bomb->transform(), Board::ZWindow::LAYER1_MERGECOMBO);
-          if (!bomb->clip_events.play(*bomb, "Blast", true)) {
+          if (!bomb->anim.is_playing("Blast")) {
             // Without its clip the bomb blasts and leaves at once.
             bomb->blast();
             bomb->blast_anim_ended();
@@ -79,12 +79,13 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_element_processing() {
           continue;
         }
         rocket->activated = true;
-        if (!rocket->clip_events.play(*rocket, task.ast, true)) {
+        if (!rocket->anim.is_playing(task.ast)) {
           // Nothing would move the markers: the rocket ends without a sweep.
           rocket->blast_anim_ended();
           continue;
         }
-        ChipClipEvents::pose_markers(*rocket->clip_events.clip(), 0, rocket->go_markers);
+        // The sweep starts from the markers' places at the clip's start.
+        rocket->anim.sample(task.ast, 0);
         rocket->initialize_marker_positions();
       }
       // The rocket's per-frame step: it sweeps while its task lives.

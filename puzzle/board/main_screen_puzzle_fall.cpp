@@ -188,7 +188,7 @@ namespace {
 void play_portal_burst(Main& m, const std::string& key) {
   const auto it = m.spv_ns.acc_portals.find(key);
   if (it == m.spv_ns.acc_portals.end() || !it->second) return;
-  ChipAnim& anim = it->second->anim;
+  ChipClips& anim = it->second->anim;
   if (anim.is_playing("Portal_Burst")) anim.stop("Portal_Burst");
   anim.play("Portal_Burst");
 }
@@ -360,11 +360,11 @@ void MainScreenPuzzleFall::screen_puzzle_turn_operation_fly() {
       continue;
     }
     view->anim.stop("Fly");
-    if (ChipAnim::State* land = view->anim.state("Land")) {
-      land->normalized_time = 0;
-      land->weight = 1;
-      land->layer = 101;
-      land->enabled = true;
+    if (ChipClips::State* land = view->anim.state("Land")) {
+      land->set_time(0);
+      land->set_weight(1);
+      land->set_layer(101);
+      land->set_enabled(true);
     }
     tr.set_local_position(task.target_pos);
   }
@@ -458,10 +458,10 @@ void MainScreenPuzzleFall::screen_puzzle_turn_operation_fall() {
         }
         const bool hidden = dst.ocd.acc && dst_overlay && dst_overlay->prevents_underlay_player_can_damage;
         auto land = [](Accessor_Chip& v) {
-          if (ChipAnim::State* l = v.anim.state("Land")) {
-            l->normalized_time = 0;
-            l->weight = 1;
-            l->enabled = true;
+          if (ChipClips::State* l = v.anim.state("Land")) {
+            l->set_time(0);
+            l->set_weight(1);
+            l->set_enabled(true);
           }
           v.play_idle(false);
         };

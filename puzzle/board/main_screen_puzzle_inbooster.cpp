@@ -52,6 +52,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_return_inbooster_view(Accessor_Inboo
   auto* pool = ib_ns.pools[static_cast<size_t>(std::clamp(view->template_index, 0, 3))];
   if (!pool) return;
   if (!pool->lent(view)) return;
+  view->anim.rest();
   pool->put_back(view);
 }
 

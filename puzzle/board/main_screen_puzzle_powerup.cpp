@@ -311,7 +311,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   pt.progressTime = 0;
   pt.num_combo_powerups = 0;
   pt.timeAtLastFrame = m.screen_puzzle_now();
-  pt.anim = CheckedRef<ChipAnim>(&combo->anim, combo->life_token());
+  pt.anim = CheckedRef<ChipClips>(&combo->anim, combo->life_token());
   pt.num_coords = 0;
 
   const char* clip = "";
@@ -333,17 +333,15 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   pt.ast = clip;
   combo->reset();
   const bool has_clip = combo->anim.has(clip);
+  // The clip's first frame places the markers.
   if (has_clip) combo->anim.sample(clip, 0);
   // Marker start positions as at the tapped cell, so that the sweeps run along its
   // row and column whichever power-up the combo flies in from.
   combo->transform().set_local_position(target);
-  if (auto* rockets = dynamic_cast<Accessor_ComboRockets*>(combo); rockets && has_clip) {
-    ChipClipEvents::pose_markers(*combo->anim.find(clip)->clip, 0, rockets->go_markers);
-  }
   combo->initialize_marker_positions();
   combo->transform().set_local_position(start);
   fly_to(*combo, target, curve, anim_start_time, {});
-  if (has_clip) combo->clip_events.play(*combo, clip);
+  if (has_clip) combo->anim.play(clip);
 }
 
 void MainScreenPuzzlePowerup::puzzle_select_disco_target_chip_id(PuzzleTask& pt) {

@@ -197,8 +197,8 @@ void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
     if (task.deleted || task.time > now) continue;
     task.progressTime += now - task.timeAtLastFrame;
     task.timeAtLastFrame = now;
+    // The clip plays on the view's player; the task only times it.
     const float length = task.anim && task.ast ? task.anim->length(task.ast) : 0.0f;
-    if (task.anim && task.ast) task.anim->sample(task.ast, length > 0 ? task.progressTime / length : 1.0f);
     // Frame times summed in float fall a hair short of a whole number of frames.
     if (task.progressTime >= length - 1e-4f) {
       if (task.anim) task.anim->stop();
@@ -209,7 +209,7 @@ void MainScreenPuzzleTurn::screen_puzzle_process_tasks_animplay() {
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_start_anim(PuzzleTask& pt, const char* anim_name) {
-  pt.anim = pt.acc ? CheckedRef<ChipAnim>(&pt.acc->anim, pt.acc->life_token()) : CheckedRef<ChipAnim>();
+  pt.anim = pt.acc ? CheckedRef<ChipClips>(&pt.acc->anim, pt.acc->life_token()) : CheckedRef<ChipClips>();
   if (pt.anim) pt.anim->play(anim_name);
   pt.ast = anim_name;
   pt.progressTime = 0;
@@ -221,10 +221,6 @@ void MainScreenPuzzleTurn::screen_puzzle_progress_anim(PuzzleTask& pt) {
   const float dt = std::max(0.0001f, now - pt.timeAtLastFrame);
   pt.timeAtLastFrame = now;
   pt.progressTime += dt;
-  if (pt.anim && pt.ast) {
-    const float length = pt.anim->length(pt.ast);
-    pt.anim->sample(pt.ast, length > 0 ? pt.progressTime / length : 1.0f);
-  }
 }
 
 void MainScreenPuzzleTurn::screen_puzzle_turn_started() {

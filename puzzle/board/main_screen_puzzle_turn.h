@@ -4,7 +4,7 @@
 // post-stabilize processing), each run from the puzzle screen's frame step until
 // its task group is empty; a stage that finishes hands over within the same frame.
 // Here: the state and its one setter, the four task groups and their slots, the
-// hand-stepped clips of the anim-play group, the start and completion of a turn,
+// timed clips of the anim-play group, the start and completion of a turn,
 // the element processor table with its hooks, and the element-processing, cascade
 // and post-stabilize stages. Falling, flying and spawning: MainScreenPuzzleFall.
 //
@@ -61,7 +61,8 @@ class MainScreenPuzzleTurn {
   void screen_puzzle_clear_task_groups();
 
   void screen_puzzle_process_tasks_animplay();
-  // The hand-stepped clip of a task.
+  // The clip of a task: it plays on the view's player, the task keeps its time
+  // (progressTime) for the rules that wait on it.
   void screen_puzzle_start_anim(PuzzleTask& pt, const char* anim_name);
   void screen_puzzle_progress_anim(PuzzleTask& pt);
 

@@ -1,7 +1,7 @@
 #pragma once
 // PuzzleTask and its groups: every scheduled board action of a turn (a merge, a
 // power-up's activation, a destroyed element's remaining work, a fall, a flight, a
-// hand-stepped clip) is one fixed slot of one of four ScheduledActionGroups of 500
+// timed clip) is one fixed slot of one of four ScheduledActionGroups of 500
 // slots, created once with the puzzle screen. Tasks are written in place by
 // reference; a full group hands out the shared empty task, which no stage runs.
 //
@@ -20,7 +20,7 @@
 namespace Tovu {
 
 class Accessor_Chip;
-class ChipAnim;
+class ChipClips;
 
 struct ElementProcessingRocketHelperRecord {
   static constexpr int32_t MAX_UIDS = 10;
@@ -56,10 +56,10 @@ struct PuzzleTask {
   int16_t bomb_size = 0;
   int16_t disco_neighbour_cid = 0;
   int32_t state = 0;
-  // The hand-stepped clip: its name on the view's player.
+  // The task's clip: its name on the view's player.
   const char* ast = nullptr;
   // The clip player of acc: lives as long as that view.
-  CheckedRef<ChipAnim> anim;
+  CheckedRef<ChipClips> anim;
   float progressTime = 0;
   float timeAtLastFrame = 0;
   // Only the element-processing slots have room here (100 each); others stay empty.

@@ -25,7 +25,7 @@ Accessor_Chip::Accessor_Chip(const Accessor_Chip& other)
       shadow_sprite(other.shadow_sprite),
       go_chip_common_mergeidle(other.go_chip_common_mergeidle),
       fx_dust_start_colors(other.fx_dust_start_colors),
-      anim(other.anim),
+      anim(this),
       initial_marker_positions(other.initial_marker_positions) {}
 
 void Accessor_Chip::awake() { anim.clear_history(); }
@@ -144,11 +144,11 @@ void Accessor_Chip::process_destroyed(PuzzleTask&) {}
 void Accessor_Chip::started_falling() {}
 
 void Accessor_Chip::started_flying() {
-  if (ChipAnim::State* fly = anim.state("Fly")) {
-    fly->normalized_time = 0;
-    fly->weight = 1;
-    fly->layer = 101;
-    fly->enabled = true;
+  if (ChipClips::State* fly = anim.state("Fly")) {
+    fly->set_time(0);
+    fly->set_weight(1);
+    fly->set_layer(101);
+    fly->set_enabled(true);
   }
 }
 

@@ -23,7 +23,7 @@
 #include "engine/core/math.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/puzzle_task.h"
-#include "puzzle/elements/chip_anim.h"
+#include "puzzle/elements/chip_clips.h"
 
 namespace engine {
 class GameObject;
@@ -58,7 +58,8 @@ class Accessor_Chip : public engine::Component {
   std::array<Colour, 6> fx_dust_start_colors{};
   // The dust effect's start colour (set by init for coloured chips).
   std::optional<Colour> fx_dust_ps;
-  ChipAnim anim;
+  // The view object's engine clip player (built by the view template).
+  ChipClips anim{this};
   // The clip named by the definition's reset_animation_name, when the view has it.
   std::string reset_anim_state;
   // Reads null once the definitions were loaded again.

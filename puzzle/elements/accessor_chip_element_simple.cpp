@@ -292,16 +292,22 @@ void Accessor_ChipElementDonut::collected(int32_t cell_index, engine::GameObject
 
 void Accessor_ChipElementChandelier::init() {
   Accessor_Chip::init();
-  clip_events.cancel();
   pt_index = -1;
   const int32_t life = cdef ? cdef->life : NUM_BULBS;
   anim.set_layer("Chandelier_Idle" + std::to_string(NUM_BULBS - life), 0);
   anim.sample("Chandelier_Idle" + std::to_string(NUM_BULBS - life), 0);
   for (int32_t k = 0; k < NUM_BULBS; ++k) {
-    ChipAnim& bulb = anim_bulbs[static_cast<size_t>(k)];
+    ChipClips& bulb = anim_bulbs[static_cast<size_t>(k)];
+    if (!bulb.bound()) {
+      // Each bulb plays on a player of its own, on a child made once per pooled view.
+      const std::string name = "Bulb" + std::to_string(k);
+      engine::GameObject* object = game_object().find_child(name);
+      if (!object) object = engine::GameObject::create(name, &transform());
+      bulb.bind_object(object);
+    }
     if (!bulb.has("Chandelier_Bulb")) {
       for (const char* name : {"Chandelier_Bulb", "Chandelier_Bulb_Reset"}) {
-        if (const ChipAnim::State* s = anim.find(name)) bulb.add_clip(s->clip);
+        if (const ChipClips::State* s = anim.find(name)) bulb.add_clip(s->clip_ptr());
       }
     }
     bulb.stop();
@@ -359,33 +365,29 @@ void Accessor_ChipElementChandelier::destroyed(int32_t index, bool) {
   task.cid = cdef ? cdef->id : Board::collectible_chandelier_target_id;
   task.acc = this;
   pt_index = task.index;
-  clip_events.play(*this, "Chandelier_Destroy");
+  anim.play("Chandelier_Destroy");
 }
 
 void Accessor_ChipElementChandelier::collected(int32_t index, engine::GameObject*, bool, int32_t, bool) {
   destroyed(index, false);
 }
 
-void Accessor_ChipElementChandelier::on_clip_event(const std::string& method) {
-  if (method == "allow_fall") {
-    allow_fall();
-  } else if (method == "completed") {
-    completed();
-  }
-}
-
 void Accessor_ChipElementChandelier::allow_fall() {
   Main& m = main_object();
   auto& spv = m.spv_ns;
-  if (cell_index >= 0) {
+  // The clip plays on past a level reset, which drops the task: the cells are then
+  // another board's and are left alone.
+  PuzzleTask* task = nullptr;
+  if (pt_index >= 0) {
+    PuzzleTask& t = spv.tasks_element_processing.actions[static_cast<size_t>(pt_index)];
+    if (!t.deleted && t.acc.get() == this) task = &t;
+  }
+  if (task && cell_index >= 0) {
     Board::Cell& cell = spv.board.get_cell_at_index_no_link(cell_index);
     if (cell.cd.is_busy) spv.board.set_cd_busy(cell.cd, false, false);
     m.screen_puzzle_big_cid_post_update_unchecked(cell_index, false, {2, 2});
   }
-  if (pt_index >= 0) {
-    PuzzleTask& task = spv.tasks_element_processing.actions[static_cast<size_t>(pt_index)];
-    if (!task.deleted && task.acc.get() == this) m.screen_puzzle_remove_pt_element_processing(task);
-  }
+  if (task) m.screen_puzzle_remove_pt_element_processing(*task);
   pt_index = -1;
   cell_index = -1;
 }

@@ -18,7 +18,6 @@
 #include "core/sound_id.h"
 #include "puzzle/board/chip_definition.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "puzzle/elements/chip_clip_events.h"
 
 namespace Tovu {
 
@@ -170,16 +169,16 @@ class Accessor_ChipElementDonut : public Accessor_Chip {
 
 // A 2 by 2 blocker whose life is its bulbs (at most 9); every lost life breaks a
 // bulb and counts one toward its target. On removal it falls apart: its footprint
-// stays busy until its clip's allow_fall event, and the view goes at completed.
-class Accessor_ChipElementChandelier : public Accessor_Chip, public ChipClipEventReceiver {
+// stays busy until its clip's allow_fall event, and the view goes at completed
+// (both reach it from its clip player through its clip-event table).
+class Accessor_ChipElementChandelier : public Accessor_Chip {
   ENGINE_COMPONENT(Accessor_ChipElementChandelier)
 
   static constexpr int32_t NUM_BULBS = 9;
-  std::array<ChipAnim, NUM_BULBS> anim_bulbs;
+  std::array<ChipClips, NUM_BULBS> anim_bulbs;
   int32_t pt_index = -1;
   int32_t cell_index = -1;
   int32_t previous_life = 0;
-  ChipClipEvents clip_events;
   static inline int64_t last_bulb_sound_frame = -1;
   static inline int64_t last_destroy_sound_frame = -1;
 
@@ -190,7 +189,6 @@ class Accessor_ChipElementChandelier : public Accessor_Chip, public ChipClipEven
   void destroyed(int32_t cell_index, bool dont_play_destroy_anim) override;
   void collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim, int32_t target_index,
                  bool dont_decrease_target) override;
-  void on_clip_event(const std::string& method) override;
 
   void allow_fall();
   void completed();
@@ -201,7 +199,11 @@ class Accessor_ChipElementChandelier : public Accessor_Chip, public ChipClipEven
 class Accessor_ChipElementPortal : public engine::Component {
   ENGINE_COMPONENT(Accessor_ChipElementPortal)
 
-  ChipAnim anim;
+  Accessor_ChipElementPortal() = default;
+  // The copy plays on its own object's player.
+  Accessor_ChipElementPortal(const Accessor_ChipElementPortal& other) : engine::Component(other) {}
+
+  ChipClips anim{this};
 
  protected:
   void awake() override;

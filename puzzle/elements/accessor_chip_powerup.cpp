@@ -14,7 +14,6 @@ void Accessor_ChipPowerup::on_cloned(const engine::CloneMap& map) {
 
 void Accessor_ChipPowerup::init() {
   Accessor_Chip::init();
-  clip_events.cancel();
   activated = false;
   creation_anim_state = 0;
 }
@@ -36,8 +35,9 @@ void Accessor_ChipPowerup::damaged_internal(Board::Cell& cell, Board::ChipData& 
 }
 
 void Accessor_ChipPowerup::play_creation(const char* clip) {
-  const bool known = clip_events.play(*this, clip);
-  if (!known || clip_events.clip()->events().empty()) {
+  const ChipClips::State* state = anim.find(clip);
+  if (state) anim.play(clip);
+  if (!state || state->clip().events().empty()) {
     // Nothing would end the creation: its steps run now, so the task cannot stall.
     creation_anim_powerup_shown();
     allow_move();
@@ -81,16 +81,6 @@ void Accessor_ChipPowerup::creation_anim_ended() {
   m.screen_puzzle_process_cell_groups();
 }
 
-void Accessor_ChipPowerup::on_clip_event(const std::string& method) {
-  if (method == "creation_anim_powerup_shown") {
-    creation_anim_powerup_shown();
-  } else if (method == "allow_move") {
-    allow_move();
-  } else if (method == "creation_anim_ended") {
-    creation_anim_ended();
-  }
-}
-
 void Accessor_ChipPowerup::play_idle_with_underlay(bool force_no_overlay_check, const std::string& underlay_idle,
                                                    const std::string& reset_without_position) {
   Main& m = *Main::instance;
@@ -103,8 +93,8 @@ void Accessor_ChipPowerup::play_idle_with_underlay(bool force_no_overlay_check, 
     Accessor_Chip::play_idle(false);
     return;
   }
+  // Stopping drops the creation clip's pending events: its steps end here.
   anim.stop();
-  clip_events.cancel();
   if (creation_anim_state == 1) {
     allow_move();
     creation_anim_ended();

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "puzzle/elements/accessor_chip.h"
-#include "puzzle/elements/chip_clip_events.h"
 
 namespace engine {
 class GameObject;
@@ -27,7 +26,7 @@ class Accessor_ComboCommonIdle : public engine::Component {
   void hide();
 };
 
-class Accessor_ChipPowerup : public Accessor_Chip, public ChipClipEventReceiver {
+class Accessor_ChipPowerup : public Accessor_Chip {
   ENGINE_COMPONENT(Accessor_ChipPowerup)
 
   // Slot of the power-up's current element-processing task (its creation task,
@@ -39,7 +38,6 @@ class Accessor_ChipPowerup : public Accessor_Chip, public ChipClipEventReceiver 
   bool activated = false;
   // 0 not started, 1 shown, 2 may move, 3 ended.
   int32_t creation_anim_state = 0;
-  ChipClipEvents clip_events;
 
   void init() override;
   void reset() override;
@@ -48,11 +46,10 @@ class Accessor_ChipPowerup : public Accessor_Chip, public ChipClipEventReceiver 
 
   // Starts the creation clip; a clip without events completes its steps at once.
   void play_creation(const char* clip);
+  // Events of the creation clip (through the view's clip-event table).
   void creation_anim_powerup_shown();
   void allow_move();
   void creation_anim_ended();
-
-  void on_clip_event(const std::string& method) override;
 
  protected:
   void on_cloned(const engine::CloneMap& map) override;

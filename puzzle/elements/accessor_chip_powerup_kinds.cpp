@@ -46,8 +46,6 @@ void Accessor_ChipPowerupRocket::sweep_step() {
     return;
   }
   PuzzleTask& task = *found;
-  if (const engine::Clip* clip = clip_events.clip())
-    ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
   int32_t start = 0;
   int32_t end = 0;
   get_marker_indexes(start, end);
@@ -59,7 +57,6 @@ void Accessor_ChipPowerupRocket::sweep_step() {
 
 void Accessor_ChipPowerupRocket::blast_anim_ended() {
   anim.stop();
-  clip_events.cancel();
   if (pt_index.is_set()) {
     // The clip ended with a marker still on the board: the sweep is over all the same.
     Main& m = main_object();
@@ -69,14 +66,6 @@ void Accessor_ChipPowerupRocket::blast_anim_ended() {
     pt_index.reset();
   }
   return_to_pool();
-}
-
-void Accessor_ChipPowerupRocket::on_clip_event(const std::string& method) {
-  if (method == "blast_anim_ended") {
-    blast_anim_ended();
-  } else {
-    Accessor_ChipPowerup::on_clip_event(method);
-  }
 }
 
 // ---- bomb ----
@@ -108,18 +97,7 @@ void Accessor_ChipPowerupBomb::blast() {
 
 void Accessor_ChipPowerupBomb::blast_anim_ended() {
   anim.stop();
-  clip_events.cancel();
   return_to_pool();
-}
-
-void Accessor_ChipPowerupBomb::on_clip_event(const std::string& method) {
-  if (method == "blast") {
-    blast();
-  } else if (method == "blast_anim_ended") {
-    blast_anim_ended();
-  } else {
-    Accessor_ChipPowerup::on_clip_event(method);
-  }
 }
 
 }  // namespace Tovu

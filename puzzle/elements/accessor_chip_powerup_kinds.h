@@ -25,10 +25,9 @@ class Accessor_ChipPowerupRocket : public Accessor_ChipPowerup {
   void play_idle(bool force_no_overlay_check) override;
   std::vector<engine::GameObject*>* get_markers() override { return &go_markers; }
   void get_marker_indexes(int32_t& start, int32_t& end) override;
-  void on_clip_event(const std::string& method) override;
 
-  // The per-frame step of an activated rocket: poses the markers, sweeps, and
-  // frees the task once every marker of its range has left the board.
+  // The per-frame step of an activated rocket (its blast clip moves the markers):
+  // sweeps, and frees the task once every marker of its range has left the board.
   void sweep_step();
   void blast_anim_ended();
 };
@@ -37,7 +36,6 @@ class Accessor_ChipPowerupBomb : public Accessor_ChipPowerup {
   ENGINE_COMPONENT(Accessor_ChipPowerupBomb)
 
   void play_idle(bool force_no_overlay_check) override;
-  void on_clip_event(const std::string& method) override;
 
   void blast();
   void blast_anim_ended();

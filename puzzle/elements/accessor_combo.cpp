@@ -15,7 +15,6 @@ Main& main_object() { return *Main::instance; }
 
 void Accessor_Combo::init() {
   Accessor_Chip::init();
-  clip_events.cancel();
   pt_index.reset();
 }
 
@@ -33,14 +32,9 @@ void Accessor_Combo::free_task() {
 
 void Accessor_Combo::blast_anim_ended() {
   anim.stop();
-  clip_events.cancel();
   // A clip shorter than its sweeps must not leave the task behind.
   if (pt_index.is_set()) free_task();
   main_object().screen_puzzle_return_chip_to_pool_of(pool_cid, this);
-}
-
-void Accessor_Combo::on_clip_event(const std::string& method) {
-  if (method == "blast_anim_ended") blast_anim_ended();
 }
 
 // ---- rocket combos ----
@@ -55,8 +49,7 @@ void Accessor_ComboRockets::init() {
 void Accessor_ComboRockets::process_destroyed(PuzzleTask& t) {
   if (!pt_index.is_set()) return;
   Main& m = main_object();
-  if (const engine::Clip* clip = clip_events.clip())
-    ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), go_markers);
+  // The combo's clip moves the markers.
   const int32_t n = num_sweeps_per_direction();
   bool done = true;
   // Every sweep runs every frame, whatever the others report.
@@ -99,16 +92,6 @@ void Accessor_ComboRocketBomb::get_marker_indexes(int32_t& start, int32_t& end) 
 
 // ---- bomb+bomb ----
 
-void Accessor_ComboBombBomb::on_clip_event(const std::string& method) {
-  if (method == "blast1") {
-    blast1();
-  } else if (method == "blast2") {
-    blast2();
-  } else {
-    Accessor_Combo::on_clip_event(method);
-  }
-}
-
 void Accessor_ComboBombBomb::blast1() {
   Main& m = main_object();
   m.screen_puzzle_shake("Shake_BombBomb");
@@ -139,20 +122,6 @@ void Accessor_ComboDisco::init() {
 bool Accessor_ComboDisco::flag(const std::string& name) const {
   const auto it = animator.find(name);
   return it != animator.end() && it->second;
-}
-
-void Accessor_ComboDisco::on_clip_event(const std::string& method) {
-  if (method == "transition_to_rainbow_material") {
-    transition_to_rainbow_material();
-  } else if (method == "blast") {
-    blast();
-  } else if (method == "allow_move") {
-    allow_move();
-  } else if (method == "allow_fall") {
-    allow_fall();
-  } else if (method == "clip_ended") {
-    clip_ended();
-  }
 }
 
 void Accessor_ComboDisco::transition_to_rainbow_material() { animator["transition_to_rainbow_blast"] = true; }
@@ -188,7 +157,6 @@ void Accessor_ComboDisco::allow_fall() {
 
 void Accessor_ComboDisco::clip_ended() {
   anim.stop();
-  clip_events.cancel();
   allow_move();
   if (pt_index.is_set()) free_task();
   main_object().screen_puzzle_return_chip_to_pool_of(pool_cid, this);

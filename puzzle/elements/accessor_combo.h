@@ -15,26 +15,24 @@
 #include <vector>
 
 #include "puzzle/elements/accessor_chip.h"
-#include "puzzle/elements/chip_clip_events.h"
 
 namespace Tovu {
 
-class Accessor_Combo : public Accessor_Chip, public ChipClipEventReceiver {
+class Accessor_Combo : public Accessor_Chip {
   ENGINE_COMPONENT(Accessor_Combo)
 
   // The view's own element-processing task while it runs.
   PuzzleTaskRef pt_index;
   // The pool the view came from (its combo id).
   int16_t pool_cid = 0;
-  ChipClipEvents clip_events;
 
   void init() override;
-  void on_clip_event(const std::string& method) override;
+  // The end event of the sweeping and bomb combos' clips.
+  void blast_anim_ended();
 
  protected:
   PuzzleTask* task();
   void free_task();
-  void blast_anim_ended();
 };
 
 // Rocket+rocket and bomb+rocket: sweeps of marker pairs.
@@ -82,7 +80,6 @@ class Accessor_ComboBombBomb : public Accessor_Combo {
   ENGINE_COMPONENT(Accessor_ComboBombBomb)
 
   void reset() override {}
-  void on_clip_event(const std::string& method) override;
   void blast1();
   void blast2();
 };
@@ -100,7 +97,6 @@ class Accessor_ComboDisco : public Accessor_Combo {
   bool flag(const std::string& name) const;
   void reset() override {}
   void init() override;
-  void on_clip_event(const std::string& method) override;
 
   void transition_to_rainbow_material();
   // Disco+disco: every occupied cell of the board.

@@ -34,13 +34,8 @@ void Accessor_Inbooster::common_end() {
 void Accessor_Inbooster::completed() { common_end(); }
 
 void Accessor_Inbooster::back_to_pool() {
-  clip_events.cancel();
   anim.stop();
   main_object().screen_puzzle_return_inbooster_view(this);
-}
-
-void Accessor_Inbooster::on_clip_event(const std::string& method) {
-  if (method == "completed") completed();
 }
 
 // ---- maracas ----
@@ -66,7 +61,7 @@ void Accessor_InboosterMaracas::activate() {
   Main& m = main_object();
   m.main_sound_play_sfx(Main::SoundID::Puzzle_Inbooster_Maracas, -1, 0.01f);
   transform().set_local_position(m.screen_puzzle_calculate_chip_pos(cell_index % 11, cell_index / 11, false));
-  if (!clip_events.play(*this, "Maracas")) {
+  if (!anim.play("Maracas")) {
     damage_chip();
     completed();
   }
@@ -87,14 +82,6 @@ void Accessor_InboosterMaracas::completed() {
   common_end();
 }
 
-void Accessor_InboosterMaracas::on_clip_event(const std::string& method) {
-  if (method == "damage_chip") {
-    damage_chip();
-  } else {
-    Accessor_Inbooster::on_clip_event(method);
-  }
-}
-
 // ---- party whistle ----
 
 void Accessor_InboosterPartyWhistle::activate() {
@@ -108,7 +95,7 @@ void Accessor_InboosterPartyWhistle::activate() {
   m.screen_puzzle_shake("Shake_PartyWhistle");
   m.main_sound_play_sfx(Main::SoundID::Puzzle_Inbooster_Party_Whistle, -1, 0.01f);
   m.screen_puzzle_add_sweeping_inbooster(this);
-  if (!clip_events.play(*this, "PartyWhistleH" + std::to_string(board.size.x))) {
+  if (!anim.play("PartyWhistleH" + std::to_string(board.size.x))) {
     activate_vertical();
     completed();
   }
@@ -127,14 +114,13 @@ void Accessor_InboosterPartyWhistle::activate_vertical() {
   column->transform().set_local_position(m.screen_puzzle_calculate_chip_pos(cell_index % 11, board.max.y, false));
   m.main_sound_play_sfx(Main::SoundID::Puzzle_Inbooster_Party_Whistle, -1, 0.01f);
   m.screen_puzzle_add_sweeping_inbooster(column);
-  if (!column->clip_events.play(*column, "PartyWhistleV" + std::to_string(board.size.y))) column->completed();
+  if (!column->anim.play("PartyWhistleV" + std::to_string(board.size.y))) column->completed();
 }
 
 void Accessor_InboosterPartyWhistle::sweep_step() {
   Main& m = main_object();
   auto& board = m.spv_ns.board;
-  if (const engine::Clip* clip = clip_events.clip())
-    ChipClipEvents::pose_markers(*clip, clip_events.elapsed(), markers);
+  // The whistle's clip moves its marker.
   for (auto* marker : markers) {
     if (!marker || !marker->active_in_hierarchy()) continue;
     const Board::Int2 c = m.calculate_cell_coord_from_world_pos(marker->transform().position());
@@ -157,14 +143,6 @@ void Accessor_InboosterPartyWhistle::completed() {
   m.screen_puzzle_turn_started();
 }
 
-void Accessor_InboosterPartyWhistle::on_clip_event(const std::string& method) {
-  if (method == "activate_vertical") {
-    activate_vertical();
-  } else {
-    Accessor_Inbooster::on_clip_event(method);
-  }
-}
-
 // ---- shuffle ----
 
 bool Accessor_InboosterShuffle::can_activate() { return main_object().screen_puzzle_turn_operation_shuffle(true); }
@@ -179,7 +157,7 @@ void Accessor_InboosterShuffle::activate() {
   m.screen_puzzle_delayed_call(5.0f, [self] {
     if (auto* view = dynamic_cast<Accessor_InboosterShuffle*>(self.get()); view && !view->ended_) view->completed();
   });
-  if (!clip_events.play(*this, "Popup_WhirligigAnimation")) {
+  if (!anim.play("Popup_WhirligigAnimation")) {
     m.screen_puzzle_set_turn_state(TS::Shuffle, true);
     completed();
   }
@@ -190,12 +168,6 @@ void Accessor_InboosterShuffle::completed() {
   common_end();
 }
 
-void Accessor_InboosterShuffle::on_clip_event(const std::string& method) {
-  if (method == "trigger_shuffle") {
-    main_object().screen_puzzle_set_turn_state(TS::Shuffle, true);
-  } else {
-    Accessor_Inbooster::on_clip_event(method);
-  }
-}
+void Accessor_InboosterShuffle::trigger_shuffle() { main_object().screen_puzzle_set_turn_state(TS::Shuffle, true); }
 
 }  // namespace Tovu

@@ -13,23 +13,21 @@
 
 #include "puzzle/board/board.h"
 #include "puzzle/elements/accessor_chip.h"
-#include "puzzle/elements/chip_clip_events.h"
 
 namespace Tovu {
 
-class Accessor_Inbooster : public Accessor_Chip, public ChipClipEventReceiver {
+class Accessor_Inbooster : public Accessor_Chip {
   ENGINE_COMPONENT(Accessor_Inbooster)
 
   int32_t cell_index = 0;
   // The pool (template index 0..3) the view came from.
   int32_t template_index = 0;
-  ChipClipEvents clip_events;
 
   void init() override {}
   virtual void activate();
+  // The end event of every booster clip.
   virtual void completed();
   virtual bool can_activate() { return false; }
-  void on_clip_event(const std::string& method) override;
 
  protected:
   bool ended_ = false;
@@ -43,7 +41,6 @@ class Accessor_InboosterMaracas : public Accessor_Inbooster {
   bool can_activate() override;
   void activate() override;
   void completed() override;
-  void on_clip_event(const std::string& method) override;
   void damage_chip();
 };
 
@@ -57,7 +54,6 @@ class Accessor_InboosterPartyWhistle : public Accessor_Inbooster {
   bool can_activate() override { return true; }
   void activate() override;
   void completed() override;
-  void on_clip_event(const std::string& method) override;
   void activate_vertical();
   // Once per frame while the view sweeps (the booster stage calls it).
   void sweep_step();
@@ -69,7 +65,7 @@ class Accessor_InboosterShuffle : public Accessor_Inbooster {
   bool can_activate() override;
   void activate() override;
   void completed() override;
-  void on_clip_event(const std::string& method) override;
+  void trigger_shuffle();
 };
 
 }  // namespace Tovu

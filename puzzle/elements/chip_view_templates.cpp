@@ -1,8 +1,13 @@
 #include "puzzle/elements/chip_view_templates.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <memory>
 
+#include "engine/anim/clip_event_table.h"
+#include "engine/anim/clip_player.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -45,17 +50,19 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     auto* view = dynamic_cast<Accessor_Chip*>(component.get());
     auto* portal = dynamic_cast<Accessor_ChipElementPortal*>(component.get());
     if (!view && !portal) return "chip view template " + name + " names no chip view component";
-    ChipAnim& anim = view ? view->anim : portal->anim;
     engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
+    // The player comes first: the view finds it on its object, and pool copies copy its clips.
+    auto* player = object->add_component<engine::ClipPlayer>();
     if (desc.contains("clips")) {
       if (!desc["clips"].is_array()) return "chip view template " + name + ": \"clips\" must be a list";
       for (const auto& clip_name : desc["clips"]) {
         if (!clip_name.is_string()) return "chip view template " + name + ": clip names are texts";
-        if (auto clip = clips.get(clip_name.get<std::string>())) anim.add_clip(clip);
+        if (auto clip = clips.get(clip_name.get<std::string>())) player->add_clip(clip);
       }
     }
     object->add_component(std::move(component));
     if (!view) {
+      player->capture_rest_pose();
       templates_[name] = object;
       continue;
     }
@@ -97,6 +104,8 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
       idle->set_active(false);
       view->go_chip_common_mergeidle = idle;
     }
+    // The look as built is what pooled views are posed back to.
+    player->capture_rest_pose();
     templates_[name] = object;
   }
   return std::nullopt;
@@ -105,7 +114,48 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
 const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view component) {
   static const std::map<std::string, KindNeeds, std::less<>> needs = [] {
     std::map<std::string, KindNeeds, std::less<>> n;
-    n["Accessor_ChipPowerupBomb"] = {{"Blast"}, {{"Blast", "blast"}, {"Blast", "blast_anim_ended"}}};
+    // Power-ups: the three creation clips with their steps, and each kind's blast.
+    KindNeeds powerup{{"Create", "H_Create", "V_Create"}, {}};
+    for (const char* clip : {"Create", "H_Create", "V_Create"}) {
+      for (const char* step : {"creation_anim_powerup_shown", "allow_move", "creation_anim_ended"}) {
+        powerup.events.emplace_back(clip, step);
+      }
+    }
+    n["Accessor_ChipPowerupDisco"] = powerup;
+    KindNeeds rocket = powerup;
+    for (const char* clip : {"H_Blast", "V_Blast"}) {
+      rocket.clips.emplace_back(clip);
+      rocket.events.emplace_back(clip, "blast_anim_ended");
+    }
+    n["Accessor_ChipPowerupRocket"] = std::move(rocket);
+    KindNeeds bomb = powerup;
+    bomb.clips.emplace_back("Blast");
+    bomb.events.emplace_back("Blast", "blast");
+    bomb.events.emplace_back("Blast", "blast_anim_ended");
+    n["Accessor_ChipPowerupBomb"] = std::move(bomb);
+    // Combos: each clip the merge may pick, ending the combo.
+    auto ending = [](std::initializer_list<const char*> clips, std::initializer_list<const char*> methods) {
+      KindNeeds k;
+      for (const char* clip : clips) {
+        k.clips.emplace_back(clip);
+        for (const char* method : methods) k.events.emplace_back(clip, method);
+      }
+      return k;
+    };
+    n["Accessor_ComboRocketRocket"] = ending({"Combo_HRocketRocket", "Combo_VRocketRocket"}, {"blast_anim_ended"});
+    n["Accessor_ComboRocketBomb"] =
+        ending({"Combo_HRocketBomb", "Combo_VRocketBomb", "Combo_BombRocket"}, {"blast_anim_ended"});
+    n["Accessor_ComboBombBomb"] = ending({"Combo_BombBomb", "Combo_BombBomb_HRocket", "Combo_BombBomb_VRocket"},
+                                         {"blast1", "blast2", "blast_anim_ended"});
+    KindNeeds disco = ending({"Combo_DiscoDisco"},
+                             {"transition_to_rainbow_material", "blast", "allow_move", "allow_fall", "clip_ended"});
+    for (const char* clip : {"DiscoPowerUp", "DiscoPowerUp_NoTarget", "Combo_DiscoPowerUp"})
+      disco.clips.emplace_back(clip);
+    n["Accessor_ComboDisco"] = std::move(disco);
+    // Boosters (the party whistle's row and column views hold different clips; the
+    // events they call are checked against the view's table all the same).
+    n["Accessor_InboosterMaracas"] = ending({"Maracas"}, {"damage_chip", "completed"});
+    n["Accessor_InboosterShuffle"] = ending({"Popup_WhirligigAnimation"}, {"trigger_shuffle", "completed"});
     n["Accessor_ChipElementBox"] = {{"Reset1", "Reset2", "Reset3", "Destroy1", "Destroy2", "Destroy3"}, {}};
     n["Accessor_ChipElementMacaron"] = {{"3-2", "2-1", "Destroy", "Reset_Blue", "Reset_Green", "Reset_Pink",
                                          "Reset_Purple", "Reset_Red", "Reset_Yellow"},
@@ -128,17 +178,38 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
   return it == needs.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> ChipViewTemplates::check_templates(const Value& list, engine::ClipLibrary& clips) {
+std::vector<std::string> ChipViewTemplates::check_templates(const Value& list, engine::ClipLibrary& clips,
+                                                            const engine::ComponentRegistry* registry) {
   std::vector<std::string> problems;
   if (!list.is_object() || !list.contains("templates") || !list["templates"].is_object()) {
     return {std::string(RESOURCE) + ": needs a \"templates\" object"};
   }
+  // One detached view per component type, to reach its clip-event table.
+  std::map<std::string, std::unique_ptr<engine::Component>, std::less<>> probes;
   for (const auto& [name, desc] : list["templates"].items()) {
     if (!desc.is_object() || !desc.contains("component") || !desc["component"].is_string()) continue;
     const std::string component = desc["component"].get<std::string>();
+    const std::string where = std::string(RESOURCE) + ": template " + name + " (" + component + "): ";
+    if (registry && desc.contains("clips") && desc["clips"].is_array()) {
+      auto probe = probes.find(component);
+      if (probe == probes.end()) {
+        probe = probes.emplace(component, registry->contains(component) ? registry->create(component) : nullptr).first;
+      }
+      const engine::ClipEventTable* table =
+          probe->second ? engine::ClipEventTable::find_table(*probe->second) : nullptr;
+      for (const auto& c : desc["clips"]) {
+        const auto clip = c.is_string() ? clips.get(c.get<std::string>()) : nullptr;
+        if (!clip) continue;
+        for (const auto& event : clip->events()) {
+          if (!table || !table->find(event.method)) {
+            problems.push_back(where + "the clip " + clip->name() + " calls " + event.method +
+                               ", which the view does not answer");
+          }
+        }
+      }
+    }
     const KindNeeds* needs = needs_of(component);
     if (!needs) continue;
-    const std::string where = std::string(RESOURCE) + ": template " + name + " (" + component + "): ";
     auto listed = [&](const std::string& clip) {
       if (!desc.contains("clips") || !desc["clips"].is_array()) return false;
       for (const auto& c : desc["clips"]) {

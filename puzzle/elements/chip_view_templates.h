@@ -18,6 +18,7 @@
 
 namespace engine {
 class ClipLibrary;
+class ComponentRegistry;
 class Engine;
 class GameObject;
 }  // namespace engine
@@ -51,8 +52,11 @@ class ChipViewTemplates {
   static const KindNeeds* needs_of(std::string_view component);
   // Every template of a list against its kind's needs, the clips read through the
   // library: a clip the template does not list or that cannot be read, an event a
-  // clip lacks. One line per problem, naming the template.
-  static std::vector<std::string> check_templates(const Value& list, engine::ClipLibrary& clips);
+  // clip lacks; with a registry also every event of the template's clips that its
+  // view type's clip-event table does not answer. One line per problem, naming the
+  // template.
+  static std::vector<std::string> check_templates(const Value& list, engine::ClipLibrary& clips,
+                                                  const engine::ComponentRegistry* registry = nullptr);
 
   // The definitions' view names against a template list (the form of RESOURCE): a
   // missing view or pool template, an idle or reset clip the view lacks. One line

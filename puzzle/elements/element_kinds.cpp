@@ -1,5 +1,6 @@
 #include "puzzle/elements/element_kinds.h"
 
+#include "engine/anim/clip_event_table.h"
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
@@ -59,6 +60,45 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_InboosterMaracas>(registry);
   add_once<Accessor_InboosterPartyWhistle>(registry);
   add_once<Accessor_InboosterShuffle>(registry);
+
+  // Clip events that reach views from their clip players (the names their clips call).
+  using engine::ClipEventTable;
+  ClipEventTable::define<Accessor_ChipElementChandelier>()
+      .on("allow_fall", &Accessor_ChipElementChandelier::allow_fall)
+      .on("completed", &Accessor_ChipElementChandelier::completed);
+  ClipEventTable::define<Accessor_ChipPowerup>()
+      .on("creation_anim_powerup_shown", &Accessor_ChipPowerup::creation_anim_powerup_shown)
+      .on("allow_move", &Accessor_ChipPowerup::allow_move)
+      .on("creation_anim_ended", &Accessor_ChipPowerup::creation_anim_ended);
+  ClipEventTable::define<Accessor_ChipPowerupDisco, Accessor_ChipPowerup>();
+  ClipEventTable::define<Accessor_ChipPowerupRocket, Accessor_ChipPowerup>().on(
+      "blast_anim_ended", &Accessor_ChipPowerupRocket::blast_anim_ended);
+  ClipEventTable::define<Accessor_ChipPowerupBomb, Accessor_ChipPowerup>()
+      .on("blast", &Accessor_ChipPowerupBomb::blast)
+      .on("blast_anim_ended", &Accessor_ChipPowerupBomb::blast_anim_ended);
+  ClipEventTable::define<Accessor_ComboCommonIdle>().on("hide", &Accessor_ComboCommonIdle::hide);
+
+  ClipEventTable::define<Accessor_Combo>().on("blast_anim_ended", &Accessor_Combo::blast_anim_ended);
+  ClipEventTable::define<Accessor_ComboRocketRocket, Accessor_Combo>();
+  ClipEventTable::define<Accessor_ComboRocketBomb, Accessor_Combo>();
+  ClipEventTable::define<Accessor_ComboBombBomb, Accessor_Combo>()
+      .on("blast1", &Accessor_ComboBombBomb::blast1)
+      .on("blast2", &Accessor_ComboBombBomb::blast2);
+  ClipEventTable::define<Accessor_ComboDisco>()
+      .on("transition_to_rainbow_material", &Accessor_ComboDisco::transition_to_rainbow_material)
+      .on("blast", &Accessor_ComboDisco::blast)
+      .on("allow_move", &Accessor_ComboDisco::allow_move)
+      .on("allow_fall", &Accessor_ComboDisco::allow_fall)
+      .on("clip_ended", &Accessor_ComboDisco::clip_ended);
+
+  // completed is virtual: each booster's own end runs.
+  ClipEventTable::define<Accessor_Inbooster>().on("completed", &Accessor_Inbooster::completed);
+  ClipEventTable::define<Accessor_InboosterMaracas, Accessor_Inbooster>().on("damage_chip",
+                                                                             &Accessor_InboosterMaracas::damage_chip);
+  ClipEventTable::define<Accessor_InboosterPartyWhistle, Accessor_Inbooster>().on(
+      "activate_vertical", &Accessor_InboosterPartyWhistle::activate_vertical);
+  ClipEventTable::define<Accessor_InboosterShuffle, Accessor_Inbooster>().on(
+      "trigger_shuffle", &Accessor_InboosterShuffle::trigger_shuffle);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {

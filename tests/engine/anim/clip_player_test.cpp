@@ -338,6 +338,43 @@ TEST_F(ClipPlayers, CopiesKeepTheClipsButPlayNothing) {
   EXPECT_FALSE(p->is_playing());
 }
 
+// A clip that hides the object and moves its marker: the rest pose undoes both,
+// on the object it was recorded on and on a copy (its own objects).
+TEST_F(ClipPlayers, TheRestPoseUndoesTheLastFrameOnTheRecordedObjectAndOnCopies) {
+  player->add_clip(shared(R"({
+    "name": "Vanish", "length": 0.25,
+    "tracks": [{"path": "", "property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 0.25, "value": 0}]},
+               {"path": "", "property": "alpha", "keys": [{"time": 0, "value": 1}, {"time": 0.25, "value": 0}]},
+               {"path": "Marker", "property": "active", "keys": [{"time": 0, "value": false}]},
+               {"path": "Missing", "property": "position", "keys": [{"time": 0, "value": [1, 1]}]}]
+  })"));
+  player->add_clip(shared(SWEEP));
+  marker->transform().set_local_position({3, 4, 0});
+  EXPECT_FALSE(player->has_rest_pose());
+  player->restore_rest_pose();  // nothing recorded: nothing happens
+  player->capture_rest_pose();
+  ASSERT_TRUE(player->has_rest_pose());
+  GameObject* copy = GameObject::instantiate(*object);
+
+  for (GameObject* view : {object, copy}) {
+    auto* p = view->get_component<ClipPlayer>();
+    GameObject* m = view->find_child("Marker");
+    p->play("Vanish");
+    p->play_queued("Sweep", ClipPlayer::QueueMode::Play_Now);
+    frames(4);
+    ASSERT_FALSE(p->is_playing("Vanish"));
+    ASSERT_EQ(view->transform().local_scale().x, 0.0f);
+    ASSERT_FALSE(m->active_self());
+    p->stop();
+    p->restore_rest_pose();
+    EXPECT_EQ(view->transform().local_scale().x, 1.0f);
+    EXPECT_EQ(Look::of(*view).alpha(), 1.0f);
+    EXPECT_TRUE(m->active_self());
+    EXPECT_EQ(m->transform().local_position().x, 3.0f);
+    EXPECT_EQ(m->transform().local_position().y, 4.0f);
+  }
+}
+
 TEST_F(ClipPlayers, TemplatesCreateAPlayerByNameWithItsClipsFromTheLibrary) {
   register_anim_components(engine.components());
   Animation::of(engine).clips().add(make_clip(SWEEP));

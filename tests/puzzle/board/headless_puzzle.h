@@ -15,7 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/main.h"
-#include "puzzle/elements/chip_anim.h"
+#include "puzzle/elements/chip_clips.h"
 
 namespace Tovu::Test {
 
@@ -69,7 +69,7 @@ class HeadlessPuzzle : public ::testing::Test {
     engine_->files().set_resources_dir(puzzle_source_dir() / "data");
     main_ = std::make_unique<Main>(1, 1);
     main_->spv_ns.turn_watchdog = true;
-    ChipAnim::keep_history = true;
+    ChipClips::keep_history = true;
     auto error = main_->screen_puzzle_headless_begin();
     ASSERT_FALSE(error) << *error;
   }

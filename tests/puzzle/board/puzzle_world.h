@@ -117,7 +117,7 @@ class PuzzleWorld {
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_decrement"] = 0;
     main.spv_ns.config_overrides["board.fall_and_spawn.fall_start_delay_cap"] = 0;
     main.spv_ns.turn_watchdog = true;
-    ChipAnim::keep_history = true;
+    ChipClips::keep_history = true;
     if (auto error = main.screen_puzzle_headless_begin()) ADD_FAILURE() << *error;
     add_test_kinds();
   }

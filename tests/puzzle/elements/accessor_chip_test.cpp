@@ -188,8 +188,8 @@ TEST_F(FlowTest, InitResetsThePlacementStateAndLayersItsClips) {
   EXPECT_TRUE(view->damage_records.empty());
   EXPECT_EQ(view->cell_index_for_powerup, -1);
   EXPECT_FALSE(view->is_targetted);
-  EXPECT_EQ(view->anim.find("Land")->layer, 1);
-  EXPECT_EQ(view->anim.find("Tap")->layer, 100);
+  EXPECT_EQ(view->anim.find("Land")->layer(), 1);
+  EXPECT_EQ(view->anim.find("Tap")->layer(), 100);
   ASSERT_TRUE(view->fx_dust_ps.has_value());
   EXPECT_FLOAT_EQ(view->fx_dust_ps->b, view->fx_dust_start_colors[0].b);
   view->initialize_marker_positions();  // no markers: nothing happens

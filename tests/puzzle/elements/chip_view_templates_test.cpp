@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/clip.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "puzzle/board/chip_definition_set.h"
+#include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/element_kinds.h"
 
 namespace Tovu {
 namespace {
@@ -24,7 +30,8 @@ struct TemplatesTest : ::testing::Test {
 
 TEST_F(TemplatesTest, TheShippedTemplatesAndDefinitionsHaveWhatTheirKindsNeed) {
   engine::ClipLibrary clips(engine.files());
-  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips), std::vector<std::string>{});
+  register_chip_view_components(engine.components());
+  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips, &engine.components()), std::vector<std::string>{});
   EXPECT_EQ(ChipViewTemplates::check_definitions(defs, list), std::vector<std::string>{});
 }
 
@@ -43,6 +50,32 @@ TEST_F(TemplatesTest, AMissingClipOrEventIsNamedWithItsTemplate) {
   EXPECT_EQ(problems, expected);
 }
 
+// A clip calling an event the view's type does not answer, and a power-up's
+// creation clip without its steps (nothing would release the board).
+TEST_F(TemplatesTest, AnEventTheViewDoesNotAnswerOrACreationStepMissingIsNamed) {
+  engine::ClipLibrary clips(engine.files());
+  register_chip_view_components(engine.components());
+  engine::Clip maracas("Maracas", 0.6f, engine::WrapMode::Once);
+  maracas.add_event({0.1f, "damage_chip", std::nullopt});
+  maracas.add_event({0.3f, "dance", std::nullopt});
+  maracas.add_event({0.6f, "completed", std::nullopt});
+  clips.add(std::move(maracas));
+  engine::Clip create("V_Create", 0.5f, engine::WrapMode::Once);
+  create.add_event({0.1f, "creation_anim_powerup_shown", std::nullopt});
+  clips.add(std::move(create));
+  const auto problems = ChipViewTemplates::check_templates(list, clips, &engine.components());
+  const std::string maracas_line =
+      "chip_views/templates: template Inbooster_Maracas (Accessor_InboosterMaracas): the clip Maracas calls "
+      "dance, which the view does not answer";
+  EXPECT_EQ(std::count(problems.begin(), problems.end(), maracas_line), 1);
+  const std::string bomb_line =
+      "chip_views/templates: template PowerUp_Bomb (Accessor_ChipPowerupBomb): the clip V_Create does not call "
+      "allow_move";
+  EXPECT_EQ(std::count(problems.begin(), problems.end(), bomb_line), 1);
+  // Nine power-up templates lack two steps each; nothing else is named.
+  EXPECT_EQ(problems.size(), 1u + 9u * 2u);
+}
+
 TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
   list["templates"].erase("Overlay_Grass");
   auto& statue_clips = list["templates"]["Element_Statue"]["clips"];
@@ -57,6 +90,35 @@ TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
   EXPECT_EQ(problems[0], "chip 42 (Statue): view template Element_Statue lacks the clip Statue_Idle");
   EXPECT_EQ(problems[3], "chip 53 (Grass): view template Overlay_Grass is not in chip_views/templates");
   EXPECT_EQ(problems[4], "chip 300 (Spawner): pool template Piece_Missing is not in chip_views/templates");
+}
+
+TEST_F(TemplatesTest, APooledCopyPlaysItsClipsOnItsOwnEnginePlayer) {
+  ChipViewTemplates templates;
+  ASSERT_EQ(templates.build(engine, list), std::nullopt);
+  engine::GameObject* box = templates.find("Element_Box");
+  ASSERT_NE(box, nullptr);
+  auto* template_player = box->get_component<engine::ClipPlayer>();
+  ASSERT_NE(template_player, nullptr);
+  EXPECT_TRUE(template_player->has("Destroy1"));
+
+  engine::GameObject* holder = engine::GameObject::create("Holder", engine.scenes().boot_scene());
+  engine::GameObject* copy = engine::GameObject::instantiate(*box, &holder->transform());
+  copy->set_active(true);
+  auto* view = copy->get_component<Accessor_Chip>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->anim.player(), copy->get_component<engine::ClipPlayer>());
+  EXPECT_NE(view->anim.player(), template_player);
+
+  ASSERT_TRUE(view->anim.play("Destroy1"));
+  EXPECT_FALSE(view->anim.play("NoSuchClip"));
+  EXPECT_TRUE(view->anim.is_playing("Destroy1"));
+  EXPECT_FALSE(template_player->is_playing("Destroy1"));
+  // A once clip really ends: the animation layer moves it.
+  const float length = view->anim.length("Destroy1");
+  ASSERT_GT(length, 0.0f);
+  auto& animation = engine::Animation::of(engine);
+  for (int i = 0; i < 4; ++i) animation.step_players(length / 2);
+  EXPECT_FALSE(view->anim.is_playing("Destroy1"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/clip_player.h"
+#include "engine/anim/look.h"
+#include "engine/core/game_object.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "tests/puzzle/board/puzzle_world.h"
@@ -13,7 +16,7 @@ namespace {
 
 using Test::PuzzleWorld;
 
-bool has_entry(const ChipAnim& anim, const std::string& entry) {
+bool has_entry(const ChipClips& anim, const std::string& entry) {
   const auto& h = anim.history();
   return std::find(h.begin(), h.end(), entry) != h.end();
 }
@@ -276,6 +279,10 @@ TEST(ElementKinds, EveryKindsViewReturnsToItsPoolAfterItsRemoval) {
     }
     w.frame(120);
     EXPECT_FALSE(pool_of(w, cid).lent(view));
+    // Posed back to its template's look, not the last frame of its destroy clip.
+    EXPECT_FALSE(view->anim.player()->is_playing());
+    EXPECT_EQ(view->transform().local_scale().x, 1.0f);
+    if (const auto* look = view->game_object().get_component<engine::Look>()) EXPECT_EQ(look->alpha(), 1.0f);
     EXPECT_EQ(w.main.spv_ns.board.num_busy, 0);
     EXPECT_EQ(w.main.spv_ns.board.num_busy_for_level_complete, 0);
   }
