@@ -67,8 +67,8 @@ void Accessor_ChipElementIceCreamMachine::cell_init(Board::Cell& cell, Board::Ch
   holds_level_complete = false;
 }
 
-void Accessor_ChipElementIceCreamMachine::damaged_internal(Board::Cell& cell, Board::ChipData& cd,
-                                                           int16_t damager_cid, int32_t damager_uid, int32_t) {
+void Accessor_ChipElementIceCreamMachine::damaged_internal(Board::Cell& cell, Board::ChipData& cd, int16_t damager_cid,
+                                                           int32_t damager_uid, int32_t) {
   int32_t a = previous_life;
   // Match id -1: a later match never finds this hit under the same-match rule.
   Accessor_Chip::damaged_internal(cell, cd, damager_cid, damager_uid, -1);
@@ -115,8 +115,8 @@ void Accessor_ChipElementIceCreamMachine::collect(const std::string& clip_name) 
   const std::string pool_name = template_ice_cream_collect;
   engine::Ref<engine::GameObject> flying(&ice_cream->game_object());
   m.screen_puzzle_collect_animation(
-      Board::collectible_ice_cream_machine_unlocked_id, &ice_cream->game_object(), m.screen_puzzle_get_target_holder(ti),
-      [mp, pool_name, flying, release] {
+      Board::collectible_ice_cream_machine_unlocked_id, &ice_cream->game_object(),
+      m.screen_puzzle_get_target_holder(ti), [mp, pool_name, flying, release] {
         auto& s = mp->spv_ns;
         int32_t index = -1;
         auto& target = mp->screen_puzzle_get_target_for_cid(Board::collectible_ice_cream_machine_unlocked_id, index);
@@ -218,7 +218,8 @@ engine::GameObject* Accessor_ChipElementCandyMachine::candy(int32_t i) {
 
 void Accessor_ChipElementCandyMachine::build_children() {
   if (game_object().find_child(DIRECTION_CHILDREN[0])) return;
-  for (int32_t i = 1; i <= MAX_HEIGHT; ++i) ensure_child(game_object(), "Root/FX_Candy/Candy (" + std::to_string(i) + ")");
+  for (int32_t i = 1; i <= MAX_HEIGHT; ++i)
+    ensure_child(game_object(), "Root/FX_Candy/Candy (" + std::to_string(i) + ")");
   for (const char* path : DIRECTION_CHILDREN) {
     engine::GameObject* child = ensure_child(game_object(), path);
     ChipClips clips;
@@ -322,7 +323,8 @@ void Accessor_ChipElementCandyMachine::collected(int32_t index, engine::GameObje
   m.screen_puzzle_delayed_call(anim.length("2-1"), [=] {
     auto& board = mp->spv_ns.board;
     if (board.num_busy_for_level_complete > 0) --board.num_busy_for_level_complete;
-    play_throttled(SoundID::Puzzle_Element_Candy_Machine_Collect, Accessor_ChipElementCandyMachine::last_collect_sound_frame);
+    play_throttled(SoundID::Puzzle_Element_Candy_Machine_Collect,
+                   Accessor_ChipElementCandyMachine::last_collect_sound_frame);
     if (Accessor_ChipElementCandyMachine* view = self.get()) {
       view->Accessor_Chip::collected(index, counter.get(), dont_play_collect_anim, target_index, dont_decrease_target);
     }

@@ -1,6 +1,7 @@
 #include "puzzle/elements/accessor_chip_element_releasers.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/accessor_animation_config.h"
 #include "core/util_scene.h"
@@ -109,8 +110,8 @@ void Accessor_ChipElementBirdBox::destroyed(int32_t cell_index, bool dont_play_d
   maybe_play_sfx(true);
 }
 
-void Accessor_ChipElementBirdBox::collected(int32_t cell_index, engine::GameObject* target,
-                                            bool dont_play_collect_anim, int32_t target_index, bool) {
+void Accessor_ChipElementBirdBox::collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim,
+                                            int32_t target_index, bool) {
   // The box itself does not count: its birds do.
   Accessor_Chip::collected(cell_index, target, dont_play_collect_anim, target_index, true);
   maybe_play_sfx(true);
@@ -329,7 +330,9 @@ void Accessor_ChipElementSoap::cell_init(Board::Cell& cell, Board::ChipData& cd)
   fall = true;
 }
 
-void Accessor_ChipElementSoap::maybe_play_sfx() { play_throttled(SoundID::Puzzle_Element_Soap_Destroy, last_sfx_play_frame); }
+void Accessor_ChipElementSoap::maybe_play_sfx() {
+  play_throttled(SoundID::Puzzle_Element_Soap_Destroy, last_sfx_play_frame);
+}
 
 void Accessor_ChipElementSoap::destroyed(int32_t cell_index, bool) {
   Main& m = main_object();
@@ -435,7 +438,8 @@ engine::Task soap_spawn_bubble(Accessor_ChipElementSoap* soap, int32_t x, int32_
     if (view->fall && !view->is_animating()) {
       --view->anim_counter;
       // Another rule may have taken the cell's overlay meanwhile: then no view.
-      if (own.ocd.cid == Accessor_ChipElementBubble::cid && !own.ocd.acc) m.screen_puzzle_prepare_chip_for_cell_overlay(own);
+      if (own.ocd.cid == Accessor_ChipElementBubble::cid && !own.ocd.acc)
+        m.screen_puzzle_prepare_chip_for_cell_overlay(own);
       release_level_complete();
       co_return;
     }
@@ -461,10 +465,20 @@ Board::PuzzleLevelData::Target* initial_bubble_target() {
 
 }  // namespace
 
-void Accessor_ChipElementBubble::maybe_play_sfx() { play_throttled(SoundID::Puzzle_Element_Bubble, last_sfx_play_frame); }
+void Accessor_ChipElementBubble::maybe_play_sfx() {
+  play_throttled(SoundID::Puzzle_Element_Bubble, last_sfx_play_frame);
+}
 
 void Accessor_ChipElementBubble::damaged_internal(Board::Cell& cell, Board::ChipData& cd, int16_t damager_cid,
                                                   int32_t damager_uid, int32_t match_id) {
+  // The chip under it is in the tapped group: its own removal breaks the bubble. A
+  // neighbour's match would hold that chip busy for a frame and keep it out of its group.
+  const auto& spv = main_object().spv_ns;
+  if (Board::is_basic_chip(damager_cid) || damager_cid == 0) {
+    const int32_t index = Board::get_cell_index(cell);
+    const auto group = std::span(spv.will_be_blasted_cells).first(static_cast<size_t>(spv.num_will_be_blasted_cells));
+    if (std::find(group.begin(), group.end(), index) != group.end()) return;
+  }
   Accessor_Chip::damaged_internal(cell, cd, damager_cid, damager_uid, match_id);
   maybe_play_sfx();
 }
@@ -489,6 +503,15 @@ void Accessor_ChipElementBubble::destroyed(int32_t cell_index, bool dont_play_de
     target.amount = num_in_level;
     m.screen_puzzle_ui_update_target(cid, true);
   }
+}
+
+void Accessor_ChipElementBubble::process_destroyed(PuzzleTask& task) {
+  Main& m = main_object();
+  auto& board = m.spv_ns.board;
+  Board::Cell& cell = board.get_cell_at_index(task.cell_index);
+  if (cell.cd.is_busy) board.set_cd_busy(cell.cd, false, false);
+  m.destroy_overlay(cell, task.bomb_size, task.num_combo_powerups);
+  m.screen_puzzle_remove_pt_element_processing(task);
 }
 
 void Accessor_ChipElementBubble::pre_board_populate() {

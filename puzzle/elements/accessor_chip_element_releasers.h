@@ -143,6 +143,8 @@ class Accessor_ChipElementBubble : public Accessor_Chip {
   void collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim, int32_t target_index,
                  bool dont_decrease_target) override;
   void destroyed(int32_t cell_index, bool dont_play_destroy_anim) override;
+  // A bubble broken by a match or a power-up goes a frame after the hit.
+  void process_destroyed(PuzzleTask& task) override;
 
   // Element hooks (key 21).
   static void pre_board_populate();

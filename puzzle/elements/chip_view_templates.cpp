@@ -54,7 +54,8 @@ std::vector<std::string> kind_checks(std::string_view component, const Value& de
     for (const auto& ev : read->events()) {
       if (ev.method != "collect") continue;
       ++sent;
-      if (!ev.text || *ev.text != clip) problems.push_back(std::string("the clip ") + clip + " calls collect with another clip's name");
+      if (!ev.text || *ev.text != clip)
+        problems.push_back(std::string("the clip ") + clip + " calls collect with another clip's name");
     }
   }
   if (sent > Accessor_ChipElementIceCreamMachine::NUM_SLOTS) {

@@ -49,7 +49,7 @@ std::string rows_level(const std::vector<std::string>& rows, const Value& level_
   }
   Value weights = Value::array();
   for (int c = 2; c <= 7; ++c) weights.push_back({{"cid", c}, {"weight", 100}});
-  Value level = {{"format_version", 12}, {"max_moves", 20},       {"level_index", 21},
+  Value level = {{"format_version", 12},     {"max_moves", 20},          {"level_index", 21},
                  {"targets", level_targets}, {"spawn_weights", weights}, {"cells", cells}};
   return level.dump();
 }
@@ -107,9 +107,9 @@ TEST(ElementCandyMachine, EachDirectionShrinksTowardItsHeadAndTheLastCandyGoesWi
     auto rows = with_chip(checker_rows(), c.x, c.y, "57");
     const bool vertical = c.direction < 2;
     for (int i = 1; i < 3; ++i) rows = with_chip(rows, c.x + (vertical ? 0 : i), c.y + (vertical ? i : 0), "_");
-    const std::string text =
-        rows_level(rows, targets({{57, 1}}), {{std::to_string(c.x) + "," + std::to_string(c.y),
-                                               Value{{"height", 3}, {"direction", c.direction}}}});
+    const std::string text = rows_level(
+        rows, targets({{57, 1}}),
+        {{std::to_string(c.x) + "," + std::to_string(c.y), Value{{"height", 3}, {"direction", c.direction}}}});
     ASSERT_TRUE(w.main.screen_puzzle_headless_load_level(text, 1).ok());
     ASSERT_TRUE(w.settle());
     auto* view = dynamic_cast<Accessor_ChipElementCandyMachine*>(w.cell(c.x, c.y).cd.acc.get());
@@ -125,8 +125,7 @@ TEST(ElementCandyMachine, EachDirectionShrinksTowardItsHeadAndTheLastCandyGoesWi
     EXPECT_EQ(anchor.cd.custom.value0, 2);
     EXPECT_EQ(w.cid(c.empty_x, c.empty_y), 0);
     EXPECT_FALSE(w.cell(c.empty_x, c.empty_y).cd.is_busy);
-    EXPECT_EQ(w.cid(c.link_x, c.link_y),
-              (c.anchor_x + 11 * c.anchor_y) - (c.link_x + 11 * c.link_y));
+    EXPECT_EQ(w.cid(c.link_x, c.link_y), (c.anchor_x + 11 * c.anchor_y) - (c.link_x + 11 * c.link_y));
     EXPECT_TRUE(has_entry(view->anim, "play 3-2"));
 
     // Down to one candy: the machine is hit once more inside this hit and leaves.
