@@ -86,8 +86,8 @@ const std::string& machines_level() {
         if ((x + y) % 2 == 0 || near_group || cells.contains({x, y})) continue;
         const int kind = kinds[k++ % 5];
         const int colour = 2 + (x + 2 * y) % 4;
-        cells[{x, y}] = kind == 21 ? Value{{"cid1", {{"id", colour}}}, {"cid2", {{"id", 21}}}}
-                                   : Value{{"cid1", {{"id", kind}}}};
+        cells[{x, y}] =
+            kind == 21 ? Value{{"cid1", {{"id", colour}}}, {"cid2", {{"id", 21}}}} : Value{{"cid1", {{"id", kind}}}};
       }
     }
     return board_level(cells);

@@ -338,6 +338,26 @@ TEST(ElementPolaroid, APhotoWhoseTargetIsMetBeforeItLeavesIsDropped) {
   EXPECT_EQ(level_busy(w), 0);
 }
 
+TEST(ElementPolaroid, ALevelResetDropsThePhotosOnTheirWayWithoutCountingThem) {
+  PuzzleWorld w;
+  auto rows = with_chip(checker_rows(), 1, 1, "23");
+  ASSERT_TRUE(w.main.screen_puzzle_headless_load_level(rows_level(rows, targets({{23, 3}})), 1).ok());
+  ASSERT_TRUE(w.settle());
+  auto& photos = *w.main.spv_ns.custom_template_pools.at(Accessor_ChipElementPolaroid::PHOTO_TEMPLATE);
+  const int32_t flights = w.main.tgv_ns.collect_flights;
+  hit(w, 1, 1, 1);
+  hit(w, 1, 1, 2);
+  for (int f = 0; f < 60 && w.main.tgv_ns.collect_flights == flights; ++f) w.frame();
+  ASSERT_GT(w.main.tgv_ns.collect_flights, flights);
+  EXPECT_GT(photos.next(), 0);
+  w.main.screen_puzzle_reset_level(false, false);
+  EXPECT_EQ(photos.next(), 0);
+  ASSERT_TRUE(w.settle());
+  w.frame(120);
+  EXPECT_EQ(remaining(w, 23), 3);
+  EXPECT_EQ(level_busy(w), 0);
+}
+
 // ---- soap and bubble ----
 
 int bubbles_in(PuzzleWorld& w, int x0, int y0, int x1, int y1) {
@@ -396,6 +416,25 @@ TEST(ElementSoap, BubbleIdsComeAtOnceAndTheirViewsWhenTheSoapsClipsEnd) {
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(bubbles_in(w, 1, 1, 3, 3), 9);
   EXPECT_EQ(remaining(w, 21), 9);
+}
+
+TEST(ElementSoap, ALevelResetStopsItsSpawnsAndTakesItsViewBack) {
+  PuzzleWorld w;
+  w.load({"2 3 4 5 6", "3 4 5 6 7", "4 5 67 7 2", "5 6 2 2 3", "6 7 3 4 5"}, {{"targets", targets({{21, 1}})}});
+  ASSERT_TRUE(w.settle());
+  Accessor_Chip* soap = w.cell(2, 2).cd.acc;
+  w.main.screen_puzzle_queue_tap(2, 3);
+  for (int f = 0; f < 30 && w.cell(2, 2).ocd.cid != Accessor_ChipElementBubble::cid; ++f) w.frame();
+  ASSERT_EQ(w.cell(2, 2).ocd.cid, Accessor_ChipElementBubble::cid);
+  auto* view = dynamic_cast<Accessor_ChipElementSoap*>(soap);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->bubble_spawn_co_list.empty());
+  w.main.screen_puzzle_reset_level(false, false);
+  EXPECT_TRUE(view->bubble_spawn_co_list.empty());
+  EXPECT_FALSE(w.main.spv_ns.chip_go_pools.at(67)->lent(soap));
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(level_busy(w), 0);
+  EXPECT_EQ(w.main.spv_ns.tasks_element_processing.num_actions, 0);
 }
 
 TEST(ElementBubble, TheTargetCountsTheBoardsBubblesBeforeAndAfterTheFirstTurn) {
