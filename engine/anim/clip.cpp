@@ -264,7 +264,7 @@ ClipPtr ClipLibrary::get(const std::string& name) {
     auto parsed = Clip::parse(*text, &error);
     if (!parsed) {
       Log::error("[anim] clip " + name + " is broken: " + error);
-    } else if (parsed->name() != name) {
+    } else if (parsed->name() != name.substr(name.rfind('/') + 1)) {
       Log::error("[anim] clip file " + name + " holds the clip " + parsed->name());
     } else {
       clip = std::make_shared<const Clip>(std::move(*parsed));

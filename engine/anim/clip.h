@@ -93,7 +93,9 @@ class Clip {
 using ClipPtr = std::shared_ptr<const Clip>;
 
 // Reads clips by name from "clips/<name>" in the resources and keeps each one once
-// read. A missing or broken file is logged once ("[anim] ...") and gives none.
+// read. A name may lead with folders ("Element_Soap/Destroy"): the file's clip is
+// then named by the last part, so a kind can carry its own clip of a shared name.
+// A missing or broken file is logged once ("[anim] ...") and gives none.
 class ClipLibrary {
  public:
   explicit ClipLibrary(const Files& files) : files_(files) {}

@@ -278,6 +278,8 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
   auto& board = spv.board;
   board.copy_cells_to_loaded_cells();
   for (auto& [key, pool] : spv.chip_go_pools_internal) pool->reset();
+  // Pieces still flying when the level was reset never land: take them back.
+  for (auto& [name, pool] : spv.custom_template_pools) pool->reset();
 
   board.spawn_prob.clear();
   for (const auto& w : board.pld.spawn_weights) board.spawn_prob.add(w.cid, w.weight);

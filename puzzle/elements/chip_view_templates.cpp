@@ -13,11 +13,62 @@
 #include "engine/core/log.h"
 #include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "puzzle/elements/accessor_chip_element_machines.h"
+#include "puzzle/elements/accessor_chip_element_releasers.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/element_kinds.h"
 
 namespace Tovu {
+
+namespace {
+
+// A template's clip entry names a clip file, maybe in a kind's folder
+// ("Element_Soap/Destroy"); the view knows the clip by the file's last part.
+std::string_view clip_entry_name(std::string_view entry) { return entry.substr(entry.rfind('/') + 1); }
+
+// The template's entry for a clip name, or null.
+const Value* listed_clip(const Value& desc, std::string_view clip) {
+  if (!desc.contains("clips") || !desc["clips"].is_array()) return nullptr;
+  for (const auto& c : desc["clips"]) {
+    if (c.is_string() && clip_entry_name(c.get_ref<const std::string&>()) == clip) return &c;
+  }
+  return nullptr;
+}
+
+// What a kind's clips must hold beyond single events: the ice-cream machine's
+// "Destroy" frees the footprint at its third event and sends the last ice cream once.
+std::vector<std::string> kind_checks(std::string_view component, const Value& desc, engine::ClipLibrary& clips) {
+  std::vector<std::string> problems;
+  if (component != "Accessor_ChipElementIceCreamMachine") return problems;
+  const Value* entry = listed_clip(desc, "Destroy");
+  const auto destroy = entry ? clips.get(entry->get<std::string>()) : nullptr;
+  if (!destroy) return problems;
+  const auto& events = destroy->events();
+  if (events.size() < 3) problems.push_back("the clip Destroy has fewer than three events");
+  const auto last = std::count_if(events.begin(), events.end(), [](const engine::ClipEvent& e) {
+    return e.method == "collect" && e.text && *e.text == "Destroy";
+  });
+  if (last != 1) problems.push_back("the clip Destroy must call collect(\"Destroy\") exactly once");
+  int32_t sent = 0;
+  for (const char* clip : {"5-4", "4-3", "3-2", "2-1", "Destroy"}) {
+    const Value* e = listed_clip(desc, clip);
+    const auto read = e ? clips.get(e->get<std::string>()) : nullptr;
+    if (!read) continue;
+    for (const auto& ev : read->events()) {
+      if (ev.method != "collect") continue;
+      ++sent;
+      if (!ev.text || *ev.text != clip)
+        problems.push_back(std::string("the clip ") + clip + " calls collect with another clip's name");
+    }
+  }
+  if (sent > Accessor_ChipElementIceCreamMachine::NUM_SLOTS) {
+    problems.push_back("the clips send more ice creams than the machine has slots");
+  }
+  return problems;
+}
+
+}  // namespace
 
 ChipViewTemplates::~ChipViewTemplates() {
   if (engine::GameObject* root = root_.get()) engine::GameObject::destroy_now(root);
@@ -49,7 +100,8 @@ std::optional<std::string> ChipViewTemplates::build(engine::Engine& engine, cons
     auto component = engine.components().create(desc["component"].get<std::string>());
     auto* view = dynamic_cast<Accessor_Chip*>(component.get());
     auto* portal = dynamic_cast<Accessor_ChipElementPortal*>(component.get());
-    if (!view && !portal) return "chip view template " + name + " names no chip view component";
+    auto* piece = dynamic_cast<Accessor_CollectPiece*>(component.get());
+    if (!view && !portal && !piece) return "chip view template " + name + " names no chip view component";
     engine::GameObject* object = engine::GameObject::create(name, &root_->transform());
     // The player comes first: the view finds it on its object, and pool copies copy its clips.
     auto* player = object->add_component<engine::ClipPlayer>();
@@ -172,6 +224,23 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     n["Accessor_ChipElementGrass"] = {{"Reset_GrassA", "Reset_GrassB", "Tap_GrassA", "Tap_GrassB"}, {}};
     n["Accessor_ChipElementIce"] = {{"Reset", "3-2", "2-1"}, {}};
     n["Accessor_ChipElementPortal"] = {{"Portal_Idle", "Portal_Burst"}, {}};
+    n["Accessor_ChipElementIceCreamMachine"] = {
+        {"5-4", "4-3", "3-2", "2-1", "Destroy"},
+        {{"5-4", "collect"}, {"4-3", "collect"}, {"3-2", "collect"}, {"2-1", "collect"}, {"Destroy", "collect"}}};
+    KindNeeds candy{{"Reset_UpToDown", "Reset_DownToUp", "Reset_LeftToRight", "Reset_RightToLeft"}, {}};
+    for (int i = 11; i >= 2; --i) candy.clips.push_back(std::to_string(i) + "-" + std::to_string(i - 1));
+    n["Accessor_ChipElementCandyMachine"] = std::move(candy);
+    n["Accessor_ChipElementJamJar"] = {{"Destroy"}, {}};
+    n["AccessorChipElementJam"] = {{"2to1", "Destroy"}, {}};
+    n["Accessor_ChipElementBirdBox"] = {{"Action", "Destroy"}, {{"Action", "anim_completed"}}};
+    n["Accessor_ChipElementPolaroid"] = {{"Action", "Close"},
+                                         {{"Action", "anim_completed"}, {"Action", "collect_photo"}}};
+    KindNeeds soap{{"Destroy"}, {{"Destroy", "allow_fall"}}};
+    for (int i = 1; i <= 9; ++i) soap.clips.push_back("SoapBubble" + std::to_string(i));
+    n["Accessor_ChipElementSoap"] = std::move(soap);
+    n["Accessor_ChipElementBubble"] = {{"Destroy"}, {}};
+    // The flown pieces: a bird poses and picks one of two flights, a photo flies as it is.
+    n["Accessor_BirdPiece"] = {{"Reset_Bird", "Collect", "Collect2"}, {}};
     return n;
   }();
   const auto it = needs.find(component);
@@ -210,28 +279,24 @@ std::vector<std::string> ChipViewTemplates::check_templates(const Value& list, e
     }
     const KindNeeds* needs = needs_of(component);
     if (!needs) continue;
-    auto listed = [&](const std::string& clip) {
-      if (!desc.contains("clips") || !desc["clips"].is_array()) return false;
-      for (const auto& c : desc["clips"]) {
-        if (c.is_string() && c.get<std::string>() == clip) return true;
-      }
-      return false;
-    };
     for (const auto& clip : needs->clips) {
-      if (!listed(clip)) {
+      const Value* entry = listed_clip(desc, clip);
+      if (!entry) {
         problems.push_back(where + "lacks the clip " + clip);
-      } else if (!clips.get(clip)) {
+      } else if (!clips.get(entry->get<std::string>())) {
         problems.push_back(where + "the clip " + clip + " cannot be read");
       }
     }
     for (const auto& [clip, method] : needs->events) {
-      const auto read = listed(clip) ? clips.get(clip) : nullptr;
+      const Value* entry = listed_clip(desc, clip);
+      const auto read = entry ? clips.get(entry->get<std::string>()) : nullptr;
       if (!read) continue;
       const auto& events = read->events();
       const bool found =
           std::any_of(events.begin(), events.end(), [&](const engine::ClipEvent& e) { return e.method == method; });
       if (!found) problems.push_back(where + "the clip " + clip + " does not call " + method);
     }
+    for (const auto& line : kind_checks(component, desc, clips)) problems.push_back(where + line);
   }
   return problems;
 }
@@ -240,13 +305,7 @@ std::vector<std::string> ChipViewTemplates::check_definitions(const ChipDefiniti
   std::vector<std::string> problems;
   const Value empty = Value::object();
   const Value& templates = list.is_object() && list.contains("templates") ? list["templates"] : empty;
-  auto has_clip = [](const Value& desc, const std::string& clip) {
-    if (!desc.contains("clips") || !desc["clips"].is_array()) return false;
-    for (const auto& c : desc["clips"]) {
-      if (c.is_string() && c.get<std::string>() == clip) return true;
-    }
-    return false;
-  };
+  auto has_clip = [](const Value& desc, const std::string& clip) { return listed_clip(desc, clip) != nullptr; };
   for (const auto& def : defs.cdefs) {
     if (!def) continue;
     const std::string chip = "chip " + std::to_string(def->id) + " (" + def->name + "): ";

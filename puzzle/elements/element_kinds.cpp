@@ -4,7 +4,9 @@
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
+#include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
+#include "puzzle/elements/accessor_chip_element_releasers.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
@@ -15,6 +17,8 @@ namespace Tovu {
 
 std::vector<ElementKindEntry> element_kinds() {
   return {
+      {"Accessor_ChipElementBubble", Accessor_ChipElementBubble::cid,
+       make_puzzle_element_processor<Accessor_ChipElementBubble>()},
       {"Accessor_ChipElementIce", Accessor_ChipElementIce::cid,
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
   };
@@ -33,18 +37,25 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_Chip>(registry);
   add_once<Accessor_ChipBasic>(registry);
   add_once<Accessor_ChipElementBalloon>(registry);
+  add_once<Accessor_ChipElementBirdBox>(registry);
   add_once<Accessor_ChipElementBox>(registry);
+  add_once<Accessor_ChipElementBubble>(registry);
+  add_once<Accessor_ChipElementCandyMachine>(registry);
   add_once<Accessor_ChipElementCage>(registry);
   add_once<Accessor_ChipElementChandelier>(registry);
   add_once<Accessor_ChipElementCupcake>(registry);
   add_once<Accessor_ChipElementDonut>(registry);
   add_once<Accessor_ChipElementGrass>(registry);
   add_once<Accessor_ChipElementIce>(registry);
+  add_once<Accessor_ChipElementIceCreamMachine>(registry);
+  add_once<Accessor_ChipElementJamJar>(registry);
   add_once<Accessor_ChipElementLantern>(registry);
   add_once<Accessor_ChipElementMacaron>(registry);
   add_once<Accessor_ChipElementPinata>(registry);
+  add_once<Accessor_ChipElementPolaroid>(registry);
   add_once<Accessor_ChipElementPortal>(registry);
   add_once<Accessor_ChipElementSnowGlobe>(registry);
+  add_once<Accessor_ChipElementSoap>(registry);
   add_once<Accessor_ChipElementStatue>(registry);
   add_once<Accessor_ChipPowerup>(registry);
   add_once<Accessor_ChipPowerupBomb>(registry);
@@ -60,6 +71,9 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_InboosterMaracas>(registry);
   add_once<Accessor_InboosterPartyWhistle>(registry);
   add_once<Accessor_InboosterShuffle>(registry);
+  add_once<AccessorChipElementJam>(registry);
+  add_once<Accessor_BirdPiece>(registry);
+  add_once<Accessor_CollectPiece>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   using engine::ClipEventTable;
@@ -99,11 +113,24 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
       "activate_vertical", &Accessor_InboosterPartyWhistle::activate_vertical);
   ClipEventTable::define<Accessor_InboosterShuffle, Accessor_Inbooster>().on(
       "trigger_shuffle", &Accessor_InboosterShuffle::trigger_shuffle);
+  ClipEventTable::define<Accessor_ChipElementIceCreamMachine>()
+      .on("collect", &Accessor_ChipElementIceCreamMachine::collect)
+      .on("dummy", &Accessor_ChipElementIceCreamMachine::dummy);
+  ClipEventTable::define<Accessor_ChipElementBirdBox>()
+      .on("collect_bird", &Accessor_ChipElementBirdBox::collect_bird)
+      .on("anim_completed", &Accessor_ChipElementBirdBox::anim_completed);
+  ClipEventTable::define<Accessor_ChipElementPolaroid>()
+      .on("anim_completed", &Accessor_ChipElementPolaroid::anim_completed)
+      .on("collect_photo", &Accessor_ChipElementPolaroid::collect_photo);
+  ClipEventTable::define<Accessor_ChipElementSoap>().on("allow_fall", &Accessor_ChipElementSoap::allow_fall);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {
   for (int16_t id : Board::collectible_macaron_ids) {
     if (!registry.has_own(id)) registry.add<Accessor_ChipElementMacaron::CustomDataSerializer>(id);
+  }
+  if (!registry.has_own(Board::collectible_candy_machine_id)) {
+    registry.add<Accessor_ChipElementCandyMachine::CustomDataSerializer>(Board::collectible_candy_machine_id);
   }
 }
 

@@ -25,6 +25,12 @@ grep -q '"extra":{"12":{"color":"Pink"},"67":{"color":"Red"}}' "$out/blockers" |
 [ "$(wc -l <"$out/overlays")" -eq 3 ] || fail "overlays printed $(wc -l <"$out/overlays") lines"
 tail -1 "$out/overlays" | grep -q '{"cid":54,"remaining":2}' || fail "the cage was not counted"
 
+# Machines, jars and releasers settle; a candy machine shows its height and direction at its anchor.
+"$bin" level run "$levels/elements_machines_9x9.json" --json >"$out/machines" || fail "machines exited $?"
+grep -q '"extra":{"0":{"height":3,"direction":0},"8":{"height":3,"direction":1},' "$out/machines" || fail "candy machines: $(grep -o '"extra":{[^}]*}' "$out/machines")"
+"$bin" level run "$levels/elements_releasers_9x9.json" --json >"$out/releasers" || fail "releasers exited $?"
+grep -q '{"cid":21,"remaining":2}' "$out/releasers" || fail "the bubbles were not counted"
+
 # Two taps: three settled boards, the same each time.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/b" || fail "taps exited $?"

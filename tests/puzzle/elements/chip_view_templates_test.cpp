@@ -92,6 +92,28 @@ TEST_F(TemplatesTest, ADefinitionNamingAMissingTemplateOrClipIsNamed) {
   EXPECT_EQ(problems[4], "chip 300 (Spawner): pool template Piece_Missing is not in chip_views/templates");
 }
 
+TEST_F(TemplatesTest, AKindsOwnClipIsKnownByItsShortNameAndTheMachinesLastIceCreamIsChecked) {
+  engine::ClipLibrary clips(engine.files());
+  const auto own = clips.get("Element_IceCreamMachine/Destroy");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->name(), "Destroy");
+  EXPECT_TRUE(own->events().size() >= 3);
+
+  // A "Destroy" with two events, both sending the last ice cream.
+  engine::Clip destroy("Destroy", 0.9f, engine::WrapMode::Once);
+  destroy.add_event({0.1f, "collect", std::string("Destroy")});
+  destroy.add_event({0.3f, "collect", std::string("Destroy")});
+  clips.add(destroy);
+  auto& machine = list["templates"]["Element_IceCreamMachine"]["clips"];
+  *std::find(machine.begin(), machine.end(), Value("Element_IceCreamMachine/Destroy")) = "Destroy";
+  const std::string where =
+      "chip_views/templates: template Element_IceCreamMachine (Accessor_ChipElementIceCreamMachine): ";
+  const std::vector<std::string> expected = {where + "the clip Destroy has fewer than three events",
+                                             where + "the clip Destroy must call collect(\"Destroy\") exactly once",
+                                             where + "the clips send more ice creams than the machine has slots"};
+  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips), expected);
+}
+
 TEST_F(TemplatesTest, APooledCopyPlaysItsClipsOnItsOwnEnginePlayer) {
   ChipViewTemplates templates;
   ASSERT_EQ(templates.build(engine, list), std::nullopt);

@@ -1,0 +1,158 @@
+// Benchmarks of the machines, jars and releasers on an 11 by 11 board: a settled
+// frame and a plain-group turn with half the board (a checkerboard away from the
+// tapped group) holding ice-cream and candy machines, jam jars, bird boxes,
+// polaroids, soaps and bubbles, and a turn whose match breaks a soap that spawns
+// nine bubbles. Each reports its heap allocations per measured step ("allocs").
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bench/puzzle/allocation_count.h"
+#include "core/value.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/main.h"
+
+namespace Tovu {
+namespace {
+
+struct World {
+  World() {
+    engine::Log::set_min_level(engine::LogLevel::Error);
+    engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
+    main = std::make_unique<Main>(1, 1);
+    if (auto error = main->screen_puzzle_headless_begin()) throw std::runtime_error(*error);
+  }
+  void load(const std::string& text) {
+    main->screen_puzzle_headless_load_level(text, 1);
+    main->screen_puzzle_headless_run_until_waiting(main->hv_ns.frames + 20000);
+  }
+  engine::Engine engine;
+  std::unique_ptr<Main> main;
+};
+
+using Cells = std::map<std::pair<int, int>, Value>;
+
+// An 11 by 11 board without groups but for the 2 by 2 group of colour 6 at (5, 5),
+// with the given chips (a null value leaves the cell empty).
+std::string board_level(const Cells& special) {
+  Value cells = Value::array();
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 11; ++x) {
+      Value cell = {{"x", x}, {"y", y}};
+      const auto it = special.find({x, y});
+      const bool group = (x == 5 || x == 6) && (y == 5 || y == 6);
+      if (it != special.end()) {
+        if (!it->second.is_null()) cell.update(it->second);
+      } else {
+        cell["cid1"] = {{"id", group ? 6 : 2 + (x + 2 * y) % 4}};
+      }
+      cells.push_back(cell);
+    }
+  }
+  Value weights = Value::array();
+  for (int c = 2; c <= 7; ++c) weights.push_back({{"cid", c}, {"weight", 100}});
+  Value level = {{"format_version", 12},
+                 {"level_index", 30},
+                 {"max_moves", 50},
+                 {"targets", Value::array({Value{{"cid", 6}, {"amount", 99}}, Value{{"cid", 80}, {"amount", 99}},
+                                           Value{{"cid", 23}, {"amount", 99}}, Value{{"cid", 73}, {"amount", 99}}})},
+                 {"spawn_weights", weights},
+                 {"cells", cells}};
+  return level.dump();
+}
+
+const std::string& machines_level() {
+  static const std::string text = [] {
+    Cells cells;
+    // Two ice-cream machines and two candy machines along the top and the sides.
+    for (auto [x, y] : {std::pair{0, 0}, {9, 0}}) {
+      cells[{x, y}] = Value{{"cid1", {{"id", 72}}}};
+      for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}}) cells[{x + dx, y + dy}] = Value();
+    }
+    cells[{3, 0}] = Value{{"cid1", {{"id", 57}, {"custom_data", {{"height", 4}, {"direction", 2}}}}}};
+    for (int i = 1; i < 4; ++i) cells[{3 + i, 0}] = Value();
+    cells[{0, 4}] = Value{{"cid1", {{"id", 57}, {"custom_data", {{"height", 4}, {"direction", 1}}}}}};
+    for (int i = 1; i < 4; ++i) cells[{0, 4 + i}] = Value();
+    const int kinds[] = {65, 80, 23, 67, 21};
+    int k = 0;
+    for (int y = 2; y < 11; ++y) {
+      for (int x = 1; x < 11; ++x) {
+        const bool near_group = x >= 4 && x <= 7 && y >= 4 && y <= 7;
+        if ((x + y) % 2 == 0 || near_group || cells.contains({x, y})) continue;
+        const int kind = kinds[k++ % 5];
+        const int colour = 2 + (x + 2 * y) % 4;
+        cells[{x, y}] =
+            kind == 21 ? Value{{"cid1", {{"id", colour}}}, {"cid2", {{"id", 21}}}} : Value{{"cid1", {{"id", kind}}}};
+      }
+    }
+    return board_level(cells);
+  }();
+  return text;
+}
+
+const std::string& soap_level() {
+  static const std::string text = board_level({{{5, 4}, Value{{"cid1", {{"id", 67}}}}}});
+  return text;
+}
+
+class AllocationCounter {
+ public:
+  void resume() { start_ = allocation_count(); }
+  void pause() { total_ += allocation_count() - start_; }
+  void report(benchmark::State& state) const {
+    state.counters["allocs"] =
+        state.iterations() ? static_cast<double>(total_) / static_cast<double>(state.iterations()) : 0;
+  }
+
+ private:
+  int64_t start_ = 0;
+  int64_t total_ = 0;
+};
+
+void BM_FrameSettled11x11Machines(benchmark::State& state) {
+  World w;
+  w.load(machines_level());
+  AllocationCounter allocs;
+  allocs.resume();
+  for (auto _ : state) w.main->screen_puzzle_headless_frame();
+  allocs.pause();
+  allocs.report(state);
+}
+BENCHMARK(BM_FrameSettled11x11Machines)->Unit(benchmark::kMicrosecond);
+
+void turn(benchmark::State& state, const std::string& level) {
+  World w;
+  int64_t frames = 0;
+  int64_t turns = 0;
+  AllocationCounter allocs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.load(level);
+    const int64_t before = w.main->hv_ns.frames;
+    allocs.resume();
+    state.ResumeTiming();
+    w.main->screen_puzzle_headless_tap(5, 5, before + 20000);
+    state.PauseTiming();
+    allocs.pause();
+    state.ResumeTiming();
+    frames += w.main->hv_ns.frames - before;
+    ++turns;
+  }
+  state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
+  allocs.report(state);
+}
+
+void BM_TurnPlainGroup11x11Machines(benchmark::State& state) { turn(state, machines_level()); }
+BENCHMARK(BM_TurnPlainGroup11x11Machines)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The group's match breaks the soap at (5, 4) above it: nine bubbles on basic chips.
+void BM_TurnSoapNineBubbles11x11(benchmark::State& state) { turn(state, soap_level()); }
+BENCHMARK(BM_TurnSoapNineBubbles11x11)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+}  // namespace
+}  // namespace Tovu
