@@ -318,6 +318,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["analytics"] = main->analytics_state_json();
     j["values"] = MonitorAndDisplayValues::state_json();
     j["launch"] = main->screen_applaunch_state_json();
+    j["events"] = main->events_state_json();
+    j["daily"] = {{"gift", main->daily_gift_state_json()}};
   }
   return j;
 }

@@ -135,7 +135,7 @@ std::vector<Step> Main::startup_steps() {
       call(35, "sound_init_once", &Main::main_sound_init_once),
       unbuilt(36, "episodes_init_once"),
       unbuilt(37, "team_init_once"),
-      unbuilt(38, "daily_gift_co"),
+      call(38, "daily_gift_co", &Main::daily_gift_init_once),
       unbuilt(39, "cinematic_init_once"),
       call(39, "specialoffer_init_once", &Main::specialoffer_init_once),
       call(40, "txt_version",
