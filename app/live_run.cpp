@@ -16,6 +16,7 @@
 #include "app/component_types.h"
 #include "app/game.h"
 #include "core/util_time.h"
+#include "core/util_version.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"

@@ -42,6 +42,13 @@ bool due(int32_t now, int32_t since, double secs, bool strictly) {
   return strictly ? elapsed > secs : elapsed >= secs;
 }
 
+// Runs a server operation, then marks it ended: the server client takes its next
+// request only once the operation is over, not when its callback has run.
+engine::Task run_then(engine::Task op, std::function<void()> after) {
+  co_await op;
+  after();
+}
+
 bool is_state_value(int32_t v) { return v > 0 && v <= 512 && (v & (v - 1)) == 0; }
 
 std::string state_text(State s) {
@@ -106,9 +113,12 @@ bool MainEvents::events_sync_pass() {
       } else if (main().backend_get_base_url().empty()) {
         done(false, BackendHttpStatus::HTTP_ERROR);
       } else {
-        engine::Task op = main().backend_events_claim_co(
-            event_id, type, [done](bool success, BackendHttpStatus status) { done(success, status); });
-        engine::Engine::current().scheduler().start(std::move(op), &main(), "backend_events_claim_co");
+        engine::Task op = main().backend_events_claim_co(event_id, type, [this, done](bool success, BackendHttpStatus status) {
+          done(success, status);
+          ev_ns.claim_in_flight = true;
+        });
+        engine::Task run = run_then(std::move(op), [this] { ev_ns.claim_in_flight = false; });
+        engine::Engine::current().scheduler().start(std::move(run), &main(), "backend_events_claim_co");
       }
       return true;
     }
@@ -136,12 +146,14 @@ bool MainEvents::events_sync_pass() {
     done(false, "no server", std::nullopt, std::nullopt);
   } else {
     engine::Task op = main().backend_events_sync_co(
-        [done](bool success, std::optional<std::string> error,
-               std::shared_ptr<MainBackend::BackendEventResponseData> record, std::optional<std::string> team_id) {
+        [this, done](bool success, std::optional<std::string> error,
+                     std::shared_ptr<MainBackend::BackendEventResponseData> record, std::optional<std::string> team_id) {
           done(success, std::move(error), record ? record->data : std::nullopt, std::move(team_id));
+          ev_ns.sync_in_flight = true;
         },
         false);
-    engine::Engine::current().scheduler().start(std::move(op), &main(), "backend_events_sync_co");
+    engine::Task run = run_then(std::move(op), [this] { ev_ns.sync_in_flight = false; });
+    engine::Engine::current().scheduler().start(std::move(run), &main(), "backend_events_sync_co");
   }
   return true;
 }

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Checks `quenbarrow live run` on the fixture scripts and the ISO --clock:
+# $1 the executable, $2 the fixture folder.
+set -u
+bin=$1
+fixtures=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+line() { sed -n "$1p" "$out/run"; }
+
+"$bin" live run "$fixtures/weekly_neon_and_tournament.jsonl" >"$out/run" 2>"$out/err" || fail "run exited $?: $(tail -3 "$out/err")"
+[ "$(wc -l <"$out/run")" -eq 13 ] || fail "printed $(wc -l <"$out/run") lines"
+# Before the game starts: the clock in the script's zone, no events yet.
+line 2 | grep -q '^{"step":"clock","clock":"2024-03-04T11:00:00+01:00","events":\[\],"pending":\[\],"needs_sync":0}$' ||
+  fail "clock line: $(line 2)"
+# Monday: the weekly kind-2 event is entered once the level allows it, then seen.
+line 4 | grep -q '"events":\[{"kind":2,"event_id":0,"state":"Waiting_Intro_Popup","progression":0,"stage":0,' ||
+  fail "entering: $(line 4)"
+line 4 | grep -q '"remaining_secs":305999' || fail "the window ends Thursday 23:59:59, not last weekend's kind 1: $(line 4)"
+line 5 | grep -q '"state":"Active"' || fail "seen: $(line 5)"
+# A win of difficulty 2 with 30 neon chips pours 60 through stages 20 and 50.
+line 6 | grep -q '"progression":60,"stage":2,' || fail "pouring: $(line 6)"
+line 6 | grep -q '"pending":\[2001,2002\]' || fail "stage rewards: $(line 6)"
+line 6 | grep -q '"needs_sync":2' || fail "a win asks for a sync: $(line 6)"
+# The tournament: entry claim offered, claimed, then the completed event awaits its list.
+line 8 | grep -q '{"kind":7,"event_id":7301,"state":"Waiting_Entry_Reward_Claim"' || fail "kind 7 created: $(line 8)"
+line 8 | grep -q '"needs_sync":1' || fail "a sync answer counts: $(line 8)"
+line 9 | grep -q '"error"' && fail "claim refused: $(line 9)"
+line 11 | grep -q '{"kind":7,"event_id":7301,"state":"Waiting_Final_Leaderboard"' || fail "final list: $(line 11)"
+line 12 | grep -q '{"kind":7,"event_id":7301,"state":"Waiting_Completion_Popup"' || fail "after the list: $(line 12)"
+
+# A bad line stops the run before it starts: file:line: reason, exit 2.
+printf '{"clock": 1709542800}\n{"frames": "many"}\n' >"$out/bad.jsonl"
+"$bin" live run "$out/bad.jsonl" >"$out/bad" 2>"$out/bad_err"
+[ $? -eq 2 ] || fail "bad script exit code"
+grep -q "bad.jsonl:2: frames needs a whole number" "$out/bad_err" || fail "bad line: $(cat "$out/bad_err")"
+[ -s "$out/bad" ] && fail "a bad script printed steps"
+printf '{"pass": true}\n{"config": {"a": 1}}\n' >"$out/late.jsonl"
+"$bin" live run "$out/late.jsonl" >/dev/null 2>"$out/late_err"
+[ $? -eq 2 ] || fail "late config exit code"
+grep -q "late.jsonl:2: config steps come first" "$out/late_err" || fail "late config: $(cat "$out/late_err")"
+
+# The game's --clock takes ISO 8601 with its offset, and refuses a date-time without one.
+"$bin" --headless --frames 2 --clock 2024-03-04T10:00:00+02:00 --data-dir "$out/data" >/dev/null 2>&1 ||
+  fail "ISO clock exit code"
+"$bin" --headless --frames 2 --clock 2024-03-04T10:00:00 --data-dir "$out/data" >/dev/null 2>"$out/clock_err"
+[ $? -eq 2 ] || fail "clock without offset accepted"
+echo ok
