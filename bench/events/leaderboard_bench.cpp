@@ -38,15 +38,24 @@ std::string answer_text(int32_t rows) {
   return Value{{"success", true}, {"data", {{"status", "OK"}, {"leaderboard", list}}}}.dump();
 }
 
-std::filesystem::path cache_file() {
-  static const std::filesystem::path dir = [] {
+// A folder of its own, removed at exit.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qb-leaderboard-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(cache_file().parent_path().parent_path()); });
-    return std::filesystem::path(pattern) / "Leaderboards";
-  }();
-  std::filesystem::create_directories(dir);
-  return dir / "7301.json";
+    path = pattern;
+    std::filesystem::create_directories(path / "Leaderboards");
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+std::filesystem::path cache_file() {
+  static const TempFolder folder;
+  return folder.path / "Leaderboards" / "7301.json";
 }
 
 void BM_MapSortCacheAndRead(benchmark::State& state) {
@@ -72,7 +81,7 @@ void BM_MapSortCacheAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_MapSortCacheAndRead)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The parts on their own, for 1,000 rows.
+// The parts on their own.
 void BM_MapAndSortOnly(benchmark::State& state) {
   const std::string text = answer_text(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
