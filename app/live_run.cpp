@@ -74,7 +74,8 @@ LiveOptions parse(std::span<const std::string> args) {
 const std::set<std::string>& step_names() {
   static const std::set<std::string> names = {"clock", "advance", "frames",      "config", "level",
                                               "ab_event", "pass",  "seen",       "win",    "lose",
-                                              "sync",  "sync_failed", "claim", "final_leaderboard"};
+                                              "sync",  "sync_failed", "claim", "final_leaderboard",
+                                              "gift_answer", "gift_processed"};
   return names;
 }
 
@@ -99,7 +100,8 @@ std::optional<std::string> check_step(const Step& s) {
     return std::nullopt;
   }
   if (s.name == "seen") return is_int(a) ? std::nullopt : std::optional<std::string>("seen needs an event kind");
-  if (s.name == "pass" || s.name == "lose" || s.name == "sync_failed") return std::nullopt;
+  if (s.name == "pass" || s.name == "lose" || s.name == "sync_failed" || s.name == "gift_processed")
+    return std::nullopt;
   if (!a.is_object()) return s.name + " needs an object";
   if (s.name == "config") {
     if (a.empty()) return "config needs at least one path";
@@ -132,6 +134,7 @@ std::optional<std::string> check_step(const Step& s) {
     if (a.contains("team_id") && !a["team_id"].is_string() && !a["team_id"].is_null()) return "team_id is not a text";
     return std::nullopt;
   }
+  if (s.name == "gift_answer") return a.contains("data") ? std::nullopt : std::optional<std::string>("data is missing");
   if (s.name == "claim") {
     if (auto e = int_member("kind", true)) return e;
     if (a.contains("success") && !a["success"].is_boolean()) return "success is not a flag";
@@ -428,6 +431,24 @@ class LiveRun {
                               ? *enum_parse<BackendHttpStatus>(a["status"].get<std::string>())
                               : BackendHttpStatus::OK;
       m.events_claim_answer(p->backend.event_id, type, a.value("success", true), status);
+    } else if (s.name == "gift_answer") {
+      // A successful "dailygift/get", stored as the server client stores it.
+      const auto read = BackendEndpointAnswers::read_daily_gift(a["data"]);
+      if (!read) return "the gift answer was refused: " + read.fault;
+      if (read.value->reward) {
+        auto& gift = data.daily_gift;
+        gift.waiting_claim = true;
+        m.pdgv_ns.processed_waiting_claim = false;
+        gift.weekly_package_id = read.value->weekly_package_id;
+        m.pdgv_ns.weekly_package_id = read.value->weekly_package_id;
+        gift.weekly_progress = read.value->weekly_progress;
+        gift.monthly_progress = read.value->monthly_progress;
+        m.daily_gift_give_rewards();
+        m.ds.save(true);
+      }
+    } else if (s.name == "gift_processed") {
+      // What the gift popup does once it has been claimed or closed.
+      m.pdgv_ns.processed_waiting_claim = true;
     } else if (s.name == "final_leaderboard") {
       EPD* p = participation(a["kind"].get<int32_t>());
       if (!p) return "no participation of kind " + std::to_string(a["kind"].get<int32_t>());
@@ -475,14 +496,17 @@ class LiveRun {
     Value events = Value::array();
     Value pending = Value::array();
     int32_t needs_sync = 0;
+    Value daily = Value::object();
     if (main_ && main_->ds.data) {
       events = main_->events_state_json();
+      daily["gift"] = main_->daily_gift_state_json();
       for (const auto& r : main_->ds.data->rewards) pending.push_back(r.reward_id);
       needs_sync = main_->ev_ns.needs_sync;
     }
     line["events"] = std::move(events);
     line["pending"] = std::move(pending);
     line["needs_sync"] = needs_sync;
+    line["daily"] = std::move(daily);
     if (error) line["error"] = *error;
     std::printf("%s\n", line.dump().c_str());
     std::fflush(stdout);

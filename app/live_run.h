@@ -12,10 +12,11 @@
 //   {"sync": {"data": {...}, "team_id": "t-1"}}   {"sync_failed": true}
 //   {"claim": {"kind": 7, "success": true, "status": "OK"}}
 //   {"final_leaderboard": {"kind": 7, "leaderboard": [...], "in_team_leaderboard": [...]}}
+//   {"gift_answer": {"data": {"reward": true, ...}}}   {"gift_processed": true}
 //
 // The game starts at the first step other than config and clock; frames run only in
 // frames steps (and while the main scene loads). Each step prints one JSON line:
-// step, clock, events, pending, needs_sync, and error when its input was refused.
+// step, clock, events, pending, needs_sync, daily, and error when its input was refused.
 // A line that is not a step stops the run before it starts: "file:line: reason", 2.
 
 #include <span>

@@ -12,7 +12,7 @@ line() { sed -n "$1p" "$out/run"; }
 "$bin" live run "$fixtures/weekly_neon_and_tournament.jsonl" >"$out/run" 2>"$out/err" || fail "run exited $?: $(tail -3 "$out/err")"
 [ "$(wc -l <"$out/run")" -eq 13 ] || fail "printed $(wc -l <"$out/run") lines"
 # Before the game starts: the clock in the script's zone, no events yet.
-line 2 | grep -q '^{"step":"clock","clock":"2024-03-04T11:00:00+01:00","events":\[\],"pending":\[\],"needs_sync":0}$' ||
+line 2 | grep -q '^{"step":"clock","clock":"2024-03-04T11:00:00+01:00","events":\[\],"pending":\[\],"needs_sync":0,"daily":{}}$' ||
   fail "clock line: $(line 2)"
 # Monday: the weekly kind-2 event is entered once the level allows it, then seen.
 line 4 | grep -q '"events":\[{"kind":2,"event_id":0,"state":"Waiting_Intro_Popup","progression":0,"stage":0,' ||
@@ -29,6 +29,17 @@ line 8 | grep -q '"needs_sync":1' || fail "a sync answer counts: $(line 8)"
 line 9 | grep -q '"error"' && fail "claim refused: $(line 9)"
 line 11 | grep -q '{"kind":7,"event_id":7301,"state":"Waiting_Final_Leaderboard"' || fail "final list: $(line 11)"
 line 12 | grep -q '{"kind":7,"event_id":7301,"state":"Waiting_Completion_Popup"' || fail "after the list: $(line 12)"
+
+# The daily gift: (2, 6, 29) queues the weekly gift of day 7 and the fourth monthly gift;
+# package 4 is out of range: nothing queued, no popup; an answer without a flag is refused.
+"$bin" live run "$fixtures/daily_gift.jsonl" >"$out/gift" 2>"$out/gift_err" || fail "gift run exited $?"
+sed -n 2p "$out/gift" | grep -q '"pending":\[20,13\],"needs_sync":[0-9]*,"daily":{"gift":{"waiting_claim":true,"weekly_package_id":2,"weekly_progress":6,"monthly_progress":29,"processed":false}}' ||
+  fail "gift line: $(sed -n 2p "$out/gift")"
+sed -n 3p "$out/gift" | grep -q '"processed":true' || fail "processed: $(sed -n 3p "$out/gift")"
+sed -n 4p "$out/gift" | grep -q '"pending":\[20,13\].*"weekly_package_id":4,.*"processed":true' ||
+  fail "out of range: $(sed -n 4p "$out/gift")"
+grep -q "Weekly package id is not in the valid range(0-3) 4" "$out/gift_err" || fail "no range error line"
+sed -n 5p "$out/gift" | grep -q '"error":"the gift answer was refused: reward is not a flag"' || fail "refused: $(sed -n 5p "$out/gift")"
 
 # A bad line stops the run before it starts: file:line: reason, exit 2.
 printf '{"clock": 1709542800}\n{"frames": "many"}\n' >"$out/bad.jsonl"
