@@ -46,7 +46,8 @@ ArgReader::ClockStart ArgReader::to_clock(std::string_view flag, const std::stri
   const auto bad = [&] {
     return UsageError{"option " + std::string(flag) +
                       " needs Unix seconds or an ISO 8601 date-time with its offset (2024-03-04T10:00:00+02:00), "
-                      "not '" + text + "'"};
+                      "not '" +
+                      text + "'"};
   };
   if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
     return {to_long(flag, text, 0, INT32_MAX), std::nullopt};
@@ -73,8 +74,7 @@ ArgReader::ClockStart ArgReader::to_clock(std::string_view flag, const std::stri
   int32_t offset = 0;
   if (at < text.size() && text[at] == 'Z' && at + 1 == text.size()) {
     offset = 0;
-  } else if (at < text.size() && (text[at] == '+' || text[at] == '-') && at + 6 == text.size() &&
-             text[at + 3] == ':') {
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-') && at + 6 == text.size() && text[at + 3] == ':') {
     int oh = 0, om = 0;
     if (!digits(at + 1, 2, oh) || !digits(at + 4, 2, om) || oh > 18 || om > 59) throw bad();
     offset = (text[at] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
@@ -83,8 +83,8 @@ ArgReader::ClockStart ArgReader::to_clock(std::string_view flag, const std::stri
   }
   static constexpr int DAYS_IN_MONTH[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (mo < 1 || mo > 12 || d < 1 || d > DAYS_IN_MONTH[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 ||
-      mi > 59 || s > 59)
+  if (mo < 1 || mo > 12 || d < 1 || d > DAYS_IN_MONTH[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59 ||
+      s > 59)
     throw bad();
   // Days from 1970-01-01 of the civil date.
   const int64_t yy = y - (mo <= 2);

@@ -1,5 +1,6 @@
 #include "app/live_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,10 +73,16 @@ LiveOptions parse(std::span<const std::string> args) {
 }
 
 const std::set<std::string>& step_names() {
-  static const std::set<std::string> names = {"clock", "advance", "frames",      "config", "level",
-                                              "ab_event", "pass",  "seen",       "win",    "lose",
-                                              "sync",  "sync_failed", "claim", "final_leaderboard",
-                                              "gift_answer", "gift_processed"};
+  static const std::set<std::string> names = {"clock",        "advance",
+                                              "frames",       "config",
+                                              "level",        "ab_event",
+                                              "pass",         "seen",
+                                              "win",          "lose",
+                                              "sync",         "sync_failed",
+                                              "claim",        "final_leaderboard",
+                                              "gift_answer",  "gift_processed",
+                                              "daily_update", "level_start",
+                                              "level_end",    "take_rewards"};
   return names;
 }
 
@@ -100,8 +107,16 @@ std::optional<std::string> check_step(const Step& s) {
     return std::nullopt;
   }
   if (s.name == "seen") return is_int(a) ? std::nullopt : std::optional<std::string>("seen needs an event kind");
-  if (s.name == "pass" || s.name == "lose" || s.name == "sync_failed" || s.name == "gift_processed")
+  if (s.name == "pass" || s.name == "lose" || s.name == "sync_failed" || s.name == "gift_processed" ||
+      s.name == "daily_update")
     return std::nullopt;
+  if (s.name == "take_rewards") {
+    if (!a.is_array()) return "take_rewards needs a list of reward ids";
+    for (const auto& id : a) {
+      if (!is_int(id)) return "a reward id is not an integer";
+    }
+    return std::nullopt;
+  }
   if (!a.is_object()) return s.name + " needs an object";
   if (s.name == "config") {
     if (a.empty()) return "config needs at least one path";
@@ -132,6 +147,21 @@ std::optional<std::string> check_step(const Step& s) {
   if (s.name == "sync") {
     if (!a.contains("data")) return "data is missing";
     if (a.contains("team_id") && !a["team_id"].is_string() && !a["team_id"].is_null()) return "team_id is not a text";
+    return std::nullopt;
+  }
+  if (s.name == "level_start") {
+    for (const char* key : {"level", "loop_level"}) {
+      if (auto e = int_member(key, false)) return e;
+    }
+    return std::nullopt;
+  }
+  if (s.name == "level_end") {
+    if (a.contains("success") && !a["success"].is_boolean()) return "success is not a flag";
+    for (const char* key : {"remaining_moves", "difficulty"}) {
+      if (auto e = int_member(key, false)) return e;
+    }
+    if (a.contains("stats") && !a["stats"].is_object()) return "stats is not an object";
+    if (a.contains("converted") && !a["converted"].is_array()) return "converted is not a list";
     return std::nullopt;
   }
   if (s.name == "gift_answer") return a.contains("data") ? std::nullopt : std::optional<std::string>("data is missing");
@@ -427,9 +457,8 @@ class LiveRun {
       if (!p) return "no participation of kind " + std::to_string(a["kind"].get<int32_t>());
       const auto type = m.events_claim_type(*p);
       if (type == EPD::RewardType::None) return "the participation has nothing to claim";
-      const auto status = a.contains("status")
-                              ? *enum_parse<BackendHttpStatus>(a["status"].get<std::string>())
-                              : BackendHttpStatus::OK;
+      const auto status =
+          a.contains("status") ? *enum_parse<BackendHttpStatus>(a["status"].get<std::string>()) : BackendHttpStatus::OK;
       m.events_claim_answer(p->backend.event_id, type, a.value("success", true), status);
     } else if (s.name == "gift_answer") {
       // A successful "dailygift/get", stored as the server client stores it.
@@ -449,6 +478,55 @@ class LiveRun {
     } else if (s.name == "gift_processed") {
       // What the gift popup does once it has been claimed or closed.
       m.pdgv_ns.processed_waiting_claim = true;
+    } else if (s.name == "daily_update") {
+      m.daily_challenge_update();
+    } else if (s.name == "level_start") {
+      // A level started from the level-enter popup: a play today, its progress held for its day.
+      m.dcv_ns.is_daily_challenge_active = m.daily_challenge_is_ftux_level_passed();
+      const bool loop = m.events_is_event_active(MainEvents::EventID::E4_Endless_Loop);
+      if (loop) {
+        m.daily_challenge_inc_daily_play_count_for_endless_loop_level_index(
+            a.value("loop_level", data.level_progress[2].index));
+      } else {
+        m.daily_challenge_inc_daily_play_count_for_level_index(a.value("level", data.level_progress[0].index));
+      }
+      data.last_level_completed = false;
+      m.ds.save(true);
+    } else if (s.name == "level_end") {
+      auto& level = m.dcv_ns.level;
+      level = {};
+      const Value stats = a.value("stats", Value::object());
+      const auto fill = [&stats](const char* key, auto& out) {
+        const auto it = stats.find(key);
+        if (it == stats.end() || !it->is_array()) return;
+        for (size_t i = 0; i < it->size() && i < out.size(); ++i) {
+          if ((*it)[i].is_number_integer()) out[i] = (*it)[i].template get<int32_t>();
+        }
+      };
+      fill("num_powerup_gen", level.num_powerup_gen);
+      fill("num_powerup_gen_by_disco_combo", level.num_powerup_gen_by_disco_combo);
+      fill("num_powerupcombo_used", level.num_powerupcombo_used);
+      if (const auto it = stats.find("num_chip_col"); it != stats.end() && it->is_array()) {
+        for (const auto& v : *it) level.num_chip_col.push_back(v.is_number_integer() ? v.get<int32_t>() : 0);
+      }
+      for (const auto& cid : a.value("converted", Value::array())) {
+        if (cid.is_number_integer()) level.converted.push_back(cid.get<int16_t>());
+      }
+      level.remaining_moves = a.value("remaining_moves", 0);
+      level.difficulty = a.value("difficulty", 1);
+      m.daily_challenge_progress(a.value("success", true));
+      m.dcv_ns.is_daily_challenge_active = false;
+      data.last_level_completed = true;
+      m.ds.save(true);
+    } else if (s.name == "take_rewards") {
+      // What the popups' claims grant.
+      for (const auto& id : a) {
+        const int32_t reward_id = id.get<int32_t>();
+        const bool waiting = std::any_of(data.rewards.begin(), data.rewards.end(),
+                                         [reward_id](const auto& r) { return r.reward_id == reward_id; });
+        if (!waiting) return "reward " + std::to_string(reward_id) + " does not wait";
+        m.spend_ensure_rewards_taken(static_cast<RewardId>(reward_id), false);
+      }
     } else if (s.name == "final_leaderboard") {
       EPD* p = participation(a["kind"].get<int32_t>());
       if (!p) return "no participation of kind " + std::to_string(a["kind"].get<int32_t>());
@@ -499,6 +577,7 @@ class LiveRun {
     Value daily = Value::object();
     if (main_ && main_->ds.data) {
       events = main_->events_state_json();
+      daily["challenge"] = main_->daily_challenge_state_json();
       daily["gift"] = main_->daily_gift_state_json();
       for (const auto& r : main_->ds.data->rewards) pending.push_back(r.reward_id);
       needs_sync = main_->ev_ns.needs_sync;

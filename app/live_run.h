@@ -13,6 +13,8 @@
 //   {"claim": {"kind": 7, "success": true, "status": "OK"}}
 //   {"final_leaderboard": {"kind": 7, "leaderboard": [...], "in_team_leaderboard": [...]}}
 //   {"gift_answer": {"data": {"reward": true, ...}}}   {"gift_processed": true}
+//   {"daily_update": true}   {"level_start": {"level": 30}}   {"take_rewards": [26, 22]}
+//   {"level_end": {"success": true, "stats": {...}, "remaining_moves": 4, "difficulty": 2, "converted": [10]}}
 //
 // The game starts at the first step other than config and clock; frames run only in
 // frames steps (and while the main scene loads). Each step prints one JSON line:

@@ -24,16 +24,11 @@ Main& MainDailyGift::main() { return static_cast<Main&>(*this); }
 
 std::optional<int32_t> MainDailyGift::daily_gift_monthly_index(int32_t monthly_progress) {
   switch (monthly_progress) {
-    case 7:
-      return 0;
-    case 14:
-      return 1;
-    case 21:
-      return 2;
-    case 29:
-      return 3;
-    default:
-      return std::nullopt;
+    case 7: return 0;
+    case 14: return 1;
+    case 21: return 2;
+    case 29: return 3;
+    default: return std::nullopt;
   }
 }
 
@@ -107,8 +102,10 @@ engine::Task MainDailyGift::daily_gift_get_once(bool& success, bool& has_reward)
     });
     while (!*ended) co_await engine::next_frame();
   } else {
-    engine::Task op = main().backend_daily_gift_get_co(
-        [result](bool ok, std::optional<std::string>, bool reward, BackendHttpStatus) { *result = {ok, reward}; });
+    engine::Task op =
+        main().backend_daily_gift_get_co([result](bool ok, std::optional<std::string>, bool reward, BackendHttpStatus) {
+          *result = {ok, reward};
+        });
     co_await op;
   }
   success = result->first;
@@ -185,7 +182,9 @@ bool MainDailyGift::priority_daily_gift_should_show() {
   return data && data->daily_gift.waiting_claim && !pdgv_ns.processed_waiting_claim;
 }
 
-void MainDailyGift::priority_daily_gift_show() { main().popup_open(PopupID::Daily_Gift, Value(), {}, "", PopupSubID::None); }
+void MainDailyGift::priority_daily_gift_show() {
+  main().popup_open(PopupID::Daily_Gift, Value(), {}, "", PopupSubID::None);
+}
 
 int32_t MainDailyGift::priority_daily_gift_is_complete() {
   using R = MainPopupPriority::PopupPriorityCompleteResult;
@@ -197,9 +196,9 @@ void MainDailyGift::register_daily_gift_calls(CallRegistry<Main>& calls) {
                            std::function<bool(Main&)>([](Main& m) { return m.priority_daily_gift_should_show(); }));
   calls.add_function<void>("priority_daily_gift_show",
                            std::function<void(Main&)>([](Main& m) { m.priority_daily_gift_show(); }));
-  calls.add_function<int32_t>(
-      "priority_daily_gift_is_complete",
-      std::function<int32_t(Main&)>([](Main& m) { return m.priority_daily_gift_is_complete(); }));
+  calls.add_function<int32_t>("priority_daily_gift_is_complete", std::function<int32_t(Main&)>([](Main& m) {
+                                return m.priority_daily_gift_is_complete();
+                              }));
 }
 
 Value MainDailyGift::daily_gift_state_json() {

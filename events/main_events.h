@@ -62,8 +62,8 @@ class MainEvents {
   // A kind's data for a new participation (its "_get_custom_data" hook).
   using CustomDataHook = std::function<Value()>;
   // A kind's own storing of a final leaderboard (its "_set_leaderboard_cache" hook).
-  using LeaderboardCacheHook = std::function<bool(const Data::EventParticipationData&, const Participants&,
-                                                  const Participants&)>;
+  using LeaderboardCacheHook =
+      std::function<bool(const Data::EventParticipationData&, const Participants&, const Participants&)>;
   // The server's side of the sync loop; the server client by default, a test's fake
   // or a scripted run's steps otherwise. Each calls its handler exactly once.
   using SyncHandler = std::function<void(bool success, std::optional<std::string> error,
@@ -217,8 +217,8 @@ class MainEvents {
   // The claim type the loop would send for a participation now.
   Data::EventParticipationData::RewardType events_claim_type(const Data::EventParticipationData& epd);
   // A claim's answer for the participation with that server event id.
-  void events_claim_answer(int32_t server_event_id, Data::EventParticipationData::RewardType reward_type,
-                           bool success, BackendHttpStatus status);
+  void events_claim_answer(int32_t server_event_id, Data::EventParticipationData::RewardType reward_type, bool success,
+                           BackendHttpStatus status);
   // A sync answer: checked whole, then applied; a refused answer changes nothing.
   // False when it failed or was refused.
   bool events_sync_answer(bool success, const std::optional<std::string>& error, const std::optional<Value>& data,

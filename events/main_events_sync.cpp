@@ -113,10 +113,11 @@ bool MainEvents::events_sync_pass() {
       } else if (main().backend_get_base_url().empty()) {
         done(false, BackendHttpStatus::HTTP_ERROR);
       } else {
-        engine::Task op = main().backend_events_claim_co(event_id, type, [this, done](bool success, BackendHttpStatus status) {
-          done(success, status);
-          ev_ns.claim_in_flight = true;
-        });
+        engine::Task op =
+            main().backend_events_claim_co(event_id, type, [this, done](bool success, BackendHttpStatus status) {
+              done(success, status);
+              ev_ns.claim_in_flight = true;
+            });
         engine::Task run = run_then(std::move(op), [this] { ev_ns.claim_in_flight = false; });
         engine::Engine::current().scheduler().start(std::move(run), &main(), "backend_events_claim_co");
       }
@@ -147,7 +148,8 @@ bool MainEvents::events_sync_pass() {
   } else {
     engine::Task op = main().backend_events_sync_co(
         [this, done](bool success, std::optional<std::string> error,
-                     std::shared_ptr<MainBackend::BackendEventResponseData> record, std::optional<std::string> team_id) {
+                     std::shared_ptr<MainBackend::BackendEventResponseData> record,
+                     std::optional<std::string> team_id) {
           done(success, std::move(error), record ? record->data : std::nullopt, std::move(team_id));
           ev_ns.sync_in_flight = true;
         },
@@ -217,7 +219,8 @@ bool MainEvents::events_sync_answer(bool success, const std::optional<std::strin
     for (const Element& e : *elements) {
       const EventData* d = events_get_event_data(e.event_type_id);
       if (!d || !d->backend_controlled) continue;
-      if (d->state_sequence.empty() || !std::all_of(d->state_sequence.begin(), d->state_sequence.end(), is_state_value)) {
+      if (d->state_sequence.empty() ||
+          !std::all_of(d->state_sequence.begin(), d->state_sequence.end(), is_state_value)) {
         fault = "event " + std::to_string(e.event_type_id) + " has no usable state sequence";
         elements.reset();
         break;
@@ -275,7 +278,8 @@ bool MainEvents::events_sync_answer(bool success, const std::optional<std::strin
       np.state = static_cast<State>(d->state_sequence.front());
       np.prev_level_index = track_index(CORE_TRACK);
       const auto hook = ev_ns.custom_data_hooks.find(kind);
-      if (hook != ev_ns.custom_data_hooks.end() && hook->second) np.custom_data = Json::OpenValue::of_json(hook->second());
+      if (hook != ev_ns.custom_data_hooks.end() && hook->second)
+        np.custom_data = Json::OpenValue::of_json(hook->second());
       if (kind == ENDLESS_LOOP_KIND) {
         if (tracks.size() > LOOP_TRACK && tracks[LOOP_TRACK].event_id < e.event_id) {
           restart_loop_track(e.event_id);
@@ -328,7 +332,7 @@ bool MainEvents::events_sync_answer(bool success, const std::optional<std::strin
       } else if (es == ClaimState::Claimed) {
         if (st(p.state) <= 15) {
           p.state = events_is_reward_waiting(kind * 1000 + 1) ? State::Waiting_Entry_Reward_Claim
-                                                               : State::Waiting_Entry_Popup;
+                                                              : State::Waiting_Entry_Popup;
         }
       } else if (es == ClaimState::Waiting_For_Claim) {
         p.state = State::Waiting_Entry_Reward_Claim;
@@ -372,11 +376,11 @@ bool MainEvents::events_sync_answer(bool success, const std::optional<std::strin
       p.state = State::Waiting_Final_Leaderboard;
       const int32_t event_id = b.event_id;
       ++ev_ns.fetching_leaderboard;
-      events_get_leaderboard(event_id, kind, false, "",
-                             [this, event_id](bool ok, std::optional<std::string>, const Participants& rows,
-                                              const Participants& in_team) {
-                               events_final_leaderboard_answer(event_id, ok, rows, in_team);
-                             });
+      events_get_leaderboard(
+          event_id, kind, false, "",
+          [this, event_id](bool ok, std::optional<std::string>, const Participants& rows, const Participants& in_team) {
+            events_final_leaderboard_answer(event_id, ok, rows, in_team);
+          });
     }
   }
 

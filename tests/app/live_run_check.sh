@@ -33,13 +33,26 @@ line 12 | grep -q '{"kind":7,"event_id":7301,"state":"Waiting_Completion_Popup"'
 # The daily gift: (2, 6, 29) queues the weekly gift of day 7 and the fourth monthly gift;
 # package 4 is out of range: nothing queued, no popup; an answer without a flag is refused.
 "$bin" live run "$fixtures/daily_gift.jsonl" >"$out/gift" 2>"$out/gift_err" || fail "gift run exited $?"
-sed -n 2p "$out/gift" | grep -q '"pending":\[20,13\],"needs_sync":[0-9]*,"daily":{"gift":{"waiting_claim":true,"weekly_package_id":2,"weekly_progress":6,"monthly_progress":29,"processed":false}}' ||
+sed -n 2p "$out/gift" | grep -q '"pending":\[20,13\],"needs_sync":[0-9]*,"daily":{"challenge":{[^}]*},"gift":{"waiting_claim":true,"weekly_package_id":2,"weekly_progress":6,"monthly_progress":29,"processed":false}}' ||
   fail "gift line: $(sed -n 2p "$out/gift")"
 sed -n 3p "$out/gift" | grep -q '"processed":true' || fail "processed: $(sed -n 3p "$out/gift")"
 sed -n 4p "$out/gift" | grep -q '"pending":\[20,13\].*"weekly_package_id":4,.*"processed":true' ||
   fail "out of range: $(sed -n 4p "$out/gift")"
 grep -q "Weekly package id is not in the valid range(0-3) 4" "$out/gift_err" || fail "no range error line"
 sed -n 5p "$out/gift" | grep -q '"error":"the gift answer was refused: reward is not a flag"' || fail "refused: $(sed -n 5p "$out/gift")"
+
+# The daily challenge: a rocket day of target 5 at level 30; a win with three rockets
+# and one more from the remaining moves, a loss with two; the day reward holds the
+# day until it is taken, then the roll moves on.
+"$bin" live run "$fixtures/daily_challenge.jsonl" >"$out/daily" 2>"$out/daily_err" || fail "daily run exited $?"
+sed -n 3p "$out/daily" | grep -q '"challenge":{"day":0,"cycle":0,"type":"Generate_Rocket","progress":0,"target":5,"completed_days":0,"remaining_day_secs":54000}' ||
+  fail "day 0: $(sed -n 3p "$out/daily")"
+sed -n 5p "$out/daily" | grep -q '"progress":4,' || fail "the win: $(sed -n 5p "$out/daily")"
+sed -n 7p "$out/daily" | grep -q '"pending":\[26\].*"progress":5,"target":5,"completed_days":1' ||
+  fail "the loss completes the day: $(sed -n 7p "$out/daily")"
+sed -n 9p "$out/daily" | grep -q '"day":0,.*"progress":5' || fail "held: $(sed -n 9p "$out/daily")"
+sed -n 11p "$out/daily" | grep -q '"pending":\[\].*"challenge":{"day":1,"cycle":0,"type":"Collect_Chip","progress":0' ||
+  fail "rolled: $(sed -n 11p "$out/daily")"
 
 # A bad line stops the run before it starts: file:line: reason, exit 2.
 printf '{"clock": 1709542800}\n{"frames": "many"}\n' >"$out/bad.jsonl"

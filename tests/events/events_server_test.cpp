@@ -55,12 +55,12 @@ const char* const ELEMENT_7 = R"({"event_id":701,"event_type_id":7,"entry_claim_
   "group_creation_date_ut":1709510400,"bucket_index":2,"score":0,"rank":0})";
 
 TEST_F(EventsOnServer, SyncThenClaimTheEntryReward) {
-  server.answer("/v2/event/sync", std::string(R"({"success":true,"data":{"status":"OK","participations":[)") +
-                                      ELEMENT_7 + "]}}");
+  server.answer("/v2/event/sync",
+                std::string(R"({"success":true,"data":{"status":"OK","participations":[)") + ELEMENT_7 + "]}}");
   server.answer("/v2/event/claim", R"({"success":true,"data":{"status":"OK"}})");
   Main& m = begin();
-  ASSERT_TRUE(frames_until(
-      [&] { return find(7) && find(7)->backend.entry_claim_state == EPD::ClaimState::Claimed; }, 50));
+  ASSERT_TRUE(
+      frames_until([&] { return find(7) && find(7)->backend.entry_claim_state == EPD::ClaimState::Claimed; }, 50));
   EXPECT_EQ(find(7)->state, State::Waiting_Entry_Reward_Claim);
   EXPECT_EQ(m.ev_ns.needs_sync, 0);
   const auto requests = server.requests();

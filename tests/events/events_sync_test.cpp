@@ -40,9 +40,15 @@ const char* const CONFIG = R"({"session": {"timeout_in_mins": 5},
 
 // One answer element; fields override the defaults.
 Value element(int32_t event_id, int32_t kind, const Value& fields = Value::object()) {
-  Value e = {{"event_id", event_id},     {"event_type_id", kind},   {"entry_claim_state", 0},
-             {"completion_claim_state", 0}, {"display_reason", 0},     {"initial_level", 10},
-             {"start_date_ut", 1700000000}, {"end_date_ut", 1700600000}, {"group_creation_date_ut", 1700000000},
+  Value e = {{"event_id", event_id},
+             {"event_type_id", kind},
+             {"entry_claim_state", 0},
+             {"completion_claim_state", 0},
+             {"display_reason", 0},
+             {"initial_level", 10},
+             {"start_date_ut", 1700000000},
+             {"end_date_ut", 1700600000},
+             {"group_creation_date_ut", 1700000000},
              {"bucket_index", 0}};
   for (const auto& [k, v] : fields.items()) e[k] = v;
   return e;
@@ -154,8 +160,9 @@ TEST_F(EventSync, StateRulesRowByRow) {
     EPD& p = add(c.kind, 500, c.before);
     p.backend.rank = c.stored_rank;
     if (c.waiting) wait_reward(c.waiting);
-    ASSERT_TRUE(sync(answer({element(
-        500, c.kind, {{"entry_claim_state", c.es}, {"completion_claim_state", c.cs}, {"score", c.score}, {"rank", 4}})})))
+    ASSERT_TRUE(sync(answer(
+        {element(500, c.kind,
+                 {{"entry_claim_state", c.es}, {"completion_claim_state", c.cs}, {"score", c.score}, {"rank", 4}})})))
         << c.name;
     ASSERT_NE(find(c.kind), nullptr) << c.name;
     EXPECT_EQ(enum_name(find(c.kind)->state), enum_name(c.after)) << c.name;
@@ -164,9 +171,9 @@ TEST_F(EventSync, StateRulesRowByRow) {
 }
 
 TEST_F(EventSync, CreationTeamsAndSecondRuns) {
-  ASSERT_TRUE(sync(answer({element(71, 7, {{"run_id", "r-1"}, {"late_participation", true}}), element(81, 8),
-                           element(99, 12)}),
-                   "t-1"));
+  ASSERT_TRUE(
+      sync(answer({element(71, 7, {{"run_id", "r-1"}, {"late_participation", true}}), element(81, 8), element(99, 12)}),
+           "t-1"));
   EPD* p7 = find(7);
   ASSERT_NE(p7, nullptr);
   EXPECT_EQ(p7->state, State::Waiting_Intro_Popup);
