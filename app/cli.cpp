@@ -42,6 +42,61 @@ long ArgReader::to_long(std::string_view flag, const std::string& text, long min
   return value;
 }
 
+ArgReader::ClockStart ArgReader::to_clock(std::string_view flag, const std::string& text) {
+  const auto bad = [&] {
+    return UsageError{"option " + std::string(flag) +
+                      " needs Unix seconds or an ISO 8601 date-time with its offset (2024-03-04T10:00:00+02:00), "
+                      "not '" +
+                      text + "'"};
+  };
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+    return {to_long(flag, text, 0, INT32_MAX), std::nullopt};
+  }
+  // YYYY-MM-DDTHH:MM[:SS](Z|+HH:MM|-HH:MM)
+  const auto digits = [&](size_t at, size_t n, int& out) {
+    if (at + n > text.size()) return false;
+    out = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (!digits(0, 4, y) || text.size() < 16 || text[4] != '-' || !digits(5, 2, mo) || text[7] != '-' ||
+      !digits(8, 2, d) || text[10] != 'T' || !digits(11, 2, h) || text[13] != ':' || !digits(14, 2, mi))
+    throw bad();
+  size_t at = 16;
+  if (at < text.size() && text[at] == ':') {
+    if (!digits(at + 1, 2, s)) throw bad();
+    at += 3;
+  }
+  int32_t offset = 0;
+  if (at < text.size() && text[at] == 'Z' && at + 1 == text.size()) {
+    offset = 0;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-') && at + 6 == text.size() && text[at + 3] == ':') {
+    int oh = 0, om = 0;
+    if (!digits(at + 1, 2, oh) || !digits(at + 4, 2, om) || oh > 18 || om > 59) throw bad();
+    offset = (text[at] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+  } else {
+    throw bad();
+  }
+  static constexpr int DAYS_IN_MONTH[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (mo < 1 || mo > 12 || d < 1 || d > DAYS_IN_MONTH[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59 ||
+      s > 59)
+    throw bad();
+  // Days from 1970-01-01 of the civil date.
+  const int64_t yy = y - (mo <= 2);
+  const int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
+  const int64_t yoe = yy - era * 400;
+  const int64_t doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+  const int64_t unix_seconds = days * 86400 + h * 3600 + mi * 60 + s - offset;
+  if (unix_seconds < 0 || unix_seconds > INT32_MAX) throw bad();
+  return {unix_seconds, offset};
+}
+
 GameOptions parse_game_options(std::span<const std::string> args) {
   GameOptions options;
   ArgReader reader(args);
@@ -70,7 +125,9 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.seed =
           static_cast<int32_t>(ArgReader::to_long("--seed", reader.value_of("--seed"), INT32_MIN, INT32_MAX));
     } else if (arg == "--clock") {
-      options.clock = ArgReader::to_long("--clock", reader.value_of("--clock"), 0, INT32_MAX);
+      const auto start = ArgReader::to_clock("--clock", reader.value_of("--clock"));
+      options.clock = start.unix_seconds;
+      options.clock_utc_offset = start.utc_offset;
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else {
@@ -134,7 +191,9 @@ std::string help_text() {
       "  --input FILE       play a script of JSON lines {\"frame\": F, KIND: ...} (tap, key, app, press)\n"
       "  --state            at exit, print the run's state as one JSON line\n"
       "  --seed N           seed the game's random sources\n"
-      "  --clock UNIX       with --headless: the clock starts at this Unix time and follows the fixed step\n"
+      "  --clock TIME       with --headless: the clock starts at this Unix time, or ISO 8601 date-time with\n"
+      "                     its offset (2024-03-04T10:00:00+02:00, whose offset becomes the local clock's),\n"
+      "                     and follows the fixed step\n"
       "  --verbose          keep information lines in the log\n"
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"

@@ -38,6 +38,9 @@ struct GameOptions {
   std::optional<int32_t> seed;
   // Headless: the wall clock starts at this Unix time and follows the fixed step.
   std::optional<int64_t> clock;
+  // The local clock's offset from UTC in seconds, given with an ISO --clock; none
+  // keeps the machine's zone.
+  std::optional<int32_t> clock_utc_offset;
   // Keep information lines in the log.
   bool verbose = false;
 };
@@ -60,6 +63,13 @@ class ArgReader {
   bool take_common(CommonOptions& common);
 
   static long to_long(std::string_view flag, const std::string& text, long min, long max);
+  // A clock start: Unix seconds, or ISO 8601 with its offset from UTC
+  // ("2024-03-04T10:00:00+02:00", "...Z"); the offset becomes the local clock's.
+  struct ClockStart {
+    int64_t unix_seconds = 0;
+    std::optional<int32_t> utc_offset;
+  };
+  static ClockStart to_clock(std::string_view flag, const std::string& text);
 
  private:
   std::span<const std::string> args_;

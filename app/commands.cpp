@@ -7,6 +7,7 @@
 #include "app/content_commands.h"
 #include "app/level_pack.h"
 #include "app/level_run.h"
+#include "app/live_run.h"
 #include "app/server_endpoint_command.h"
 #include "app/server_sync_command.h"
 #include "app/validate_command.h"
@@ -112,6 +113,10 @@ const std::vector<Command>& commands() {
        "headless and print "
        "the settled board after the first settle and after each tap",
        run_level_command},
+      {{"live", "run"},
+       "live run SCRIPT [--data-dir DIR]  play a script of live-event steps (clock, config, sync, claim, win ...) "
+       "headless and print the events after each step",
+       run_live_command},
       {{"level", "pack"},
        "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",
        run_level_pack_command},

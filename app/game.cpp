@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/boot_scene.h"
@@ -62,6 +63,13 @@ int fail(const std::string& line) {
 
 }  // namespace
 
+int32_t machine_utc_offset(int64_t unix_seconds) {
+  const std::time_t t = static_cast<std::time_t>(unix_seconds);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  return static_cast<int32_t>(local.tm_gmtoff);
+}
+
 int run_game(const GameOptions& options) {
   if (!options.headless) {
     if (const std::string problem = engine::WindowedRunner::display_problem(); !problem.empty()) {
@@ -91,10 +99,11 @@ int run_game(const GameOptions& options) {
   // Headless, the wall clock follows the fixed step, so scripted runs repeat exactly.
   if (options.headless) {
     const int64_t start_ms = options.clock ? *options.clock * 1000 : wall_clock_ms();
-    Util::set_clock_override(Util::ClockOverride{start_ms, 0});
-    engine.add_frame_hook(engine::FramePhase::Events, &engine, [&engine, start_ms] {
+    const int32_t offset = options.clock_utc_offset.value_or(machine_utc_offset(start_ms / 1000));
+    Util::set_clock_override(Util::ClockOverride{start_ms, offset});
+    engine.add_frame_hook(engine::FramePhase::Events, &engine, [&engine, start_ms, offset] {
       const auto elapsed = static_cast<int64_t>(std::llround(engine.time().unscaled_time() * 1000.0));
-      Util::set_clock_override(Util::ClockOverride{start_ms + elapsed, 0});
+      Util::set_clock_override(Util::ClockOverride{start_ms + elapsed, offset});
     });
   }
 

@@ -319,6 +319,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["values"] = MonitorAndDisplayValues::state_json();
     j["launch"] = main->screen_applaunch_state_json();
     j["clipboard"] = main->clipboard_state_json();
+    j["events"] = main->events_state_json();
+    j["daily"] = {{"challenge", main->daily_challenge_state_json()}, {"gift", main->daily_gift_state_json()}};
   }
   return j;
 }

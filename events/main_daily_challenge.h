@@ -1,34 +1,117 @@
 #pragma once
-// MainDailyChallenge: what the analytics and the shell's displays read of the daily
-// challenge. Until the daily challenge is built no challenge day is defined: the
-// day's target is -1 (not unlocked), its type None, the day never complete and no
-// time left.
+// MainDailyChallenge: one task a day in a cycle of 30 days (make rockets, win with
+// moves to spare ...). Days are counted on the local wall clock (local-clock
+// seconds), so a day changes at local midnight. Levels add to the day's progress up
+// to a target chosen by the level the day began at; a completed day queues the day
+// reward, 7, 15, 22 and 30 completed days the four cycle rewards. The popup's claim
+// grants them (they are queued with do_not_auto_ensure).
 //
-// Called by the analytics common properties and the bound value displays.
+// The configuration's limits (30 days, ascending buckets, a target per bucket) are
+// checked at start-up; a breach logs one "[daily-challenge]" error and the challenge
+// has no target (-1). A clock set back before the stored day changes nothing.
+//
+// Called by the level flow (progress, play counts), the display bindings, the
+// analytics common properties and the challenge's priority items.
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/enum_names.h"
+#include "core/value.h"
+#include "engine/core/task.h"
 
 namespace Tovu {
 
-#define QB_DAILY_CHALLENGE_TYPES(X) X(None, 0)
+class Main;
+
+// clang-format off
+#define QB_DAILY_CHALLENGE_TYPES(X) \
+  X(None, 0) X(Generate_Rocket, 1) X(Generate_Bomb, 2) X(Generate_Disco, 3) X(Total_Remaining_Moves, 4) \
+  X(Complete_Level_First_Try, 5) X(Generate_Disco_Disco, 6) X(Beat_Hard_Level_Type, 7) X(Collect_Chip, 8) \
+  X(Generate_Combo, 9)
+// clang-format on
 
 class MainDailyChallenge {
  public:
   QB_MEMBER_ENUM(DailyChallengeType, int32_t, QB_DAILY_CHALLENGE_TYPES)
+  static constexpr int32_t DAYS_PER_CYCLE = 30;
+  static constexpr int64_t SECONDS_PER_DAY = 86400;
+  static constexpr std::array<int32_t, 4> MILESTONE_DAYS = {7, 15, 22, 30};
+  static constexpr int32_t FIRST_MONTHLY_REWARD_ID = 22;
+  static constexpr int32_t DAY_COMPLETE_REWARD_ID = 26;
+
   struct DailyChallengeDefinition {
     DailyChallengeType type = DailyChallengeType::None;
+    std::vector<int32_t> targets;
   };
 
-  // Today's progress target; -1 while the challenge's first level is not passed.
-  int32_t daily_challenge_get_current_day_target() const { return -1; }
-  // Seconds until the current challenge day ends.
-  int64_t daily_challenge_get_remaining_time_of_day() const { return 0; }
-  // Seconds until the current 30-day loop ends.
-  int64_t daily_challenge_get_remaining_time_of_loop() const { return 0; }
-  DailyChallengeDefinition daily_challenge_get_data_of_current_day() const { return {}; }
-  bool daily_challenge_is_day_complete() const { return false; }
+  // What the level just finished counted (its per-play statistics), as the level
+  // flow hands it over before daily_challenge_progress.
+  struct LevelCounts {
+    // Rocket 0, bomb 1, disco 2.
+    std::array<int32_t, 3> num_powerup_gen{};
+    std::array<int32_t, 3> num_powerup_gen_by_disco_combo{};
+    // Rocket+rocket 0, bomb+rocket 1, bomb+bomb 2, disco+rocket 3, disco+bomb 4, disco+disco 5.
+    std::array<int32_t, 6> num_powerupcombo_used{};
+    std::vector<int32_t> num_chip_col;
+    // The chip ids the remaining moves became at a win.
+    std::vector<int16_t> converted;
+    int32_t remaining_moves = 0;
+    // 1 Easy, 2 Hard, 3 SuperHard.
+    int32_t difficulty = 1;
+  };
+
+  struct DailyChallengeVarsNonSerializable {
+    // Indexed by the cycle day 0..29.
+    std::vector<DailyChallengeDefinition> daily_challenge_defs;
+    std::vector<int32_t> level_buckets;
+    // The configuration kept its limits.
+    bool config_valid = false;
+    // A level is being played: its progress belongs to the day it started on.
+    bool is_daily_challenge_active = false;
+    LevelCounts level;
+    engine::TaskHandle timer;
+    // Refreshes of the remaining-time displays; the heads-up display installs them.
+    std::function<void()> remaining_time_refresh;
+  };
+  DailyChallengeVarsNonSerializable dcv_ns;
+
+  void daily_challenge_init_once();
+  // Reads and checks the configuration's challenges and buckets.
+  void daily_challenge_load_definitions();
+  engine::Task daily_challenge_timer_co();
+  // Brings the state to the current day and queues a reached milestone's reward.
+  void daily_challenge_update();
+  bool daily_challenge_is_ftux_level_passed() const;
+  DailyChallengeDefinition daily_challenge_get_data_of_day(int32_t day) const;
+  DailyChallengeDefinition daily_challenge_get_data_of_current_day() const;
+  // Today's progress target; -1 below the challenge's first level or without one.
+  int32_t daily_challenge_get_current_day_target() const;
+  bool daily_challenge_is_day_complete() const;
+  // A finished level's amount (dcv_ns.level); the caller saves.
+  void daily_challenge_progress(bool is_level_success);
+  // What a level of that result counts for a challenge type.
+  int32_t daily_challenge_amount(DailyChallengeType type, bool is_level_success);
+  int32_t daily_challenge_get_daily_play_count_for_level_index(int32_t level_index);
+  int32_t daily_challenge_get_daily_play_count_for_endless_loop_level_index(int32_t level_index);
+  void daily_challenge_inc_daily_play_count_for_level_index(int32_t level_index);
+  void daily_challenge_inc_daily_play_count_for_endless_loop_level_index(int32_t level_index);
+  // Seconds until the current challenge day ends, and the current cycle; never negative.
+  int64_t daily_challenge_get_remaining_time_of_day() const;
+  int64_t daily_challenge_get_remaining_time_of_loop() const;
+  // Whole days from one local-clock moment to another, truncated toward zero.
+  static int64_t daily_challenge_days_between(int64_t from_local, int64_t to_local);
+  // "challenge" of the session state's "daily".
+  Value daily_challenge_state_json() const;
+
+ private:
+  Main& main();
+  const Main& main() const;
+  bool daily_challenge_loop_event_runs() const;
+  void daily_challenge_queue_reward(int32_t reward_id, const std::string& name);
 };
 
 #undef QB_DAILY_CHALLENGE_TYPES

@@ -1,19 +1,35 @@
 #pragma once
-// MainDailyGift: the server-driven daily gift calendar. The server client's daily
-// gift wrappers store the granted gift and ask daily_gift_give_rewards to queue it;
-// the gift popup's state pdgv_ns tells whether the granted gift has been shown.
+// MainDailyGift: the server-driven daily gift calendar. A frame task asks the server
+// ("dailygift/get") until a gift is granted, the server client stores it and asks
+// daily_gift_give_rewards to queue it, the priority item opens the gift popup, and
+// once the popup has processed it the task schedules the next reminder and confirms
+// the gift ("dailygift/claim"). A granted gift not yet confirmed survives a restart
+// and is confirmed first.
 //
-// Until the gift's rewards are built, daily_gift_give_rewards only records the call
-// (and logs it) so the gift stays in the save data for the real one.
+// Failed gets and claims back off (core/retry_backoff.h: floor 2 s, cap 300 s) and a
+// success starts over; with no server configured the task makes no request.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "core/retry_backoff.h"
+#include "core/value.h"
+#include "engine/core/task.h"
+#include "net/backend_answer.h"
 
 namespace Tovu {
 
 class Main;
+template <class T>
+class CallRegistry;
 
 class MainDailyGift {
  public:
+  static constexpr int32_t DAILYGIFT_DURATION_IN_SECS = 86400;
+  // A get that succeeded without a gift is asked again after this long.
+  static constexpr double NO_GIFT_WAIT_SECS = 300;
+
   struct PopupDailyGiftVarsNonSerialized {
     int32_t weekly_package_id = 0;
     // The granted gift has been shown, or needs no showing.
@@ -21,13 +37,40 @@ class MainDailyGift {
   };
   PopupDailyGiftVarsNonSerialized pdgv_ns;
 
-  // Queues the rewards of the stored weekly package and progress.
+  struct DailyGiftVarsNonSerializable {
+    engine::TaskHandle co;
+    std::optional<RetryBackoff> backoff;
+    // Requests sent by the task (the scripted runs print them).
+    int64_t gets = 0;
+    int64_t claims = 0;
+    // The server's side; none: the server client. Each calls its handler once.
+    std::function<void(std::function<void(bool success, bool has_reward)>)> send_get;
+    std::function<void(std::function<void(bool success, BackendHttpStatus status)>)> send_claim;
+  };
+  DailyGiftVarsNonSerializable dgv_ns;
+
+  void daily_gift_init_once();
+  engine::Task daily_gift_co();
+  // Queues the rewards of the stored weekly package and progress; out-of-range
+  // values log one line each, queue nothing and mark the gift processed.
   void daily_gift_give_rewards();
-  // Calls of the stand-in above.
-  int32_t daily_gift_give_rewards_calls = 0;
+  // The monthly gift index (0..3) of a monthly position, or none.
+  static std::optional<int32_t> daily_gift_monthly_index(int32_t monthly_progress);
+
+  bool priority_daily_gift_should_show();
+  void priority_daily_gift_show();
+  int32_t priority_daily_gift_is_complete();
+  void register_daily_gift_calls(CallRegistry<Main>& calls);
+
+  // "gift" of the session state.
+  Value daily_gift_state_json();
 
  private:
   Main& main();
+  // One get or claim through the server client, or failed at once offline.
+  engine::Task daily_gift_get_once(bool& success, bool& has_reward);
+  engine::Task daily_gift_claim_once(bool& confirmed);
+  double daily_gift_failed_wait();
 };
 
 }  // namespace Tovu

@@ -33,6 +33,10 @@ MainEvents::MainEvents() {
   for (int32_t kind = 3; kind <= 8; ++kind) {
     ev_ns.progress_hooks[kind] = [](const EPD&, const EventData&) { return 1; };
   }
+  ev_ns.set_leaderboard_cache_hooks[static_cast<int32_t>(EventID::E8_Team_Tournament)] =
+      [this](const EPD& epd, const Participants& rows, const Participants& in_team) {
+        return events_event8_set_leaderboard_cache(epd, rows, in_team);
+      };
 }
 
 void MainEvents::events_puzzle_collect_tween(EventID event_id, const EventsPuzzleCollectData* list, int32_t count) {
@@ -147,8 +151,10 @@ void MainEvents::events_init_once() {
   }
   auto& data = main().ds.data;
   if (data && !data->last_level_completed) events_reset_event3_progress();
-  if (engine)
+  if (engine) {
     engine->scheduler().start(events_update_events_from_config(), &main(), "events_update_events_from_config");
+    engine->scheduler().start(events_co(), &main(), "events_co");
+  }
 }
 
 engine::Task MainEvents::events_update_events_from_config() {

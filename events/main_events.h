@@ -23,8 +23,10 @@
 #include "core/event_data.h"
 #include "core/events_visual_definition.h"
 #include "core/leaderboard_cache.h"
+#include "core/retry_backoff.h"
 #include "core/value.h"
 #include "engine/core/task.h"
+#include "net/backend_answer.h"
 
 namespace Tovu {
 
@@ -54,6 +56,21 @@ class MainEvents {
   };
   // A kind's own measure of a won level (its "_get_progress" hook).
   using ProgressHook = std::function<int32_t(const Data::EventParticipationData&, const EventData&)>;
+  using Participants = std::vector<LeaderboardCache::Participant>;
+  // A kind's rewards after the server accepted a claim (its "_get_rewards" hook).
+  using RewardsHook = std::function<void(Data::EventParticipationData::RewardType)>;
+  // A kind's data for a new participation (its "_get_custom_data" hook).
+  using CustomDataHook = std::function<Value()>;
+  // A kind's own storing of a final leaderboard (its "_set_leaderboard_cache" hook).
+  using LeaderboardCacheHook =
+      std::function<bool(const Data::EventParticipationData&, const Participants&, const Participants&)>;
+  // The server's side of the sync loop; the server client by default, a test's fake
+  // or a scripted run's steps otherwise. Each calls its handler exactly once.
+  using SyncHandler = std::function<void(bool success, std::optional<std::string> error,
+                                         const std::optional<Value>& data, std::optional<std::string> team_id)>;
+  using ClaimHandler = std::function<void(bool success, BackendHttpStatus status)>;
+  using LeaderboardHandler = std::function<void(bool success, std::optional<std::string> error,
+                                                const Participants& participants, const Participants& in_team)>;
 
   struct EventsVarsNonSerializable {
     EventsVisualDefinition events_visualdefs;
@@ -67,7 +84,29 @@ class MainEvents {
     std::map<int32_t, bool> pending_event_completion_dict;
     int32_t BACKEND_EVENT_SYNC_INTERVAL_IN_SECS = 0;
     int32_t BACKEND_EVENT_CLAIM_INTERVAL_IN_SECS = 0;
-    bool fetching_leaderboard = false;
+    // Final-leaderboard requests in flight; the sync loop idles while any is.
+    int32_t fetching_leaderboard = 0;
+    std::map<int32_t, RewardsHook> get_rewards_hooks;
+    std::map<int32_t, CustomDataHook> custom_data_hooks;
+    std::map<int32_t, LeaderboardCacheHook> set_leaderboard_cache_hooks;
+    // The answer being applied created a participation of a newer endless-loop run.
+    bool new_endless_loop = false;
+    // Failed syncs back off (floor 2 s, cap the sync interval); retry_wait_secs is
+    // the wait after the failure at retry_from_ut, 0 while the last sync succeeded.
+    std::optional<RetryBackoff> sync_backoff;
+    int32_t retry_from_ut = 0;
+    double retry_wait_secs = 0;
+    bool sync_in_flight = false;
+    bool claim_in_flight = false;
+    // A malformed answer is logged once until a sync succeeds again.
+    bool malformed_logged = false;
+    // Passes of the loop, syncs and claims sent (the scripted runs print them).
+    int64_t sync_requests = 0;
+    int64_t claim_requests = 0;
+    // The server's side; none: the server client.
+    std::function<void(SyncHandler)> send_sync;
+    std::function<void(int32_t event_id, Data::EventParticipationData::RewardType, ClaimHandler)> send_claim;
+    std::function<void(int32_t event_id, int32_t event_type_id, bool is_local, LeaderboardHandler)> send_leaderboard;
     // The progress hooks by kind; a kind without one gives 0 (logged).
     std::map<int32_t, ProgressHook> progress_hooks;
     // Each collect flight called: the event and the cells it was given (the flight
@@ -167,6 +206,38 @@ class MainEvents {
   bool events_event8_set_leaderboard_cache(const Data::EventParticipationData& epd,
                                            const std::vector<LeaderboardCache::Participant>& participants,
                                            const std::vector<LeaderboardCache::Participant>& in_team_participants);
+
+  // ---- server sync and claims ----
+  // The loop: claims offered rewards, ends and enters client-run events, and syncs
+  // at the interval or at once while needs_sync is above 0. Runs until the tasks stop.
+  engine::Task events_co();
+  // One pass of the loop without waiting: a claim or a sync when one is due (their
+  // handlers may run later). True when something was sent.
+  bool events_sync_pass();
+  // The claim type the loop would send for a participation now.
+  Data::EventParticipationData::RewardType events_claim_type(const Data::EventParticipationData& epd);
+  // A claim's answer for the participation with that server event id.
+  void events_claim_answer(int32_t server_event_id, Data::EventParticipationData::RewardType reward_type, bool success,
+                           BackendHttpStatus status);
+  // A sync answer: checked whole, then applied; a refused answer changes nothing.
+  // False when it failed or was refused.
+  bool events_sync_answer(bool success, const std::optional<std::string>& error, const std::optional<Value>& data,
+                          const std::optional<std::string>& team_id);
+  // The final leaderboard of the participation with that server event id.
+  void events_final_leaderboard_answer(int32_t server_event_id, bool success, const Participants& participants,
+                                       const Participants& in_team);
+  // The rank reward of a kind: kind x 1000 + 1 + rank, the rank capped so the id
+  // stays in the kind's block.
+  static int32_t events_get_rank_reward_id(int32_t event_type_id, int32_t rank);
+  // Whether a reward of that id waits in the player's data.
+  bool events_is_reward_waiting(int32_t reward_id);
+  // A leaderboard request: rows checked and sorted by the reader, the list stored
+  // under cache_name (both lists of a kind-8 event through its hook when
+  // cache_name is empty), then the handler.
+  void events_get_leaderboard(int32_t server_event_id, int32_t event_type_id, bool is_local,
+                              const std::string& cache_name, LeaderboardHandler handler);
+  // "events" of the session state: one object per participation.
+  Value events_state_json();
 
   // The leaderboard score of one level (the participation is not read).
   int32_t events_calculate_score(const Data::EventParticipationData* epd);

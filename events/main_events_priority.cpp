@@ -7,7 +7,6 @@ namespace Tovu {
 
 const std::vector<std::string_view>& events_priority_stand_ins() {
   static const std::vector<std::string_view> ids = {
-      "daily_gift",
       "daily_challenge_intro",
       "daily_challenge_progress",
       "daily_challenge_hud_progress",

@@ -38,6 +38,7 @@ void Main::register_calls() {
   register_popup_update_calls(calls_);
   register_popup_settings_calls(calls_);
   register_popup_change_name_calls(calls_);
+  register_daily_gift_calls(calls_);
   // Priority items whose features are not built yet answer "nothing to show".
   for (const auto* ids : {&shell_priority_stand_ins(), &economy_priority_stand_ins(), &meta_priority_stand_ins(),
                           &events_priority_stand_ins()}) {

@@ -108,7 +108,7 @@ std::vector<Step> Main::startup_steps() {
       call(19, "ab_test_init_once", &Main::ab_test_init_once),
       call(20, "events_init_once", &Main::events_init_once),
       call(21, "analytics_init_once", &Main::analytics_init_once),
-      unbuilt(22, "daily_challenge_init_once"),
+      call(22, "daily_challenge_init_once", &Main::daily_challenge_init_once),
       call(23, "launch_stages",
            [](Main& m) {
              m.main_report_launch_stage(Stage::LAUNCH,
@@ -135,7 +135,7 @@ std::vector<Step> Main::startup_steps() {
       call(35, "sound_init_once", &Main::main_sound_init_once),
       unbuilt(36, "episodes_init_once"),
       unbuilt(37, "team_init_once"),
-      unbuilt(38, "daily_gift_co"),
+      call(38, "daily_gift_co", &Main::daily_gift_init_once),
       unbuilt(39, "cinematic_init_once"),
       call(39, "specialoffer_init_once", &Main::specialoffer_init_once),
       call(40, "txt_version",

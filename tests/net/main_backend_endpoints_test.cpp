@@ -314,7 +314,7 @@ TEST_F(EndpointTest, DailyGiftAnswers) {
   EXPECT_FALSE(m.ds.data->daily_gift.waiting_claim);
   EXPECT_EQ(m.ds.data->daily_gift.weekly_package_id, -1);
   EXPECT_EQ(save_file(), file_before);
-  EXPECT_EQ(m.daily_gift_give_rewards_calls, 0);
+  EXPECT_TRUE(m.ds.data->rewards.empty());
   EXPECT_TRUE(m.pdgv_ns.processed_waiting_claim);
 
   // A reward: stored, queued and written at once.
@@ -329,7 +329,8 @@ TEST_F(EndpointTest, DailyGiftAnswers) {
   EXPECT_EQ(m.ds.data->daily_gift.monthly_progress, 11);
   EXPECT_EQ(m.pdgv_ns.weekly_package_id, 2);
   EXPECT_FALSE(m.pdgv_ns.processed_waiting_claim);
-  EXPECT_EQ(m.daily_gift_give_rewards_calls, 1);
+  ASSERT_EQ(m.ds.data->rewards.size(), 1u);
+  EXPECT_EQ(m.ds.data->rewards[0].reward_id, 18);  // weekly gift of day 4
   EXPECT_NE(save_file(), file_before);
   EXPECT_FALSE(m.ds.is_dirty);
 
