@@ -6,6 +6,7 @@
 #include "app/cli.h"
 #include "app/content_commands.h"
 #include "app/level_pack.h"
+#include "app/level_serve.h"
 #include "app/level_run.h"
 #include "app/live_run.h"
 #include "app/server_endpoint_command.h"
@@ -120,6 +121,10 @@ const std::vector<Command>& commands() {
       {{"level", "pack"},
        "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",
        run_level_pack_command},
+      {{"level", "serve"},
+       "level serve DIR [--port 8080] [--bind 127.0.0.1]  serve the folders and level files below DIR to the "
+       "level editor's lister",
+       run_level_serve_command},
       {{"bundle", "pack"},
        "bundle pack DIR OUT --name NAME  pack the data files below DIR into content bundle OUT and print its sha256",
        run_bundle_pack},
