@@ -117,8 +117,7 @@ void MainComeback::priority_comeback_rewards_show() {
   }
   m.ds.save(true);
   HudItem::apply_hvgd(m.pv_ns.hvgd_all_hidden_except_tint, true);
-  m.generic_rewards_execute("Comeback_Reward_" + std::to_string(id), false, true, {}, std::nullopt, RewardId::NONE,
-                            {});
+  m.generic_rewards_execute("Comeback_Reward_" + std::to_string(id), false, true, {}, std::nullopt, RewardId::NONE, {});
 }
 
 MainPopupPriority::PopupPriorityCompleteResult MainComeback::priority_comeback_rewards_is_complete() {
@@ -127,14 +126,14 @@ MainPopupPriority::PopupPriorityCompleteResult MainComeback::priority_comeback_r
 }
 
 void MainComeback::register_comeback_calls(CallRegistry<Main>& calls) {
-  calls.add_function<bool>("priority_comeback_rewards_should_show",
-                           std::function<bool(Main&)>([](Main& m) { return m.priority_comeback_rewards_should_show(); }));
+  calls.add_function<bool>("priority_comeback_rewards_should_show", std::function<bool(Main&)>([](Main& m) {
+                             return m.priority_comeback_rewards_should_show();
+                           }));
   calls.add_function<void>("priority_comeback_rewards_show",
                            std::function<void(Main&)>([](Main& m) { m.priority_comeback_rewards_show(); }));
   calls.add_function<MainPopupPriority::PopupPriorityCompleteResult>(
-      "priority_comeback_rewards_is_complete",
-      std::function<MainPopupPriority::PopupPriorityCompleteResult(Main&)>(
-          [](Main& m) { return m.priority_comeback_rewards_is_complete(); }));
+      "priority_comeback_rewards_is_complete", std::function<MainPopupPriority::PopupPriorityCompleteResult(Main&)>(
+                                                   [](Main& m) { return m.priority_comeback_rewards_is_complete(); }));
 }
 
 }  // namespace Tovu

@@ -110,17 +110,18 @@ engine::Task MainGenericRewards::generic_rewards_execute_rd_box_and_rewards_help
 
   engine::GameObject* box = nullptr;
   if (is_called_for_box) {
-    const std::string box_name = grv_ns.cfg.is_object() && grv_ns.cfg.contains("box_name") &&
-                                         grv_ns.cfg["box_name"].is_string()
-                                     ? grv_ns.cfg["box_name"].get<std::string>()
-                                     : std::string();
+    const std::string box_name =
+        grv_ns.cfg.is_object() && grv_ns.cfg.contains("box_name") && grv_ns.cfg["box_name"].is_string()
+            ? grv_ns.cfg["box_name"].get<std::string>()
+            : std::string();
     engine::Engine* engine = engine::Engine::current_or_null();
     if (!generic_rewards_is_plain_name(box_name)) {
       engine::Log::error(std::string(TAG) + "error: box_name '" + box_name + "' is no plain name; shown as Items");
     } else if (engine && grv_s.tr_boxes_root) {
       engine::TemplateLibrary templates(engine->files());
       box = templates.instantiate("Boxes/" + box_name + "/Prefab", grv_s.tr_boxes_root.get(), {});
-      if (!box) engine::Log::error(std::string(TAG) + "error: no box template Boxes/" + box_name + "/Prefab; shown as Items");
+      if (!box)
+        engine::Log::error(std::string(TAG) + "error: no box template Boxes/" + box_name + "/Prefab; shown as Items");
     }
   }
   box_ = box;
@@ -147,7 +148,8 @@ engine::Task MainGenericRewards::generic_rewards_execute_rd_box_and_rewards_help
       co_await boxes_entered;
     }
     engine::Log::info("[tutorial] Rewards Shown");
-    m.mhub_send(MHubMessage{MHubMessageType::Generic_Rewards, "Generic_Rewards_Chest_Shown", "Reward_" + reward_name, {}});
+    m.mhub_send(
+        MHubMessage{MHubMessageType::Generic_Rewards, "Generic_Rewards_Chest_Shown", "Reward_" + reward_name, {}});
     if (grv_s.txt_action) grv_s.txt_action->set_text("Tap to Open");
     generic_rewards_action_enter();
     {
@@ -180,7 +182,8 @@ engine::Task MainGenericRewards::generic_rewards_execute_rd_box_and_rewards_help
     engine::WaitUntil items_entered = while_playing(grv_s.go_rewards_anim.get());
     co_await items_entered;
   }
-  m.mhub_send(MHubMessage{MHubMessageType::Generic_Rewards, "Generic_Rewards_Items_Shown", "Reward_" + reward_name, {}});
+  m.mhub_send(
+      MHubMessage{MHubMessageType::Generic_Rewards, "Generic_Rewards_Items_Shown", "Reward_" + reward_name, {}});
   if (grv_s.txt_action) grv_s.txt_action->set_text("Tap to Continue");
   generic_rewards_action_enter();
   {
@@ -211,9 +214,8 @@ engine::Task MainGenericRewards::generic_rewards_execute_rd_box_and_rewards_help
   {
     engine::Ref<engine::ClipPlayer> items = grv_s.go_rewards_anim;
     engine::Ref<engine::ClipPlayer> panel = grv_s.go_panel_rewards_anim;
-    engine::WaitUntil exited = engine::wait_until([items, panel] {
-      return !(items && items->is_playing()) && !(panel && panel->is_playing());
-    });
+    engine::WaitUntil exited = engine::wait_until(
+        [items, panel] { return !(items && items->is_playing()) && !(panel && panel->is_playing()); });
     co_await exited;
   }
   for (HudId id : grv_ns.enabled_huds) HudItem::show_hide(id, false, true, false);
@@ -309,7 +311,8 @@ engine::Task MainGenericRewards::generic_rewards_execute_rd_rewards_helper_exit(
           float length = 0;
           if (HudItem* hud = target_ref.get(); hud && hud->collect_anim) {
             std::string clip = hud->collect_anim_name;
-            if (Accessor_Reward* w = widget_ref.get(); w && w->selected()) clip += w->selected()->collect_anim_name_postfix;
+            if (Accessor_Reward* w = widget_ref.get(); w && w->selected())
+              clip += w->selected()->collect_anim_name_postfix;
             if (hud->collect_anim->has(clip)) {
               hud->collect_anim->play(clip);
               length = hud->collect_anim->state(clip)->clip().length();
@@ -390,7 +393,8 @@ bool MainGenericRewards::generic_rewards_build_scene(engine::Transform* parent) 
   if (engine::GameObject* fl = find("Flights")) s.tr_flights = &fl->transform();
   s.go_description = find("Description");
   s.go_description_anim = player(s.go_description.get());
-  if (engine::GameObject* t = find("Description/Root/Text")) s.txt_descriptions.push_back(t->get_component<engine::Text>());
+  if (engine::GameObject* t = find("Description/Root/Text"))
+    s.txt_descriptions.push_back(t->get_component<engine::Text>());
   // One reward widget in each slot.
   for (int i = 0; i < NUM_SLOTS; ++i) {
     const std::string path = "Panel_Rewards/Rewards/Slot" + std::to_string(i);
@@ -405,9 +409,9 @@ bool MainGenericRewards::generic_rewards_build_scene(engine::Transform* parent) 
     }
     slot->set_active(false);
   }
-  for (engine::ClipPlayer* p : {s.go_panel_rewards_anim.get(), s.go_rewards_anim.get(), s.go_boxes_anim.get(),
-                                s.go_action_anim.get(), s.go_header_anim.get(), s.go_description_anim.get(),
-                                s.go_panel_level_complete_anim.get()}) {
+  for (engine::ClipPlayer* p :
+       {s.go_panel_rewards_anim.get(), s.go_rewards_anim.get(), s.go_boxes_anim.get(), s.go_action_anim.get(),
+        s.go_header_anim.get(), s.go_description_anim.get(), s.go_panel_level_complete_anim.get()}) {
     if (p) generic_rewards_alias_clips(*p);
   }
   for (engine::GameObject* g : {s.go_panel_level_complete.get(), s.go_panel_rewards.get(), s.go_rewards.get(),

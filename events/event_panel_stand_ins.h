@@ -30,10 +30,11 @@ engine::Transform* events_panel_box_posscale_ref(engine::GameObject& panel);
 
 void events_event_panel_update_box(Main& main, engine::GameObject& panel, data_record::EventParticipationData& epd);
 engine::Task events_event_panel_progress_bar_update_co(Main& main, engine::GameObject& panel,
-                                                       data_record::EventParticipationData& epd, int32_t duration_in_frames);
+                                                       data_record::EventParticipationData& epd,
+                                                       int32_t duration_in_frames);
 // (played, clip length).
-std::pair<bool, float> events_maybe_play_anim(Main& main, engine::GameObject& panel, data_record::EventParticipationData& epd,
-                                              const std::string& clip);
+std::pair<bool, float> events_maybe_play_anim(Main& main, engine::GameObject& panel,
+                                              data_record::EventParticipationData& epd, const std::string& clip);
 
 std::vector<std::string>& event_panel_stand_in_calls();
 

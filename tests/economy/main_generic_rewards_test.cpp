@@ -12,8 +12,8 @@
 
 #include "core/util_time.h"
 #include "economy/generic_rewards_check.h"
-#include "engine/anim/clip.h"
 #include "engine/anim/anim_components.h"
+#include "engine/anim/clip.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/render/render_components.h"
@@ -164,8 +164,8 @@ TEST_F(GenericRewardsTest, FallbackWithoutRecordSendsRewardAtOnceAndExits) {
   EXPECT_TRUE(main->grv_s.go_generic_rewards_anim->is_playing("Generic_Reward_Fallback"));
   EXPECT_EQ(main->generic_rewards_state_json()["name"], "Generic_Reward_Fallback");
   EXPECT_EQ(main->generic_rewards_state_json()["reward_id"], "Level_Complete");
-  ASSERT_TRUE(run_until([this] { return main->grv_s.go_generic_rewards_anim->is_playing(
-                                     "Generic_Reward_Fallback_Exit"); }));
+  ASSERT_TRUE(
+      run_until([this] { return main->grv_s.go_generic_rewards_anim->is_playing("Generic_Reward_Fallback_Exit"); }));
   ASSERT_TRUE(run_until([this] { return !main->grv_ns.in_progress; }));
   EXPECT_TRUE(log.contains("[generic-rewards] Generic Rewards Sequence ended!"));
   EXPECT_TRUE(main->generic_rewards_state_json().is_null());
@@ -309,7 +309,8 @@ TEST(GenericRewardsOrder, DisplayOrder) {
 }
 
 TEST(GenericRewardsOrder, PlainBoxNames) {
-  for (const char* ok : {"Wooden", "Gold_2", "box-1"}) EXPECT_TRUE(MainGenericRewards::generic_rewards_is_plain_name(ok));
+  for (const char* ok : {"Wooden", "Gold_2", "box-1"})
+    EXPECT_TRUE(MainGenericRewards::generic_rewards_is_plain_name(ok));
   for (const char* bad : {"", "../Wooden", "a/b", "Gold box", "x.json"}) {
     EXPECT_FALSE(MainGenericRewards::generic_rewards_is_plain_name(bad)) << bad;
   }
