@@ -90,8 +90,8 @@ struct Planner {
 
 ShopCustomEntry shop_custom_entry_of(std::string_view id) {
   const std::string l = lower(id);
-  for (const ShopCustomEntry e : {ShopCustomEntry::Special_Offer_Seasonal, ShopCustomEntry::Special_Offer_Welcome,
-                                  ShopCustomEntry::Event_Pack}) {
+  for (const ShopCustomEntry e :
+       {ShopCustomEntry::Special_Offer_Seasonal, ShopCustomEntry::Special_Offer_Welcome, ShopCustomEntry::Event_Pack}) {
     if (l == lower(enum_name(e)) || id == std::to_string(static_cast<int32_t>(e))) return e;
   }
   return ShopCustomEntry::None;
@@ -152,7 +152,8 @@ Value shop_layout_plan_json(const Value& shop_config, int32_t real_money_spent, 
     for (const auto& col : page.columns) {
       Value c = Value::array();
       for (const ShopCard& card : col) {
-        c.push_back(Value{{"id", card.id}, {"size", std::string(enum_name(card.size))}, {"purchase_id", card.purchase_id}});
+        c.push_back(
+            Value{{"id", card.id}, {"size", std::string(enum_name(card.size))}, {"purchase_id", card.purchase_id}});
       }
       cols.push_back(std::move(c));
     }

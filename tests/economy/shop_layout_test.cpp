@@ -101,7 +101,9 @@ TEST(ShopLayout, CustomPackageAndScrollLayoutBySpend) {
   const Value own = Value{{"purchase_id", 99}};
   ShopLayoutHooks hooks;
   hooks.should_show = [](ShopCustomEntry) { return true; };
-  hooks.get_package = [&own](ShopCustomEntry e) { return e == ShopCustomEntry::Special_Offer_Welcome ? &own : nullptr; };
+  hooks.get_package = [&own](ShopCustomEntry e) {
+    return e == ShopCustomEntry::Special_Offer_Welcome ? &own : nullptr;
+  };
   Value shop = Value::object();
   shop["packages"] = packages();
   shop["layout_fixed_1"] = Value::parse(R"({"layout": [3], "items": [{"id": "special_offer_welcome", "size": 1}]})");
