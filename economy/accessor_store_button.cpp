@@ -1,5 +1,7 @@
 #include "economy/accessor_store_button.h"
 
+#include "economy/accessor_shop.h"
+
 #include "core/util_services.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/engine.h"
@@ -86,34 +88,56 @@ void store_button_buy(int32_t purchase_id) {
   if (!m) return;
   m->input_disable_all();
   Util::show_purchase_in_progress_blocker();
-  m->store_buy(purchase_id, [m, purchase_id](bool success, MainStore::PurchaseFailureReason, const std::vector<Value>&) {
-    Util::hide_purchase_in_progress_blocker();
-    if (!success) {
-      m->input_enable_all();
-      m->popup_open(PopupID::Shop_Purchase_Failed, Value(purchase_id), {}, std::string(), PopupSubID::None);
-      return;
-    }
-    HudItem::apply_hvgd(m->pv_ns.hvgd_all_hidden, true);
-    HudItem::suppress_apply_hvgd_requests();
-    m->popup_close_top(1);
-    engine::Engine* e = engine::Engine::current_or_null();
-    auto later = [m] {
-      m->input_enable_all();
-      HudItem::allow_apply_hvgd_requests();
-      m->generic_rewards_execute("Purchase_Success", true, true, {}, std::nullopt, RewardId::NONE, {});
-    };
-    if (e) {
-      e->scheduler().delayed_call(0.5, later, m, true, "store_button_purchase_success");
-    } else {
-      later();
-    }
-  });
+  m->store_buy(
+      purchase_id, [m, purchase_id](bool success, MainStore::PurchaseFailureReason, const std::vector<Value>&) {
+        Util::hide_purchase_in_progress_blocker();
+        if (!success) {
+          m->input_enable_all();
+          m->popup_open(PopupID::Shop_Purchase_Failed, Value(purchase_id), {}, std::string(), PopupSubID::None);
+          return;
+        }
+        HudItem::apply_hvgd(m->pv_ns.hvgd_all_hidden, true);
+        HudItem::suppress_apply_hvgd_requests();
+        m->popup_close_top(1);
+        engine::Engine* e = engine::Engine::current_or_null();
+        auto later = [m] {
+          m->input_enable_all();
+          HudItem::allow_apply_hvgd_requests();
+          m->generic_rewards_execute("Purchase_Success", true, true, {}, std::nullopt, RewardId::NONE, {});
+        };
+        if (e) {
+          e->scheduler().delayed_call(0.5, later, m, true, "store_button_purchase_success");
+        } else {
+          later();
+        }
+      });
 }
 
 void register_economy_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
   registry.add<Accessor_StoreButton>();
+  registry.add<Accessor_PopupShop>();
+  registry.add<Accessor_PopupShop_BigItem>();
+  registry.add<Accessor_PopupShop_SmallItem>();
+  registry.add<Accessor_PopupShopPurchaseResult>();
   if (!schema) return;
-  schema->declare({"Accessor_StoreButton", {{"purchase_id", engine::PropertyKind::Integer}}, {}, {}, {}});
+  using K = engine::PropertyKind;
+  schema->declare({"Accessor_StoreButton", {{"purchase_id", K::Integer}}, {}, {}, {}});
+  schema->declare({"Accessor_PopupShop",
+                   {{"prefab_item_big", K::Text},
+                    {"prefab_item_small", K::Text},
+                    {"prefab_item_shop_more", K::Text},
+                    {"prefab_container", K::Text}},
+                   {"content_fixed", "content_scroll", "container_fixed", "container_scroll", "anim_btn_more"},
+                   {},
+                   {}});
+  for (const char* card : {"Accessor_PopupShop_BigItem", "Accessor_PopupShop_SmallItem"}) {
+    schema->declare({card,
+                     {{"prefab_shop_reward", K::Text}},
+                     {"img_package", "go_diamond", "go_preboosters", "go_inboosters", "go_life", "txt_item_name"},
+                     {},
+                     {}});
+  }
+  schema->declare({"Accessor_PopupShopPurchaseResult", {}, {"tr_package_root"}, {}, {}});
 }
 
 }  // namespace Tovu
