@@ -128,8 +128,8 @@ void prepare_page(Main& m, Accessor_PopupShop& shop, const std::string& layout_t
       engine::Log::info(std::string(TAG) + "prepare_item for layout: " + layout_type + ",  item id : " + card.id +
                         ", size: " + std::string(enum_name(card.size)));
       const std::string& tpl = card.size == ShopLayoutContentSize::Big ? shop.prefab_item_big
-                               : card.id == "-1"                        ? shop.prefab_item_shop_more
-                                                                        : shop.prefab_item_small;
+                               : card.id == "-1"                       ? shop.prefab_item_shop_more
+                                                                       : shop.prefab_item_small;
       engine::GameObject* go = templates.instantiate(tpl, &column->transform(), handlers);
       Accessor_PurchasableItem* item = go ? go->get_component<Accessor_PurchasableItem>() : nullptr;
       if (!item) {
@@ -172,8 +172,8 @@ void spend_prepare_purchasable_item(Accessor_PurchasableItem& card, const Value&
       if (child->get_component<Accessor_Reward>()) engine::GameObject::destroy_now(child);
     }
   }
-  for (engine::GameObject* g : {card.go_diamond.get(), card.go_preboosters.get(), card.go_inboosters.get(),
-                                card.go_life.get()}) {
+  for (engine::GameObject* g :
+       {card.go_diamond.get(), card.go_preboosters.get(), card.go_inboosters.get(), card.go_life.get()}) {
     if (g) g->set_active(false);
   }
   if (card.img_package) {
@@ -186,10 +186,12 @@ void spend_prepare_purchasable_item(Accessor_PurchasableItem& card, const Value&
   }
   card.data = jo;
   if (id == -1 || !jo.is_object()) return;
-  const Value fixed = jo.contains("pack") && jo["pack"].is_object() ? jo["pack"].value("fixed", Value::array())
-                                                                     : Value::array();
+  const Value fixed =
+      jo.contains("pack") && jo["pack"].is_object() ? jo["pack"].value("fixed", Value::array()) : Value::array();
   engine::Engine* engine = engine::Engine::current_or_null();
-  auto first_text = [](engine::GameObject* g) { return g ? g->get_component_in_children<engine::Text>(true) : nullptr; };
+  auto first_text = [](engine::GameObject* g) {
+    return g ? g->get_component_in_children<engine::Text>(true) : nullptr;
+  };
   for (const Value& e : fixed) {
     const std::string type = e.value("type", "");
     const std::string vi = e.value("virtual_item_type", "");
@@ -198,9 +200,8 @@ void spend_prepare_purchasable_item(Accessor_PurchasableItem& card, const Value&
       if (engine::Text* t = first_text(card.go_diamond.get())) {
         std::string text = t->text();
         const std::string key = "{DIAMOND_AMOUNT}";
-        const std::string amount = e.contains("amount") ? (e["amount"].is_string() ? e["amount"].get<std::string>()
-                                                                                   : e["amount"].dump())
-                                                        : "";
+        const std::string amount =
+            e.contains("amount") ? (e["amount"].is_string() ? e["amount"].get<std::string>() : e["amount"].dump()) : "";
         if (const size_t at = text.find(key); at != std::string::npos) text.replace(at, key.size(), amount);
         t->set_text(text);
       }
@@ -212,8 +213,7 @@ void spend_prepare_purchasable_item(Accessor_PurchasableItem& card, const Value&
       engine::TemplateLibrary templates(engine->files());
       if (engine::GameObject* w = templates.instantiate(card.prefab_shop_reward, &group->transform(), {})) {
         if (auto* r = w->get_component<Accessor_Reward>()) r->set_reward_record(e);
-        w->transform().set_local_position(
-            {static_cast<float>(group->child_count() - 1) * 60.0f - 60.0f, 0, 0});
+        w->transform().set_local_position({static_cast<float>(group->child_count() - 1) * 60.0f - 60.0f, 0, 0});
         w->transform().set_local_scale({0.5f, 0.5f, 1});
       }
     } else if (type == "virtual_item" && vi == "life" && card.go_life) {
@@ -341,8 +341,8 @@ void on_popup_shop_close_clicked(Main& m) {
 
 void popup_shop_purchase_complete_prepare(Main& m, Value data) {
   const size_t index = static_cast<size_t>(PopupID::Shop_Purchase_Complete);
-  engine::GameObject* canvas = index < m.main_vars_s.popup_canvases.size() ? m.main_vars_s.popup_canvases[index].get()
-                                                                           : nullptr;
+  engine::GameObject* canvas =
+      index < m.main_vars_s.popup_canvases.size() ? m.main_vars_s.popup_canvases[index].get() : nullptr;
   auto* view = canvas ? canvas->get_component_in_children<Accessor_PopupShopPurchaseResult>(true) : nullptr;
   if (!view || !view->tr_package_root || !data.is_number_integer()) return;
   destroy_children(view->tr_package_root.get());
@@ -357,19 +357,20 @@ void register_shop_calls(CallRegistry<Main>& calls) {
   using F0 = std::function<void(Main&)>;
   using F1 = std::function<void(Main&, Value)>;
   calls.add_function<void>("popup_shop_init_once", F0([](Main&) {}));
-  calls.add_function<void, Value>("popup_shop_prepare", F1([](Main& m, Value d) { popup_shop_prepare(m, std::move(d)); }));
+  calls.add_function<void, Value>("popup_shop_prepare",
+                                  F1([](Main& m, Value d) { popup_shop_prepare(m, std::move(d)); }));
   calls.add_function<void>("popup_shop_opened", F0([](Main& m) { popup_shop_opened(m); }));
   calls.add_function<void>("popup_shop_closed", F0([](Main&) {}));
   calls.add_function<void>("on_popup_shop_close_clicked", F0([](Main& m) { on_popup_shop_close_clicked(m); }));
   calls.add_function<void>("on_popup_shop_more_offers_clicked",
                            F0([](Main& m) { on_popup_shop_more_offers_clicked(m); }));
   calls.add_function<void>("popup_shop_purchase_complete_init_once", F0([](Main&) {}));
-  calls.add_function<void, Value>(
-      "popup_shop_purchase_complete_prepare",
-      F1([](Main& m, Value d) { popup_shop_purchase_complete_prepare(m, std::move(d)); }));
+  calls.add_function<void, Value>("popup_shop_purchase_complete_prepare",
+                                  F1([](Main& m, Value d) { popup_shop_purchase_complete_prepare(m, std::move(d)); }));
   calls.add_function<void>("popup_shop_purchase_failed_init_once", F0([](Main&) {}));
   calls.add_function<void, Value>("popup_shop_purchase_failed_prepare", F1([](Main&, Value) {}));
-  for (const char* name : {"on_popup_shop_purchase_complete_close_clicked", "on_popup_shop_purchase_failed_close_clicked"}) {
+  for (const char* name :
+       {"on_popup_shop_purchase_complete_close_clicked", "on_popup_shop_purchase_failed_close_clicked"}) {
     calls.add_function<void>(name, F0([](Main& m) { m.popup_close_top(0); }));
   }
   for (const char* name :
