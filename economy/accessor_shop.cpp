@@ -1,5 +1,6 @@
 #include "economy/accessor_shop.h"
 
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 
@@ -85,6 +86,56 @@ bool Accessor_PopupShopPurchaseResult::set_reference(std::string_view field, eng
 
 void Accessor_PopupShopPurchaseResult::on_cloned(const engine::CloneMap& map) {
   tr_package_root = map.remap(tr_package_root.get());
+}
+
+void Accessor_PopupSpecialOffer::apply_settings(const nlohmann::ordered_json& s) {
+  text_setting(s, "prefab_offer_single", prefab_offer_single);
+  text_setting(s, "prefab_offer", prefab_offer);
+}
+
+bool Accessor_PopupSpecialOffer::set_reference(std::string_view field, engine::GameObject& target) {
+  if (field == "txt_remaining_time") {
+    txt_remaining_time = target.get_component<engine::Text>();
+  } else if (field == "txt_original_price") {
+    txt_original_price = target.get_component<engine::Text>();
+  } else if (field == "txt_discounted_price") {
+    txt_discounted_price = target.get_component<engine::Text>();
+  } else if (field == "tr_content_root") {
+    tr_content_root = &target.transform();
+  } else if (field == "btn_purchase_single") {
+    btn_purchase_single = target.get_component<engine::Button>();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Accessor_PopupSpecialOffer::on_cloned(const engine::CloneMap& map) {
+  txt_remaining_time = map.remap(txt_remaining_time.get());
+  txt_original_price = map.remap(txt_original_price.get());
+  txt_discounted_price = map.remap(txt_discounted_price.get());
+  tr_content_root = map.remap(tr_content_root.get());
+  btn_purchase_single = map.remap(btn_purchase_single.get());
+}
+
+bool Accessor_PopupSpecialOffer_Item::set_reference(std::string_view field, engine::GameObject& target) {
+  if (field == "txt_off") {
+    txt_off = target.get_component<engine::Text>();
+  } else if (field == "btn_purchase") {
+    btn_purchase = target.get_component<engine::Button>();
+  } else if (field == "txt_btn_purchase") {
+    txt_btn_purchase = target.get_component<engine::Text>();
+  } else {
+    return Accessor_PurchasableItem::set_reference(field, target);
+  }
+  return true;
+}
+
+void Accessor_PopupSpecialOffer_Item::on_cloned(const engine::CloneMap& map) {
+  Accessor_PurchasableItem::on_cloned(map);
+  txt_off = map.remap(txt_off.get());
+  btn_purchase = map.remap(btn_purchase.get());
+  txt_btn_purchase = map.remap(txt_btn_purchase.get());
 }
 
 }  // namespace Tovu

@@ -12,6 +12,7 @@
 #include "engine/render/template_bindable.h"
 
 namespace engine {
+class Button;
 class Text;
 class UiImage;
 }  // namespace engine
@@ -67,6 +68,39 @@ class Accessor_PopupShopPurchaseResult final : public engine::Component, public 
   ENGINE_COMPONENT(Accessor_PopupShopPurchaseResult)
 
   engine::Ref<engine::Transform> tr_package_root;
+
+  bool set_reference(std::string_view field, engine::GameObject& target) override;
+  void on_cloned(const engine::CloneMap& map) override;
+};
+
+}  // namespace Tovu
+
+namespace Tovu {
+
+// A special-offer popup: its prices, the countdown and the bundle items' root.
+class Accessor_PopupSpecialOffer final : public engine::Component, public engine::TemplateBindable {
+  ENGINE_COMPONENT(Accessor_PopupSpecialOffer)
+
+  engine::Ref<engine::Text> txt_remaining_time;
+  engine::Ref<engine::Text> txt_original_price;
+  engine::Ref<engine::Text> txt_discounted_price;
+  engine::Ref<engine::Transform> tr_content_root;
+  engine::Ref<engine::Button> btn_purchase_single;
+  std::string prefab_offer_single = "Offers/Item_Single";
+  std::string prefab_offer = "Offers/Item";
+
+  void apply_settings(const nlohmann::ordered_json& settings) override;
+  bool set_reference(std::string_view field, engine::GameObject& target) override;
+  void on_cloned(const engine::CloneMap& map) override;
+};
+
+// One bundle of an offer popup.
+class Accessor_PopupSpecialOffer_Item final : public Accessor_PurchasableItem {
+  ENGINE_COMPONENT(Accessor_PopupSpecialOffer_Item)
+
+  engine::Ref<engine::Text> txt_off;
+  engine::Ref<engine::Button> btn_purchase;
+  engine::Ref<engine::Text> txt_btn_purchase;
 
   bool set_reference(std::string_view field, engine::GameObject& target) override;
   void on_cloned(const engine::CloneMap& map) override;

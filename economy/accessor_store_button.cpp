@@ -83,34 +83,39 @@ void Accessor_StoreButton::on_click() {
   store_button_buy(purchase_id);
 }
 
-void store_button_buy(int32_t purchase_id) {
+void store_button_buy(int32_t purchase_id, bool for_offer_popup) {
   Main* m = Main::instance;
   if (!m) return;
   m->input_disable_all();
   Util::show_purchase_in_progress_blocker();
-  m->store_buy(
-      purchase_id, [m, purchase_id](bool success, MainStore::PurchaseFailureReason, const std::vector<Value>&) {
-        Util::hide_purchase_in_progress_blocker();
-        if (!success) {
-          m->input_enable_all();
-          m->popup_open(PopupID::Shop_Purchase_Failed, Value(purchase_id), {}, std::string(), PopupSubID::None);
-          return;
-        }
-        HudItem::apply_hvgd(m->pv_ns.hvgd_all_hidden, true);
-        HudItem::suppress_apply_hvgd_requests();
-        m->popup_close_top(1);
-        engine::Engine* e = engine::Engine::current_or_null();
-        auto later = [m] {
-          m->input_enable_all();
-          HudItem::allow_apply_hvgd_requests();
-          m->generic_rewards_execute("Purchase_Success", true, true, {}, std::nullopt, RewardId::NONE, {});
-        };
-        if (e) {
-          e->scheduler().delayed_call(0.5, later, m, true, "store_button_purchase_success");
-        } else {
-          later();
-        }
-      });
+  m->store_buy(purchase_id, [m, purchase_id, for_offer_popup](bool success, MainStore::PurchaseFailureReason,
+                                                              const std::vector<Value>&) {
+    Util::hide_purchase_in_progress_blocker();
+    if (!success) {
+      m->input_enable_all();
+      m->popup_open(PopupID::Shop_Purchase_Failed, Value(purchase_id), {}, std::string(), PopupSubID::None);
+      return;
+    }
+    HudItem::apply_hvgd(m->pv_ns.hvgd_all_hidden, true);
+    HudItem::suppress_apply_hvgd_requests();
+    if (for_offer_popup) m->popup_priority_disable();
+    m->popup_close_top(1);
+    engine::Engine* e = engine::Engine::current_or_null();
+    auto later = [m, for_offer_popup] {
+      m->input_enable_all();
+      HudItem::allow_apply_hvgd_requests();
+      if (for_offer_popup) m->popup_priority_enable();
+      // A bought offer's HUD button goes away once the presentation is over.
+      MainGenericRewards::Callback done;
+      if (for_offer_popup) done = [m] { m->special_offer_update_buttons(); };
+      m->generic_rewards_execute("Purchase_Success", true, true, std::move(done), std::nullopt, RewardId::NONE, {});
+    };
+    if (e) {
+      e->scheduler().delayed_call(0.5, later, m, true, "store_button_purchase_success");
+    } else {
+      later();
+    }
+  });
 }
 
 void register_economy_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
@@ -119,6 +124,8 @@ void register_economy_components(engine::ComponentRegistry& registry, engine::Te
   registry.add<Accessor_PopupShop_BigItem>();
   registry.add<Accessor_PopupShop_SmallItem>();
   registry.add<Accessor_PopupShopPurchaseResult>();
+  registry.add<Accessor_PopupSpecialOffer>();
+  registry.add<Accessor_PopupSpecialOffer_Item>();
   if (!schema) return;
   using K = engine::PropertyKind;
   schema->declare({"Accessor_StoreButton", {{"purchase_id", K::Integer}}, {}, {}, {}});
@@ -138,6 +145,18 @@ void register_economy_components(engine::ComponentRegistry& registry, engine::Te
                      {}});
   }
   schema->declare({"Accessor_PopupShopPurchaseResult", {}, {"tr_package_root"}, {}, {}});
+  schema->declare(
+      {"Accessor_PopupSpecialOffer",
+       {{"prefab_offer_single", K::Text}, {"prefab_offer", K::Text}},
+       {"txt_remaining_time", "txt_original_price", "txt_discounted_price", "tr_content_root", "btn_purchase_single"},
+       {},
+       {}});
+  schema->declare({"Accessor_PopupSpecialOffer_Item",
+                   {{"prefab_shop_reward", K::Text}},
+                   {"img_package", "go_diamond", "go_preboosters", "go_inboosters", "go_life", "txt_item_name",
+                    "txt_off", "btn_purchase", "txt_btn_purchase"},
+                   {},
+                   {}});
 }
 
 }  // namespace Tovu

@@ -55,7 +55,9 @@ class Accessor_StoreButton final : public engine::Component {
 // then the store; success closes the top popup (button 1) and 0.5 s later presents
 // "Purchase_Success", which applies the bought items; failure opens
 // Shop_Purchase_Failed with the purchase id.
-void store_button_buy(int32_t purchase_id);
+// From an offer popup (for_offer_popup) the popup priority engine is held during the
+// half second and the offers' HUD buttons are refreshed after the presentation.
+void store_button_buy(int32_t purchase_id, bool for_offer_popup = false);
 
 void register_economy_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema);
 

@@ -9,6 +9,7 @@
 #include "economy/accessor_shop.h"
 #include "economy/accessor_store_button.h"
 #include "economy/main_generic_rewards.h"
+#include "economy/shop_discount.h"
 #include "economy/shop_layout.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
@@ -353,6 +354,125 @@ void popup_shop_purchase_complete_prepare(Main& m, Value data) {
   }
 }
 
+std::optional<MainSpecialOffers::SpecialOfferDefinition>& popup_special_offer_shown() {
+  static std::optional<MainSpecialOffers::SpecialOfferDefinition> sod;
+  return sod;
+}
+
+void popup_special_offer_prepare(Main& m, Value data) {
+  using Def = MainSpecialOffers::SpecialOfferDefinition;
+  const int32_t id = data.is_object() ? data.value("id", -1) : -1;
+  const Def* offer = nullptr;
+  for (const Def& o : m.sov_ns.active_offers) {
+    if (o.id == id) offer = &o;
+  }
+  if (!offer) {
+    engine::Log::error(std::string(TAG) + "error: no active special offer " + std::to_string(id));
+    m.popup_close_top(0);
+    return;
+  }
+  popup_special_offer_shown() = *offer;
+  const PopupID popup_id =
+      offer->type == Def::Type::WELCOME ? PopupID::Special_Offer1 : PopupID::Special_Offer_Seasonal;
+  const size_t index = static_cast<size_t>(popup_id);
+  engine::GameObject* canvas =
+      index < m.main_vars_s.popup_canvases.size() ? m.main_vars_s.popup_canvases[index].get() : nullptr;
+  auto* view = canvas ? canvas->get_component_in_children<Accessor_PopupSpecialOffer>(true) : nullptr;
+  if (!view) {
+    engine::Log::error(std::string(TAG) + "error: the offer popup has no Accessor_PopupSpecialOffer");
+    return;
+  }
+  destroy_children(view->tr_content_root.get());
+  // The variant: the player's A/B variant, or the first one outside the test.
+  std::string key;
+  const auto participation = m.ab_test_get_participation_data(MainABTest::ABTestType::Feature, offer->ab_test_id());
+  if (participation && !participation->not_included && !participation->variant_data.is_null()) {
+    const Value v = participation->variant_data.write();
+    key = v.is_string() ? v.get<std::string>() : v.dump();
+  } else if (offer->variants.is_object() && !offer->variants.empty()) {
+    key = offer->variants.begin().key();
+  }
+  const Value* bundles = nullptr;
+  if (offer->variants.is_object() && offer->variants.contains(key)) {
+    const Value& v = offer->variants[key];
+    const Value* p = &v;
+    for (const char* step : {"variants", "1", "versions", "1", "bundles"}) {
+      p = p->is_object() && p->contains(step) ? &(*p)[step] : nullptr;
+      if (!p) break;
+    }
+    if (p && p->is_array()) bundles = p;
+  }
+  if (!bundles || bundles->empty()) {
+    engine::Log::error(std::string(TAG) + "error: offer " + std::to_string(id) + " variant '" + key +
+                       "' has no bundles; nothing can be bought");
+    m.popup_close_top(0);
+    return;
+  }
+  engine::ClipPlayer* anim = canvas->get_component<engine::ClipPlayer>();
+  pose_start(anim, "PopupReset_Offer_" + std::to_string(bundles->size()) + "Bundle");
+  if (anim && anim->has("Popup_Offer_Basic")) {
+    anim->state("Popup_Offer_Basic")->set_layer(10);
+    anim->play("Popup_Offer_Basic");
+  }
+  engine::Engine* engine = engine::Engine::current_or_null();
+  if (!engine) return;
+  engine::TemplateLibrary templates(engine->files());
+  const std::vector<engine::StoreProduct> products = m.store_get_products();
+  auto product = [&products](const Value& pid) -> const engine::StoreProduct* {
+    if (!pid.is_number_integer()) return nullptr;
+    const std::string text = std::to_string(pid.get<int64_t>());
+    for (const auto& p : products) {
+      if (p.definition.id == text) return &p;
+    }
+    return nullptr;
+  };
+  const bool single = bundles->size() == 1;
+  for (size_t i = 0; i < bundles->size(); ++i) {
+    const Value& bundle = (*bundles)[i];
+    const int32_t purchase_id = bundle.value("purchase_id", -1);
+    const std::string& tpl = single ? view->prefab_offer_single : view->prefab_offer;
+    engine::GameObject* go = templates.instantiate(tpl, view->tr_content_root.get(), handlers_of(m));
+    auto* item = go ? go->get_component<Accessor_PopupSpecialOffer_Item>() : nullptr;
+    if (!item) {
+      engine::Log::error(std::string(TAG) + "error: the offer item template " + tpl + " has no item view");
+      continue;
+    }
+    if (!single) {
+      if (auto* r = go->get_component<engine::RectTransform>()) {
+        r->set_anchored_position({0, 170.0f - 170.0f * static_cast<float>(i)});
+      }
+    }
+    if (view->btn_purchase_single) {
+      view->btn_purchase_single->on_click.remove_all_listeners();
+      view->btn_purchase_single->on_click.add_listener(
+          [&m, purchase_id] { on_popup_special_offer_buy_clicked(m, purchase_id); });
+    }
+    const engine::StoreProduct* now = product(bundle.contains("purchase_id") ? bundle["purchase_id"] : Value());
+    const bool has_old = bundle.contains("old_purchase_id") && !bundle["old_purchase_id"].is_null();
+    const engine::StoreProduct* old = has_old ? product(bundle["old_purchase_id"]) : nullptr;
+    const std::string price_text = now ? now->price_text : "";
+    if (view->txt_discounted_price) view->txt_discounted_price->set_text(price_text);
+    if (has_old && view->txt_original_price) view->txt_original_price->set_text(old ? old->price_text : "");
+    spend_prepare_purchasable_item(*item, bundle, purchase_id, false);
+    if (item->txt_off) {
+      std::optional<int64_t> amount;
+      if (bundle.contains("discount_amount") && bundle["discount_amount"].is_number_integer()) {
+        amount = bundle["discount_amount"].get<int64_t>();
+      }
+      const auto text = shop_discount_text(has_old ? std::optional<double>(old ? old->price : 0.0) : std::nullopt,
+                                           now ? now->price : 0.0, amount);
+      item->txt_off->set_text(text.value_or(""));
+    }
+    if (item->btn_purchase) {
+      item->btn_purchase->on_click.add_listener(
+          [&m, purchase_id] { on_popup_special_offer_buy_clicked(m, purchase_id); });
+    }
+    if (item->txt_btn_purchase) item->txt_btn_purchase->set_text(price_text);
+  }
+}
+
+void on_popup_special_offer_buy_clicked(Main&, int32_t purchase_id) { store_button_buy(purchase_id, true); }
+
 void register_shop_calls(CallRegistry<Main>& calls) {
   using F0 = std::function<void(Main&)>;
   using F1 = std::function<void(Main&, Value)>;
@@ -369,8 +489,14 @@ void register_shop_calls(CallRegistry<Main>& calls) {
                                   F1([](Main& m, Value d) { popup_shop_purchase_complete_prepare(m, std::move(d)); }));
   calls.add_function<void>("popup_shop_purchase_failed_init_once", F0([](Main&) {}));
   calls.add_function<void, Value>("popup_shop_purchase_failed_prepare", F1([](Main&, Value) {}));
-  for (const char* name :
-       {"on_popup_shop_purchase_complete_close_clicked", "on_popup_shop_purchase_failed_close_clicked"}) {
+  calls.add_function<void>("popup_special_offer1_init_once", F0([](Main&) {}));
+  calls.add_function<void>("popup_special_offer_seasonal_init_once", F0([](Main&) {}));
+  calls.add_function<void, Value>("popup_special_offer1_prepare",
+                                  F1([](Main& m, Value d) { popup_special_offer_prepare(m, std::move(d)); }));
+  calls.add_function<void, Value>("popup_special_offer_seasonal_prepare",
+                                  F1([](Main& m, Value d) { popup_special_offer_prepare(m, std::move(d)); }));
+  for (const char* name : {"on_popup_shop_purchase_complete_close_clicked",
+                           "on_popup_shop_purchase_failed_close_clicked", "on_popup_special_offer_close_clicked"}) {
     calls.add_function<void>(name, F0([](Main& m) { m.popup_close_top(0); }));
   }
   for (const char* name :

@@ -7,8 +7,10 @@
 // to the scroll page, closing plays the columns out from the right.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/value.h"
+#include "economy/main_special_offers.h"
 
 namespace Tovu {
 
@@ -27,6 +29,15 @@ void spend_prepare_purchasable_item(Accessor_PurchasableItem& card, const Value&
                                     bool is_shop);
 // Removes the previous result template and adds "PurchaseResultPrefabs/<id>".
 void popup_shop_purchase_complete_prepare(Main& main, Value data);
+
+// The offer popups (Special_Offer1, Special_Offer_Seasonal): data {"id": offer id}.
+// The player's variant's bundles become items (one: the single template, several:
+// the other), each with its picture, contents, price and discount; an offer without
+// bundles closes the popup at once.
+void popup_special_offer_prepare(Main& main, Value data);
+void on_popup_special_offer_buy_clicked(Main& main, int32_t purchase_id);
+// The offer the popup showed last (none before the first).
+std::optional<MainSpecialOffers::SpecialOfferDefinition>& popup_special_offer_shown();
 
 void register_shop_calls(CallRegistry<Main>& calls);
 

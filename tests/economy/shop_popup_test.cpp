@@ -124,8 +124,7 @@ TEST_F(ShopPopupTest, ContentsOfUnknownKindsShowNoGroupAndBadPictureNamesAreKept
   popup_shop_prepare(*main, Value());
   Accessor_PurchasableItem* item = card(shop->container_fixed.get(), 1, 0);
   const std::string before = item->img_package->sprite;
-  spend_prepare_purchasable_item(*item,
-                                 Value::parse(R"({"image_name": "../secret", "pack": {"fixed": [
+  spend_prepare_purchasable_item(*item, Value::parse(R"({"image_name": "../secret", "pack": {"fixed": [
                                      {"type": "virtual_item", "virtual_item_type": "crown", "amount": 1},
                                      {"type": "badge", "amount": 2}]}})"),
                                  5, true);

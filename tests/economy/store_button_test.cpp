@@ -153,5 +153,17 @@ TEST_F(StoreButtonTest, FailureOpensThePurchaseFailedPopupWithThePurchaseId) {
   EXPECT_EQ(parked(), 0u);
 }
 
+TEST_F(StoreButtonTest, AnOfferPurchaseHoldsThePriorityEngineForTheHalfSecond) {
+  start_store();
+  with_overlay();
+  store->script.push_back({Outcome::Complete});
+  const int32_t held_before = main->ppv_ns.disabled_counter;
+  store_button_buy(30002, true);
+  EXPECT_EQ(main->ppv_ns.disabled_counter, held_before + 1);
+  frames(35);
+  EXPECT_EQ(main->ppv_ns.disabled_counter, held_before);
+  EXPECT_EQ(main->grv_ns.name, "Purchase_Success");
+}
+
 }  // namespace
 }  // namespace Tovu
