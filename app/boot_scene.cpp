@@ -46,6 +46,7 @@ class MainBehaviour final : public engine::Component {
     // The HUD, the screens, the popups and the loading overlay, made once with the scene.
     hud_build(*main_, scene_root ? &scene_root->transform() : nullptr);
     screens_build_scene(*main_, scene_root ? &scene_root->transform() : nullptr);
+    main_->generic_rewards_build_scene(scene_root ? &scene_root->transform() : nullptr);
     if (before_startup) before_startup(*main_);
     main_->init_once();
     if (main_->main_vars_ns.startup_failure && !Preloader::fatal_error) {

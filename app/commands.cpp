@@ -136,6 +136,10 @@ const std::vector<Command>& commands() {
       {{"abtest", "show"},
        "abtest show [--level L] [--data-dir DIR] [--resources DIR]  print the saved A/B test records (and level L's)",
        run_abtest_show},
+      {{"shop", "layout"},
+       "shop layout [--spent N] [--data-dir DIR]  print both shop pages as the shop lays them out, one array per "
+       "column (--spent: the real-money spend total)",
+       run_shop_layout},
   };
   return list;
 }

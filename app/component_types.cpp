@@ -1,6 +1,7 @@
 #include "app/component_types.h"
 
 #include "core/core_components.h"
+#include "economy/accessor_store_button.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/look.h"
@@ -22,6 +23,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<engine::Look>();
   register_core_components(registry);
   register_shell_components(registry, schema);
+  register_economy_components(registry, schema);
   register_hud_components(registry, schema);
   registry.add<ScriptVars>();
   register_screen_components(registry, schema);

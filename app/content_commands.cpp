@@ -1,5 +1,7 @@
 #include "app/content_commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "app/cli.h"
 #include "core/util_files.h"
+#include "economy/shop_layout.h"
 #include "engine/bundle/bundle.h"
 #include "engine/core/engine.h"
 #include "engine/http/http_client.h"
@@ -224,6 +227,52 @@ int run_abtest_show(std::span<const std::string> args) {
   out["curve_participations"] = Json::to_json(main.ds.data->curve_participations);
   out["feature_test"] = Json::to_json(main.ab_test_get_feature_test_participation_data());
   print(out);
+  return EXIT_OK;
+}
+
+int run_shop_layout(std::span<const std::string> args) {
+  CommonOptions common;
+  int32_t spent = 0;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    if (reader.take_common(common)) continue;
+    const std::string& arg = reader.take();
+    if (arg == "--spent") {
+      spent = static_cast<int32_t>(ArgReader::to_long("--spent", reader.value_of("--spent"), 0, 100000000));
+    } else {
+      throw UsageError{"shop layout: unknown argument '" + arg + "'"};
+    }
+  }
+  engine::Engine engine;
+  set_dirs(engine, common);
+  Main main;
+  start_main(main);
+  const auto shop = main.co("economy.spend.shop");
+  if (!shop) {
+    std::fprintf(stderr, "shop layout: the configuration has no economy.spend.shop\n");
+    return EXIT_USAGE;
+  }
+  // The custom entries answer as in the game, by name; outside a session no offer runs.
+  std::vector<std::shared_ptr<Value>> held;
+  ShopLayoutHooks hooks;
+  hooks.should_show = [&main](ShopCustomEntry e) {
+    std::string name = "shop_" + std::string(enum_name(e)) + "_should_show";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!main.call_registry().contains(name)) return false;
+    return main.call_registry().call(main, name, nullptr).to_bool();
+  };
+  hooks.get_package = [&main, &held](ShopCustomEntry e) -> const Value* {
+    std::string name = "shop_" + std::string(enum_name(e)) + "_get_package";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!main.call_registry().contains(name)) return nullptr;
+    const CallResult r = main.call_registry().call(main, name, nullptr);
+    if (!r.has_value() || !r.value().is_object()) return nullptr;
+    held.push_back(std::make_shared<Value>(r.value()));
+    return held.back().get();
+  };
+  std::vector<std::string> errors;
+  print(shop_layout_plan_json(*shop, spent, hooks, errors));
+  for (const std::string& e : errors) std::fprintf(stderr, "shop layout: %s\n", e.c_str());
   return EXIT_OK;
 }
 

@@ -24,5 +24,7 @@ int run_bundle_pack(std::span<const std::string> args);
 int run_bundle_verify(std::span<const std::string> args);
 int run_bundle_get(std::span<const std::string> args);
 int run_abtest_show(std::span<const std::string> args);
+// shop layout [--spent N] [--data-dir DIR]: both shop pages as the popup lays them out.
+int run_shop_layout(std::span<const std::string> args);
 
 }  // namespace Tovu::App

@@ -311,6 +311,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["lives"] = main->life_state_json();
     j["store"] = main->store_state_json();
     j["offers"] = main->special_offer_state_json();
+    j["presentation"] = main->generic_rewards_state_json();
     j["priority"] = main->popup_priority_state_json();
     j["tutorial"] = main->tutorial_state_json();
     const Value generic = main->popup_generic_state_json();

@@ -6,6 +6,7 @@
 #include "app/cli.h"
 #include "app/component_types.h"
 #include "core/animation_helper.h"
+#include "economy/generic_rewards_check.h"
 #include "engine/anim/clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -77,6 +78,7 @@ int run_validate(std::span<const std::string> args) {
   }
 
   for (auto& line : tutorial_check_data(engine.files())) def_problems.push_back(std::move(line));
+  for (auto& line : generic_rewards_check_clips(engine.files(), clips)) def_problems.push_back("Rewards: " + line);
 
   for (const auto& issue : validator.issues()) std::printf("%s\n", issue.text().c_str());
   for (const auto& line : def_problems) std::printf("%s\n", line.c_str());

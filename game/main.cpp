@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/util_shuffle.h"
+#include "economy/shop_popup.h"
 #include "engine/core/log.h"
 #include "game/priority_stand_ins.h"
 
@@ -39,6 +40,8 @@ void Main::register_calls() {
   register_popup_settings_calls(calls_);
   register_popup_change_name_calls(calls_);
   register_daily_gift_calls(calls_);
+  register_comeback_calls(calls_);
+  register_shop_calls(calls_);
   // Priority items whose features are not built yet answer "nothing to show".
   for (const auto* ids : {&shell_priority_stand_ins(), &economy_priority_stand_ins(), &meta_priority_stand_ins(),
                           &events_priority_stand_ins()}) {

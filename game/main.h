@@ -33,6 +33,7 @@
 #include "core/random.h"
 #include "core/screen_id.h"
 #include "core/sound_id.h"
+#include "economy/main_comeback.h"
 #include "economy/main_economy.h"
 #include "economy/main_generic_rewards.h"
 #include "economy/main_life.h"
@@ -107,6 +108,7 @@ class Main final : public MainConfig,
                    public MainSpend,
                    public MainLife,
                    public MainGenericRewards,
+                   public MainComeback,
                    public MainEvents,
                    public MainABTest,
                    public MainAssetBundle,

@@ -102,7 +102,7 @@ std::vector<Step> Main::startup_steps() {
       call(13, "popup_init_once", &Main::popup_init_once),
       task(14, "screen_puzzle_init_once", screen_puzzle_init_co),
       call(15, "levels_init_once", &Main::levels_init_once),
-      unbuilt(16, "economy_init_once"),
+      call(16, "economy_init_once", &Main::economy_init_once),
       call(17, "popup_priority_init_once", &Main::popup_priority_init_once),
       call(18, "outofmoves_priority_init_once", &Main::outofmoves_priority_init_once),
       call(19, "ab_test_init_once", &Main::ab_test_init_once),
@@ -115,13 +115,13 @@ std::vector<Step> Main::startup_steps() {
                                         Preloader::instance ? Preloader::instance->launch_time_msecs : 0);
              m.main_report_launch_stage(Stage::MAIN_AWAKE_S, m.main_vars_ns.created_msecs);
            }),
-      unbuilt(24, "comeback_rewards_init_once"),
+      call(24, "comeback_rewards_init_once", &Main::comeback_rewards_init_once),
       call(25, "resume_once", [](Main& m) { m.main_on_application_pause(false); }),
       // The desktop has one pointer, the mouse: nothing to switch off.
       unbuilt(26, "multi_touch_off"),
       call(27, "blur_support", &Main::main_blur_support_check),
       call(28, "main_quality_init_once", &Main::main_quality_init_once),
-      unbuilt(29, "generic_rewards_init_once"),
+      call(29, "generic_rewards_init_once", &Main::generic_rewards_init_once),
       call(30, "tween_safe_mode",
            [](Main&) {
              auto& engine = engine::Engine::current();

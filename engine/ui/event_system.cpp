@@ -242,6 +242,7 @@ void EventSystem::update_hover(Pointer& p, GameObject* over) {
 }
 
 void EventSystem::pointer_down(int pointer_id, Vec2 position) {
+  if (pointer_id == MOUSE || pointer_id == 0) ++primary_presses_;
   if (!enabled) return;
   ui_.layout();
   Pointer& p = state(pointer_id);

@@ -12,6 +12,7 @@
 // starts a drag and cancels the click; releasing without a drag over the pressed
 // object is a click.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,6 +77,11 @@ class EventSystem {
   // pointer up and click on the handlers the object or its parents have.
   void tap(GameObject& object);
 
+  // Presses of the primary pointer (the left mouse button or the first finger) so
+  // far, counted also while the system is disabled: a wait for "any tap" compares
+  // it between frames.
+  uint64_t primary_presses() const { return primary_presses_; }
+
   // The state of a pointer that is down or hovering; null when unknown.
   const PointerEventData* pointer(int pointer_id) const;
 
@@ -93,6 +99,7 @@ class EventSystem {
   UiSystem& ui_;
   std::map<int, Pointer> pointers_;
   Ref<GameObject> selected_;
+  uint64_t primary_presses_ = 0;
 };
 
 }  // namespace engine

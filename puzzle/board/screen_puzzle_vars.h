@@ -91,6 +91,10 @@ struct ScreenPuzzleVarsNonSerializable {
   // Cells a group search may list: the whole board (a one-colour 11 by 11 board fills it).
   static constexpr int32_t MAX_GROUP_CELLS = Board::NUM_CELLS;
 
+  // The level just played ran under the double-rewards period (the reward reveal
+  // lingers then).
+  bool is_double_rewards_active = false;
+
   // ---- chip definitions, views and geometry ----
   ChipDefinitionSet cdefs;
   ChipCustomDataSerializerRegistry serializers;

@@ -177,7 +177,10 @@ TEST(AnimationHelper, BadArgumentsChangeNothing) {
     engine::Log::set_min_level(engine::LogLevel::Info);
     w.frames(90);
     const std::string what = std::string(k.method) + " " + k.arg;
-    EXPECT_TRUE(w.main.grv_ns.calls.empty()) << what;
+    const auto& g = w.main.grv_ns;
+    EXPECT_TRUE(!g.ad && g.ended == 0 && g.waiting_for_tap == 0 && !g.anim_for_reward_next_cb_path &&
+                !g.after_click_cb_path && !g.header_visibility && !g.description_visibility)
+        << what;
     EXPECT_EQ(w.main.msv_ns.started.size(), sounds) << what;
     EXPECT_FALSE(w.a->active_self()) << what;
     EXPECT_FALSE(w.helper_object->get_component<engine::ClipPlayer>()->is_playing()) << what;
@@ -199,11 +202,12 @@ TEST(AnimationHelper, PlaySfxTakesANameOrANumber) {
 
 TEST(AnimationHelper, AnimForRewardPassesACallbackOnlyWithThreeFields) {
   HelperWorld w;
+  engine::LogCapture log;
   w.event("anim_for_reward", "Level_Complete");
   w.event("anim_for_reward", "2000000,Popups/Box,Open");
-  ASSERT_EQ(w.main.grv_ns.calls.size(), 2u);
-  EXPECT_EQ(w.main.grv_ns.calls[0].args, (std::vector<std::string>{"Level_Complete", "", ""}));
-  EXPECT_EQ(w.main.grv_ns.calls[1].args, (std::vector<std::string>{"Mystery_Chest_End", "Popups/Box", "Open"}));
+  EXPECT_EQ(log.count("[generic-rewards] generic_rewards_anim_for_reward "), 2u);
+  EXPECT_TRUE(log.contains("[generic-rewards] generic_rewards_anim_for_reward Level_Complete  "));
+  EXPECT_TRUE(log.contains("[generic-rewards] generic_rewards_anim_for_reward Mystery_Chest_End Popups/Box Open"));
 }
 
 TEST(AnimationHelper, MysteryChestStartsOnlyForAChestReward) {
@@ -213,8 +217,9 @@ TEST(AnimationHelper, MysteryChestStartsOnlyForAChestReward) {
     data_record::RewardData reward;
     reward.reward_id = id;
     w.main.ds.data->rewards.push_back(reward);
+    engine::LogCapture log;
     w.event("mystery_chest_enter_if_present", "");
-    const bool started = !w.main.grv_ns.calls.empty() && w.main.grv_ns.calls[0].name == "mystery_chest_enter";
+    const bool started = log.contains("[generic-rewards] generic_rewards_mystery_chest_enter");
     EXPECT_EQ(started, id == 2000000) << id;
   }
 }
