@@ -73,6 +73,8 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.clock = ArgReader::to_long("--clock", reader.value_of("--clock"), 0, INT32_MAX);
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--level") {
+      options.level = reader.value_of("--level");
     } else {
       throw UsageError{"unknown option '" + arg + "' (see --help)"};
     }
@@ -131,11 +133,12 @@ std::string help_text() {
       "  --version          show the version and exit\n"
       "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
       "  --frames N         run N frames, then exit\n"
-      "  --input FILE       play a script of JSON lines {\"frame\": F, KIND: ...} (tap, key, app, press)\n"
+      "  --input FILE       play a script of JSON lines {\"frame\": F, KIND: ...} (tap, key, app, press, cell)\n"
       "  --state            at exit, print the run's state as one JSON line\n"
       "  --seed N           seed the game's random sources\n"
       "  --clock UNIX       with --headless: the clock starts at this Unix time and follows the fixed step\n"
       "  --verbose          keep information lines in the log\n"
+      "  --level FILE       enter the level in this level file at start (puzzle seed: --seed, default 1)\n"
       "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
       "                     hud: the heads-up display of the main episode screen;\n"

@@ -40,6 +40,8 @@ struct GameOptions {
   std::optional<int64_t> clock;
   // Keep information lines in the log.
   bool verbose = false;
+  // A level file entered in place of the launch screen.
+  std::optional<std::string> level;
 };
 
 // Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.
