@@ -53,6 +53,9 @@ engine::GameObject* holder(engine::Ref<engine::GameObject>& ref, const char* nam
 }  // namespace
 
 std::optional<std::string> MainScreenPuzzleBoard::screen_puzzle_init_once() {
+  // Taps reach the board and the puzzle HUD while the screen is shown.
+  main().iv_ns.screen_input_masks[static_cast<size_t>(ScreenID::Puzzle)] =
+      Main::InputStateFor::Puzzle | Main::InputStateFor::Hud;
   main().screen_puzzle_init_turn_once(element_kinds());
   return screen_puzzle_init_util_once();
 }
