@@ -79,7 +79,9 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       throw UsageError{"unknown option '" + arg + "' (see --help)"};
     }
   }
-  if (options.screenshot && !options.headless) throw UsageError{"option --screenshot needs --headless"};
+  if (options.screenshot && !options.headless && !options.frames) {
+    throw UsageError{"option --screenshot needs --headless or --frames"};
+  }
   if (options.clock && !options.headless) throw UsageError{"option --clock needs --headless"};
   if (options.screenshot && options.frames == 0) throw UsageError{"option --screenshot needs --frames of at least 1"};
   return options;
@@ -139,7 +141,8 @@ std::string help_text() {
       "  --clock UNIX       with --headless: the clock starts at this Unix time and follows the fixed step\n"
       "  --verbose          keep information lines in the log\n"
       "  --level FILE       enter the level in this level file at start (puzzle seed: --seed, default 1)\n"
-      "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
+      "  --screenshot FILE  write the last frame as PNG (with --headless: drawn by the software renderer;\n"
+      "                     in a window: needs --frames)\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
       "                     hud: the heads-up display of the main episode screen;\n"
       "                     screens: the switch to the main episode screen behind the loading overlay;\n"

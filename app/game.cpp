@@ -254,7 +254,9 @@ int run_game(const GameOptions& options) {
     // The scene's cameras draw in the render phase; the frame rate cap of the
     // start-up paces the frames (no vsync).
     std::unique_ptr<engine::Graphics> graphics;
+    engine::SdlRenderer* window_renderer = nullptr;
     if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), false)) {
+      window_renderer = renderer.get();
       engine::DeviceInfo::GraphicsInfo gpu;
       gpu.device_name = std::string(renderer->name());
       gpu.device_type = renderer->software() ? 3 : 1;
@@ -267,6 +269,14 @@ int run_game(const GameOptions& options) {
       graphics->attach(engine);
     }
     result = runner.run(engine, callbacks);
+    // The window's last frame, read back from the renderer.
+    if (options.screenshot && window_renderer && !Preloader::fatal_error) {
+      if (!window_renderer->save_png(*options.screenshot)) {
+        std::fprintf(stderr, "quenbarrow: cannot write %s (see the log above)\n", options.screenshot->c_str());
+      } else {
+        engine::Log::info("[render] screenshot " + *options.screenshot);
+      }
+    }
     game_window = nullptr;
     release_render_textures();
     if (graphics) graphics->detach();
