@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_components.h"
 #include "engine/render/template_library.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/pointer_event_relay.h"
@@ -178,6 +179,8 @@ void MainScreenPuzzle::screen_puzzle_init_frame_pieces_once() {
     sps_ns.frame_templates_root = engine::GameObject::create("FramePieceTemplates", engine.scenes().boot_scene());
     sps_ns.frame_templates_root->set_active(false);
   }
+  // Tools and tests run the board without the game's component table.
+  if (!engine.components().contains("SpriteRenderer")) engine::register_render_components(engine.components(), nullptr);
   engine::TemplateLibrary templates(engine.files());
   for (int32_t kind = 1; kind < NUM_PIECE_KINDS; ++kind) {
     const std::string name = std::string(FRAME_PIECE_TEMPLATE_PREFIX) + PIECE_NAMES[static_cast<size_t>(kind)];
