@@ -638,7 +638,18 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
     view->play_idle(false);
   };
   const ChipDefinition* overlay = cell.ocd.cid > 0 ? spv.cdefs.find(cell.ocd.cid) : nullptr;
+  // A running tutorial step lets through its allowed cells only; with none listed,
+  // every cell unless it locks all chips.
+  const auto& tutorial = main().mtv_ns;
+  const bool gate = [&] {
+    if (!tutorial.is_executing) return true;
+    const bool all_locked = tutorial.cur_step && tutorial.cur_step->puzzle.locking.all_chips;
+    if (tutorial.allowed_cells.empty()) return !all_locked;
+    return std::find(tutorial.allowed_cells.begin(), tutorial.allowed_cells.end(),
+                     MainTutorial::Cell{cell.x, cell.y}) != tutorial.allowed_cells.end();
+  }();
   if (cell.cd.cid != 0) {
+    if (!gate) return;
     if (spv.turn_state == TS::Waiting_User_Tap) {
       const ChipDefinition* cdef = spv.cdefs.find(cell.cd.cid);
       const bool tappable = cdef && cdef->player_can_damage && !cell.cd.is_busy &&
@@ -653,6 +664,8 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
     } else if (spv.turn_state == TS::Waiting_Inbooster_Chip_Selection) {
       main().on_inbooster_tapped(cell, cell_coord);
     }
+  } else if (cell.ocd.cid != 0 && spv.turn_state == TS::Waiting_Inbooster_Chip_Selection) {
+    if (gate) main().on_inbooster_tapped(cell, cell_coord);
   } else if (cell.ocd.cid != 0 && spv.turn_state == TS::Waiting_User_Tap) {
     react(cell.ocd.acc);
   }

@@ -69,6 +69,35 @@ void set_label(engine::GameObject* g, const std::string& text) {
   if (auto* t = g->get_component<engine::Text>()) t->set_text(text);
 }
 
+// The reward entries of the win-streak event's current stage; empty without an
+// active participation with progress.
+std::vector<Value> streak_stage_rewards(Main& m) {
+  constexpr int32_t E3_STREAK = 3;
+  std::vector<Value> out;
+  if (!m.ds.data) return out;
+  Data::EventParticipationData* epd = m.events_get_event_participation_data_if_active(E3_STREAK);
+  if (!epd || epd->progression <= 0) return out;
+  const EventData* ed = m.events_get_event_data(E3_STREAK);
+  if (!ed) return out;
+  const int32_t stage = m.events_get_cur_stage(*epd, false);
+  if (stage < 0 || stage >= static_cast<int32_t>(ed->stages.size())) return out;
+  const Value& rewards = ed->stages[static_cast<size_t>(stage)].rewards;
+  if (!rewards.is_array()) return out;
+  for (const auto& r : rewards) {
+    if (r.is_object()) out.push_back(r);
+  }
+  return out;
+}
+
+// The game item a configured reward entry names, if the configuration maps it.
+std::optional<GameVirtualItem> reward_item(const Main& m, const Value& reward) {
+  if (!reward.contains("virtual_item_type") || !reward["virtual_item_type"].is_string()) return std::nullopt;
+  const auto& map = m.main_vars_ns.config_virtual_item_to_game_virtual_item_mapping;
+  const auto it = map.find(reward["virtual_item_type"].get<std::string>());
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
 engine::Task wait_unscaled(double seconds) {
   const double end = engine::Engine::current().time().unscaled_time() + seconds;
   while (engine::Engine::current().time().unscaled_time() < end) co_await engine::next_frame();
@@ -419,21 +448,11 @@ bool MainScreenPuzzle::puzzle_is_target_complete_extended(int16_t cid) {
       (!puzzle_is_target_complete(def->target_id) || !puzzle_is_target_complete(def->linked_target_id))) {
     return false;
   }
-  const int16_t designated = puzzle_element_processor_get_designated_target_cid(cid);
+  const int16_t designated = main().puzzle_element_processor_get_designated_target_cid(cid);
   if (designated == 0) return true;
   const ChipDefinition* d = main().spv_ns.cdefs.find(designated);
   if (d && d->is_collector) return false;
   return puzzle_is_target_complete(designated);
-}
-
-int16_t MainScreenPuzzle::puzzle_element_processor_get_designated_target_cid(int16_t cid) {
-  auto& spv = main().spv_ns;
-  for (int16_t key : spv.puzzle_element_processors_order) {
-    const auto it = spv.puzzle_element_processors.find(key);
-    if (it == spv.puzzle_element_processors.end() || !it->second.is_a_valid_target) continue;
-    if (const int16_t r = it->second.is_a_valid_target(cid); r != 0) return r;
-  }
-  return 0;
 }
 
 // ---- pointer taps ----
@@ -604,10 +623,16 @@ void MainScreenPuzzle::screen_puzzle_add_free_inboosters() {
 engine::Task MainScreenPuzzle::screen_puzzle_add_extra_starting_moves() {
   Main& m = main();
   if (!m.ds.data) co_return;
-  if (m.ds.data->get_vi_amount(GameVirtualItem::Extra_Starting_Moves) <= 0) co_return;
   // Unlimited levels keep their look: the item would be spent for nothing.
   if (m.spv_ns.board.pld.max_moves == Board::PuzzleLevelData::NO_MOVE_LIMIT) co_return;
-  m.ds.data->dec_vi_amount(GameVirtualItem::Extra_Starting_Moves, 1);
+  bool from_streak = false;
+  for (const Value& reward : streak_stage_rewards(m)) {
+    from_streak = from_streak || reward_item(m, reward) == GameVirtualItem::Extra_Starting_Moves;
+  }
+  if (!from_streak) {
+    if (m.ds.data->get_vi_amount(GameVirtualItem::Extra_Starting_Moves) <= 0) co_return;
+    m.ds.data->dec_vi_amount(GameVirtualItem::Extra_Starting_Moves, 1);
+  }
   engine::GameObject* header = nullptr;
   if (engine::GameObject* targets = hud_object(HudId::Panel_Targets)) {
     header = targets->find_child("Root/TargetPanel/Header");
@@ -637,10 +662,87 @@ engine::Task MainScreenPuzzle::screen_puzzle_add_extra_starting_moves() {
 
 engine::Task MainScreenPuzzle::screen_puzzle_streak_prebooster_placement(
     std::vector<engine::Ref<engine::GameObject>>& animations, std::vector<int16_t>& placed) {
-  (void)animations;
-  (void)placed;
-  // The win-streak event hands out no stage rewards yet: no groups to place.
-  co_return;
+  Main& m = main();
+  auto& spv = m.spv_ns;
+  WeightedProbabilityList<int16_t> streak = screen_puzzle_powerup_placement_for_streak_get_basic_chips();
+  WeightedProbabilityList<int16_t> basic = screen_puzzle_get_basic_chips();
+  std::vector<std::vector<int16_t>> groups;
+  for (const Value& reward : streak_stage_rewards(m)) {
+    const auto item = reward_item(m, reward);
+    if (!item || (*item != GameVirtualItem::Prebooster_1 && *item != GameVirtualItem::Prebooster_2 &&
+                  *item != GameVirtualItem::Prebooster_3)) {
+      continue;
+    }
+    const int32_t amount = reward.contains("amount") && reward["amount"].is_number_integer()
+                               ? reward["amount"].get<int32_t>()
+                               : 0;
+    const bool adjacent = reward.contains("is_adjacent_to_last") && reward["is_adjacent_to_last"].is_boolean() &&
+                          reward["is_adjacent_to_last"].get<bool>();
+    for (int32_t n = 0; n < amount; ++n) {
+      int16_t cid = Board::power_up_bomb_id;
+      if (*item == GameVirtualItem::Prebooster_1) {
+        cid = Board::power_up_rocket_ids[static_cast<size_t>(m.rnd_puzzle.next() & 1)];
+      } else if (*item == GameVirtualItem::Prebooster_3) {
+        WeightedProbabilityList<int16_t> colours;
+        for (size_t c = 0; c < Board::basic_chip_ids.size(); ++c) {
+          for (const auto& w : spv.board.pld.spawn_weights) {
+            if (w.cid == Board::basic_chip_ids[c] && w.weight > 0) {
+              colours.add(static_cast<int16_t>(Board::power_up_disco_ids[0] + c), 100);
+            }
+          }
+        }
+        // No colour to draw: the disco is left out.
+        if (colours.count() == 0) continue;
+        cid = colours.get_random_item_and_remove(m.rnd_puzzle);
+      }
+      if (adjacent && !groups.empty()) {
+        groups.back().push_back(cid);
+      } else {
+        groups.push_back({cid});
+      }
+    }
+  }
+  if (groups.empty()) co_return;
+  const Accessor_AnimationConfig* ac = m.main_vars_s.ac.get();
+  const float delay = ac ? ac->prebooster_delay : 0.5f;
+  const float interval = ac ? ac->streak_to_prebooster_interval : 0.5f;
+  auto take = [&](int16_t index) {
+    placed.push_back(index);
+    streak.remove_item(index);
+    basic.remove_item(index);
+  };
+  m.input_disable_all();
+  for (size_t g = 0; g < groups.size() && (streak.count() > 0 || basic.count() > 0); ++g) {
+    const auto& group = groups[g];
+    const int16_t first = place_prebooster(group[0], streak.count() > 0 ? streak : basic, animations, -1);
+    take(first);
+    if (group.size() >= 2) {
+      int16_t neighbour = -1;
+      for (int32_t d : spv.neighbour_index_deltas) {
+        const int32_t i = first + d;
+        if (i >= 0 && i < Board::NUM_CELLS && is_cell_eligible_for_powerup_placement(spv.board.get_cell_at_index_safe(i))) {
+          neighbour = static_cast<int16_t>(i);
+          break;
+        }
+      }
+      engine::Task wait = wait_unscaled(delay);
+      co_await wait;
+      // No neighbour and no cell left: the second chip is skipped.
+      if (neighbour >= 0 || streak.count() > 0 || basic.count() > 0) {
+        const int16_t second = place_prebooster(group[1], streak.count() > 0 ? streak : basic, animations, neighbour);
+        take(second);
+      }
+    }
+    if (g + 1 < groups.size()) {
+      engine::Task wait = wait_unscaled(delay);
+      co_await wait;
+    }
+  }
+  m.input_enable_all();
+  if (!placed.empty()) {
+    engine::Task wait = wait_unscaled(interval);
+    co_await wait;
+  }
 }
 
 int16_t MainScreenPuzzle::place_prebooster(int16_t cid, WeightedProbabilityList<int16_t>& list,

@@ -139,7 +139,6 @@ class MainScreenPuzzle {
   bool puzzle_is_target_complete(int16_t target_id);
   bool screen_puzzle_target_generator_exists(int16_t target_id);
   bool puzzle_is_target_complete_extended(int16_t cid);
-  int16_t puzzle_element_processor_get_designated_target_cid(int16_t cid);
 
   // ---- pointer taps ----
   // The cell under a screen point (pixels, y up) by the board views' hit areas,
