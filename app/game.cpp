@@ -199,8 +199,8 @@ int run_game(const GameOptions& options) {
       const engine::Vec2 p = m->screen_puzzle_cell_screen_pos(x, y);
       return engine::Vec2{p.x, static_cast<float>(ui.screen().height) - p.y};
     };
-    session = std::make_unique<SessionScript>(*options.input, std::move(script),
-                                              ScriptActions{back, pause, popup, cell});
+    session =
+        std::make_unique<SessionScript>(*options.input, std::move(script), ScriptActions{back, pause, popup, cell});
     session->attach(engine, ui);
   }
   // A script line that cannot be played ends the run.

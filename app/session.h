@@ -30,10 +30,10 @@ struct ScriptLine {
   int line = 0;  // 1-based line number in the file
   long frame = 0;
   Kind kind = Kind::Tap;
-  float x = 0, y = 0;    // Tap
+  float x = 0, y = 0;          // Tap
   int cell_x = 0, cell_y = 0;  // Cell: a board cell
-  std::string text;      // Key ("back"), App ("pause"/"resume"), Press (the control's name)
-  nlohmann::json popup;  // Popup: the whole line, for the popup manager's reader
+  std::string text;            // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+  nlohmann::json popup;        // Popup: the whole line, for the popup manager's reader
 };
 
 // The script's lines; throws ScriptError on the first bad one.

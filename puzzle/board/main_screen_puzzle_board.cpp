@@ -15,11 +15,11 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/hit_area_2d.h"
 #include "engine/ui/ui_system.h"
-#include "shell/hud_item.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/chip_view_templates.h"
+#include "shell/hud_item.h"
 
 namespace Tovu {
 

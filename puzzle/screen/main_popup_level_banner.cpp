@@ -42,7 +42,8 @@ void MainPopupLevelBanner::popup_level_enter_banner_prepare() {
   if (!plebv_ns.go_banner) popup_level_enter_banner_init_once();
   std::vector<engine::GameObject*> holders;
   if (engine::GameObject* parent = plebv_ns.go_target_chip_holders.get()) {
-    for (int32_t i = 0; i < Board::MAX_TARGETS; ++i) holders.push_back(parent->find_child("Target" + std::to_string(i)));
+    for (int32_t i = 0; i < Board::MAX_TARGETS; ++i)
+      holders.push_back(parent->find_child("Target" + std::to_string(i)));
   }
   m.screen_puzzle_ui_prepare_targets(holders, static_cast<int32_t>(PuzzlePrepareTargetType::Level_Enter_Banner));
   m.screen_puzzle_set_turn_state(ScreenPuzzleTurnState::Entering_Level, false);
@@ -67,8 +68,8 @@ void MainPopupLevelBanner::popup_level_enter_banner_prepare() {
     if (anim->has(base)) Util::anim_sample_zero(*anim, base);
   }
   m.main_sound_play_music(true);
-  m.spv_ns.coroutines.push_back(
-      engine::Engine::current().scheduler().start(popup_level_enter_banner_play(), &m, "popup_level_enter_banner_play"));
+  m.spv_ns.coroutines.push_back(engine::Engine::current().scheduler().start(popup_level_enter_banner_play(), &m,
+                                                                            "popup_level_enter_banner_play"));
 }
 
 engine::Task MainPopupLevelBanner::popup_level_enter_banner_play() {
@@ -101,7 +102,8 @@ engine::Task MainPopupLevelBanner::popup_level_enter_banner_play_helper(std::str
 void MainPopupLevelBanner::popup_level_reset_difficulty(engine::ClipPlayer* player, bool is_animated) {
   if (!player) return;
   const Board& board = main().spv_ns.board;
-  const bool double_rewards = main().ds.data && main().timed_vi_is_unlimited_active(GameVirtualItem::DoubleRewards_Analytics);
+  const bool double_rewards =
+      main().ds.data && main().timed_vi_is_unlimited_active(GameVirtualItem::DoubleRewards_Analytics);
   std::string name = SKIN_PREFIX + popup_level_get_difficulty_suffix(board, double_rewards);
   if (!player->has(name)) name = SKIN_PREFIX + popup_level_get_difficulty_suffix(board, false);
   if (!player->has(name)) return;
@@ -113,8 +115,7 @@ void MainPopupLevelBanner::popup_level_reset_difficulty(engine::ClipPlayer* play
   }
 }
 
-std::string MainPopupLevelBanner::popup_level_get_difficulty_suffix(const Board& board,
-                                                                    bool is_double_rewards_active) {
+std::string MainPopupLevelBanner::popup_level_get_difficulty_suffix(const Board& board, bool is_double_rewards_active) {
   std::string suffix;
   if (is_double_rewards_active) suffix += "NeonCraze_";
   int32_t difficulty = board.pld.difficulty;

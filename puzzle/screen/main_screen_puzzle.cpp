@@ -39,10 +39,16 @@ namespace {
 
 // Frame piece kinds by value, as their templates are named.
 constexpr std::array<const char*, MainScreenPuzzle::NUM_PIECE_KINDS> PIECE_NAMES = {
-    "None",         "Inside",        "Outer_TopLeft",     "Outer_Top",        "Outer_TopRight",
-    "Outer_Left",   "Outer_Right",   "Outer_BottomLeft",  "Outer_Bottom",     "Outer_BottomRight",
-    "Inner_TopLeft", "Inner_Top",    "Inner_TopRight",    "Inner_Left",       "Inner_Right",
-    "Inner_BottomLeft", "Inner_Bottom", "Inner_BottomRight", "Inner_Special", "Inner_SpecialFlipped"};
+    "None",           "Inside",
+    "Outer_TopLeft",  "Outer_Top",
+    "Outer_TopRight", "Outer_Left",
+    "Outer_Right",    "Outer_BottomLeft",
+    "Outer_Bottom",   "Outer_BottomRight",
+    "Inner_TopLeft",  "Inner_Top",
+    "Inner_TopRight", "Inner_Left",
+    "Inner_Right",    "Inner_BottomLeft",
+    "Inner_Bottom",   "Inner_BottomRight",
+    "Inner_Special",  "Inner_SpecialFlipped"};
 
 constexpr engine::Color PUZZLE_BACKGROUND = engine::rgba8(0x3b, 0x5b, 0x8c);
 
@@ -166,9 +172,7 @@ engine::Task MainScreenPuzzle::screen_puzzle_back_clicked() {
   co_return;
 }
 
-void MainScreenPuzzle::screen_puzzle_on_purchase_made(const MHubMessage&) {
-  MonitorAndDisplayValues::refresh_all();
-}
+void MainScreenPuzzle::screen_puzzle_on_purchase_made(const MHubMessage&) { MonitorAndDisplayValues::refresh_all(); }
 
 void MainScreenPuzzle::screen_puzzle_start(bool ignore_level_count_record) {
   (void)ignore_level_count_record;
@@ -303,8 +307,8 @@ void MainScreenPuzzle::screen_puzzle_assemble_frame() {
       if (auto& pool = sps_ns.board_pieces_go_pools[static_cast<size_t>(k)]; pool && holder) {
         if (engine::Transform* piece = pool->get(&holder->transform())) {
           piece->set_local_scale(engine::Vec3::one());
-          piece->set_local_position({static_cast<float>(p * ((j + 1) / 2)), static_cast<float>(-p * ((u + 1) / 2)),
-                                     200.0f});
+          piece->set_local_position(
+              {static_cast<float>(p * ((j + 1) / 2)), static_cast<float>(-p * ((u + 1) / 2)), 200.0f});
         }
       }
       if (t == PT::Inside) {
@@ -637,8 +641,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_add_extra_starting_moves() {
   if (engine::GameObject* targets = hud_object(HudId::Panel_Targets)) {
     header = targets->find_child("Root/TargetPanel/Header");
   }
-  if (header && engine::Engine::current().files().find_resource(std::string("templates/") + TWEEN_3MOVES_TEMPLATE +
-                                                                 ".json")) {
+  if (header &&
+      engine::Engine::current().files().find_resource(std::string("templates/") + TWEEN_3MOVES_TEMPLATE + ".json")) {
     engine::TemplateLibrary templates(engine::Engine::current().files());
     engine::Ref<engine::GameObject> tween(templates.instantiate(TWEEN_3MOVES_TEMPLATE, &header->transform(), {}));
     if (tween) {
@@ -673,9 +677,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_streak_prebooster_placement(
                   *item != GameVirtualItem::Prebooster_3)) {
       continue;
     }
-    const int32_t amount = reward.contains("amount") && reward["amount"].is_number_integer()
-                               ? reward["amount"].get<int32_t>()
-                               : 0;
+    const int32_t amount =
+        reward.contains("amount") && reward["amount"].is_number_integer() ? reward["amount"].get<int32_t>() : 0;
     const bool adjacent = reward.contains("is_adjacent_to_last") && reward["is_adjacent_to_last"].is_boolean() &&
                           reward["is_adjacent_to_last"].get<bool>();
     for (int32_t n = 0; n < amount; ++n) {
@@ -720,7 +723,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_streak_prebooster_placement(
       int16_t neighbour = -1;
       for (int32_t d : spv.neighbour_index_deltas) {
         const int32_t i = first + d;
-        if (i >= 0 && i < Board::NUM_CELLS && is_cell_eligible_for_powerup_placement(spv.board.get_cell_at_index_safe(i))) {
+        if (i >= 0 && i < Board::NUM_CELLS &&
+            is_cell_eligible_for_powerup_placement(spv.board.get_cell_at_index_safe(i))) {
           neighbour = static_cast<int16_t>(i);
           break;
         }
@@ -811,7 +815,7 @@ WeightedProbabilityList<int16_t> MainScreenPuzzle::screen_puzzle_powerup_placeme
 // ---- --level ----
 
 std::optional<std::string> MainScreenPuzzle::screen_puzzle_start_level_text(const std::string& level_text,
-                                                                          int32_t seed) {
+                                                                            int32_t seed) {
   Main& m = main();
   auto& spv = m.spv_ns;
   LevelLoadResult result = Board::load_level_from_string(level_text, spv.board, spv.cdefs, spv.serializers);

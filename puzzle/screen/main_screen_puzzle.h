@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "core/mhub_message.h"
-#include "engine/core/object.h"
 #include "core/object_pool.h"
 #include "core/value.h"
 #include "core/weighted_probability_list.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/task.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/level_load_result.h"

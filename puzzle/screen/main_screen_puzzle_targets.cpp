@@ -4,9 +4,9 @@
 
 #include "core/accessor_animation_config.h"
 #include "core/util_scene.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/anim/clip_player.h"
 #include "engine/ui/text.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"

@@ -61,7 +61,9 @@ TEST(BoardFrame, SmallShapesGetTheirPieceKindsAndTheDrawnFillTilesTheOutline) {
       {"L", {"x..", "x..", "xxx"}, {{PT::Outer_TopLeft, {0, 0}}, {PT::Inner_BottomLeft, {1, 3}}}},
       {"hole",
        {"xxx", "x.x", "xxx"},
-       {{PT::Inner_TopLeft, {2, 1}}, {PT::Inner_TopRight, {3, 1}}, {PT::Inner_BottomLeft, {1, 3}},
+       {{PT::Inner_TopLeft, {2, 1}},
+        {PT::Inner_TopRight, {3, 1}},
+        {PT::Inner_BottomLeft, {1, 3}},
         {PT::Inner_BottomRight, {4, 3}}}},
       {"corner-touching", {"x.", ".x"}, {{PT::Inner_Special, {1, 1}}}},
       {"missing upper-left", {".x", "xx"}, {{PT::Inner_BottomRight, {2, 1}}, {PT::Outer_TopLeft, {2, 0}}}},
@@ -345,9 +347,12 @@ TEST(Difficulty, SuffixAndDifficultyByLevelKind) {
     int32_t plain;
   };
   const Case cases[] = {
-      {1, false, "Easy", 1},          {2, false, "Hard", 2},
-      {3, false, "SuperHard", 3},     {5, false, "EndlessLoopHard", 2},
-      {5, true, "NeonCraze_EndlessLoopHard", 2}, {4, true, "NeonCraze_EndlessLoopEasy", 1},
+      {1, false, "Easy", 1},
+      {2, false, "Hard", 2},
+      {3, false, "SuperHard", 3},
+      {5, false, "EndlessLoopHard", 2},
+      {5, true, "NeonCraze_EndlessLoopHard", 2},
+      {4, true, "NeonCraze_EndlessLoopEasy", 1},
   };
   for (const auto& c : cases) {
     Board board;
