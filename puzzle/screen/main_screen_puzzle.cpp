@@ -119,6 +119,7 @@ engine::Task MainScreenPuzzle::screen_puzzle_init() {
   // while the screen is shown.
   if (engine::Camera* cam = main_camera(m)) {
     if (!sps_ns.camera_size_backup) sps_ns.camera_size_backup = cam->orthographic_size;
+    if (!sps_ns.camera_background_backup) sps_ns.camera_background_backup = cam->background;
     cam->orthographic_size = PUZZLE_CAMERA_ORTHOGRAPHIC_SIZE;
     cam->background = PUZZLE_BACKGROUND;
   }
@@ -156,6 +157,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_finit() {
   if (engine::Camera* cam = main_camera(m); cam && sps_ns.camera_size_backup) {
     cam->orthographic_size = *sps_ns.camera_size_backup;
     sps_ns.camera_size_backup.reset();
+    if (sps_ns.camera_background_backup) cam->background = *sps_ns.camera_background_backup;
+    sps_ns.camera_background_backup.reset();
   }
   co_return;
 }

@@ -22,6 +22,7 @@
 #include "core/object_pool.h"
 #include "core/value.h"
 #include "core/weighted_probability_list.h"
+#include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
@@ -81,8 +82,9 @@ class MainScreenPuzzle {
     engine::Ref<engine::GameObject> go_tap_2_skip;
     // World stand-ins of the HUD holders that flights aim at, kept over their holders.
     std::array<engine::Ref<engine::GameObject>, Board::MAX_TARGETS> flight_targets;
-    // The camera's size before the puzzle screen took it over.
+    // The camera's size and background before the puzzle screen took it over.
     std::optional<float> camera_size_backup;
+    std::optional<engine::Color> camera_background_backup;
     bool is_tap_2_skip_clicked = false;
     // A press on the board views this frame (screen pixels, y up), read by the frame step.
     std::optional<engine::Vec2> pending_press;
