@@ -35,7 +35,7 @@ std::string full_level() {
   }
   return "{\"format_version\":12,\"level_index\":30,\"max_moves\":50,\"targets\":[{\"cid\":6,\"amount\":99}],"
          "\"spawn_weights\":[{\"cid\":2,\"weight\":100},{\"cid\":3,\"weight\":100},{\"cid\":4,\"weight\":100},"
-         "{\"cid\":5,\"weight\":100}],\"cells\":[" +
+         "{\"cid\":5,\"weight\":100},{\"cid\":6,\"weight\":0},{\"cid\":7,\"weight\":0}],\"cells\":[" +
          cells + "]}";
 }
 
