@@ -222,6 +222,41 @@ TEST(PointerTaps, AnOverlayAboveAChipTakesThePressAndPuzzleInputOffDropsIt) {
   EXPECT_EQ(w.main.spv_ns.remaining_moves, moves - 1);
 }
 
+TEST(PointerTaps, ATutorialStepLetsThroughItsCellsOnly) {
+  struct Case {
+    const char* name;
+    std::vector<MainTutorial::Cell> allowed;
+    bool all_chips;
+    int x, y;
+    bool spends;
+  };
+  const Case cases[] = {
+      {"no step cells, chips unlocked", {}, false, 0, 0, true},
+      {"no step cells, all chips locked", {}, true, 0, 0, false},
+      {"an allowed cell", {{1, 0}}, true, 1, 0, true},
+      {"a cell not allowed", {{2, 2}}, false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointerWorld w;
+    w.load({"2 2 3", "4 5 6", "7 3 4"});
+    ASSERT_TRUE(w.settle());
+    w.frame();
+    auto& t = w.main.mtv_ns;
+    t.is_executing = true;
+    t.allowed_cells = c.allowed;
+    Tutorial::Step step;
+    step.puzzle.locking.all_chips = c.all_chips;
+    t.cur_step = step;
+    const int32_t moves = w.main.spv_ns.remaining_moves;
+    w.press(c.x, c.y);
+    w.frame(3);
+    t.is_executing = false;
+    ASSERT_TRUE(w.settle());
+    EXPECT_EQ(w.main.spv_ns.remaining_moves, c.spends ? moves - 1 : moves);
+  }
+}
+
 TEST(CollectFlights, TwoFlightsHoldTheBusyCountUntilBothLand) {
   PuzzleWorld w;
   w.load({"3 4 5", "6 7 3"});
