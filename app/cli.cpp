@@ -130,11 +130,15 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.clock_utc_offset = start.utc_offset;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--level") {
+      options.level = reader.value_of("--level");
     } else {
       throw UsageError{"unknown option '" + arg + "' (see --help)"};
     }
   }
-  if (options.screenshot && !options.headless) throw UsageError{"option --screenshot needs --headless"};
+  if (options.screenshot && !options.headless && !options.frames) {
+    throw UsageError{"option --screenshot needs --headless or --frames"};
+  }
   if (options.clock && !options.headless) throw UsageError{"option --clock needs --headless"};
   if (options.screenshot && options.frames == 0) throw UsageError{"option --screenshot needs --frames of at least 1"};
   return options;
@@ -188,14 +192,16 @@ std::string help_text() {
       "  --version          show the version and exit\n"
       "  --headless         run without a window or sound, at a fixed 1/60 s step\n"
       "  --frames N         run N frames, then exit\n"
-      "  --input FILE       play a script of JSON lines {\"frame\": F, KIND: ...} (tap, key, app, press)\n"
+      "  --input FILE       play a script of JSON lines {\"frame\": F, KIND: ...} (tap, key, app, press, cell)\n"
       "  --state            at exit, print the run's state as one JSON line\n"
       "  --seed N           seed the game's random sources\n"
       "  --clock TIME       with --headless: the clock starts at this Unix time, or ISO 8601 date-time with\n"
       "                     its offset (2024-03-04T10:00:00+02:00, whose offset becomes the local clock's),\n"
       "                     and follows the fixed step\n"
       "  --verbose          keep information lines in the log\n"
-      "  --screenshot FILE  with --headless: draw with the software renderer, write the last frame as PNG\n"
+      "  --level FILE       enter the level in this level file at start (puzzle seed: --seed, default 1)\n"
+      "  --screenshot FILE  write the last frame as PNG (with --headless: drawn by the software renderer;\n"
+      "                     in a window: needs --frames)\n"
       "  --sample NAME      also show a sample over the launch picture (ui-popup: a popup of the UI toolkit;\n"
       "                     hud: the heads-up display of the main episode screen;\n"
       "                     screens: the switch to the main episode screen behind the loading overlay;\n"

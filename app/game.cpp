@@ -25,6 +25,7 @@
 #include "engine/platform/url_opener.h"
 #include "engine/render/graphics.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/template_library.h"
 #include "engine/ui/sdl_input.h"
@@ -54,6 +55,11 @@ constexpr int HEADLESS_HEIGHT = 960;
 int64_t wall_clock_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The backdrop texture lives with Main, which outlives the renderer that made it.
+void release_render_textures() {
+  if (Main::instance && Main::instance->main_vars_s.blur_rt) Main::instance->main_vars_s.blur_rt->release();
 }
 
 int fail(const std::string& line) {
@@ -87,6 +93,13 @@ int run_game(const GameOptions& options) {
     }
   }
 
+  // A level file that cannot be read stops the run before it starts.
+  std::optional<std::string> level_text;
+  if (options.level) {
+    level_text = engine::Files::read_file_text(*options.level);
+    if (!level_text) return fail(*options.level + ": cannot read the file");
+  }
+
   // The platform's own usage analytics wait for the player's consent.
   engine::AnalyticsDataPrivacy::InitStepOne();
   engine::Engine engine;
@@ -114,7 +127,9 @@ int run_game(const GameOptions& options) {
   Preloader::fatal_error.reset();
   BootOptions boot;
   boot.seed = options.seed;
-  boot.before_startup = [headless = options.headless](Main& main) {
+  const int32_t seed_for_level = options.seed.value_or(1);
+  const std::string level_file = options.level.value_or("");
+  boot.before_startup = [headless = options.headless, &level_text, seed_for_level, level_file](Main& main) {
     // Only a game in a window shows notifications on the desktop's service; a click
     // on one brings the window to the front.
     main.nv_ns.use_session_bus = !headless;
@@ -130,6 +145,11 @@ int run_game(const GameOptions& options) {
         SDL_EnableScreenSaver();
       }
     };
+    if (level_text) {
+      main.sps_ns.level_text = level_text;
+      main.sps_ns.level_seed = seed_for_level;
+      main.sps_ns.level_file = level_file;
+    }
     main.nv_ns.on_activated = [] {
       if (game_window) SDL_RaiseWindow(game_window);
     };
@@ -181,9 +201,23 @@ int run_game(const GameOptions& options) {
         screens_open_popup_line(*Main::instance, *parsed);
       }
     };
-    session = std::make_unique<SessionScript>(*options.input, std::move(script), ScriptActions{back, pause, popup});
+    auto cell = [&ui](int x, int y) -> std::optional<engine::Vec2> {
+      Main* m = Main::instance;
+      if (!m || m->pv_ns.active_screen_id != ScreenID::Puzzle || m->spv_ns.board.max.x < 0 ||
+          !m->spv_ns.go_chips_holder || !m->spv_ns.go_chips_holder->active_in_hierarchy()) {
+        return std::nullopt;
+      }
+      const engine::Vec2 p = m->screen_puzzle_cell_screen_pos(x, y);
+      return engine::Vec2{p.x, static_cast<float>(ui.screen().height) - p.y};
+    };
+    session =
+        std::make_unique<SessionScript>(*options.input, std::move(script), ScriptActions{back, pause, popup, cell});
     session->attach(engine, ui);
   }
+  // A script line that cannot be played ends the run.
+  callbacks.quit_requested = [&session] {
+    return quit_requested != 0 || Preloader::fatal_error.has_value() || (session && session->fatal().has_value());
+  };
   RunFacts facts;
   engine.add_frame_hook(engine::FramePhase::Render, &facts, [&facts] {
     if (facts.first_frame_ms < 0) facts.first_frame_ms = Util::msecs_since_process_start();
@@ -209,6 +243,7 @@ int run_game(const GameOptions& options) {
     graphics.load(engine.files());
     graphics.attach(engine);
     result = engine::HeadlessRunner({options.frames}).run(engine, callbacks);
+    release_render_textures();
     graphics.detach();
     if (software && !Preloader::fatal_error) {
       if (!software->save_png(*options.screenshot)) {
@@ -230,7 +265,9 @@ int run_game(const GameOptions& options) {
     // The scene's cameras draw in the render phase; the frame rate cap of the
     // start-up paces the frames (no vsync).
     std::unique_ptr<engine::Graphics> graphics;
+    engine::SdlRenderer* window_renderer = nullptr;
     if (auto renderer = engine::SdlRenderer::create_for_window(runner.window(), false)) {
+      window_renderer = renderer.get();
       engine::DeviceInfo::GraphicsInfo gpu;
       gpu.device_name = std::string(renderer->name());
       gpu.device_type = renderer->software() ? 3 : 1;
@@ -243,10 +280,23 @@ int run_game(const GameOptions& options) {
       graphics->attach(engine);
     }
     result = runner.run(engine, callbacks);
+    // The window's last frame, read back from the renderer.
+    if (options.screenshot && window_renderer && !Preloader::fatal_error) {
+      if (!window_renderer->save_png(*options.screenshot)) {
+        std::fprintf(stderr, "quenbarrow: cannot write %s (see the log above)\n", options.screenshot->c_str());
+      } else {
+        engine::Log::info("[render] screenshot " + *options.screenshot);
+      }
+    }
     game_window = nullptr;
+    release_render_textures();
     if (graphics) graphics->detach();
   }
   if (session) session->detach();
+  if (session && session->fatal()) {
+    Util::set_clock_override(std::nullopt);
+    return fail(*session->fatal());
+  }
   engine.remove_frame_hooks(audio.get());
   engine.remove_frame_hooks(&facts);
   engine.remove_frame_hooks(&engine);

@@ -74,6 +74,16 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
       if (!(line.x >= 0 && line.x <= LAYOUT_WIDTH && line.y >= 0 && line.y <= LAYOUT_HEIGHT)) {
         throw fail("tap " + value.dump() + " outside the 540x960 layout");
       }
+    } else if (key == "cell") {
+      kind(ScriptLine::Kind::Cell);
+      if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() || !value[1].is_number_integer()) {
+        throw fail("bad cell " + value.dump() + " (needs [x, y])");
+      }
+      line.cell_x = value[0].get<int>();
+      line.cell_y = value[1].get<int>();
+      if (line.cell_x < 0 || line.cell_x > 10 || line.cell_y < 0 || line.cell_y > 10) {
+        throw fail("cell " + value.dump() + " outside the 11x11 board");
+      }
     } else if (key == "key") {
       kind(ScriptLine::Kind::Key);
       if (!value.is_string() || value.get<std::string>() != "back") throw fail("unknown key " + value.dump());
@@ -100,7 +110,7 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
     }
   }
   if (!have_frame) throw fail("no frame");
-  if (!have_kind) throw fail("nothing to do (tap, key, app, press or popup)");
+  if (!have_kind) throw fail("nothing to do (tap, key, app, press, popup or cell)");
   if (line.frame < previous_frame) {
     throw fail("frame " + std::to_string(line.frame) + " before the previous line's " + std::to_string(previous_frame));
   }
@@ -203,6 +213,17 @@ void SessionScript::step() {
       case ScriptLine::Kind::Popup:
         if (actions_.popup) actions_.popup(line.popup);
         break;
+      case ScriptLine::Kind::Cell: {
+        const std::optional<engine::Vec2> p = actions_.cell ? actions_.cell(line.cell_x, line.cell_y) : std::nullopt;
+        if (!p) {
+          fatal_ = file_ + ":" + std::to_string(line.line) + ": no board on screen";
+          next_ = lines_.size();
+          return;
+        }
+        ui_->events().pointer_down(0, *p);
+        ui_->events().pointer_up(0, *p);
+        break;
+      }
       case ScriptLine::Kind::Press:
         if (!press(line)) {
           if (frame_ - line.frame < PRESS_PATIENCE_FRAMES) {
@@ -322,6 +343,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["clipboard"] = main->clipboard_state_json();
     j["events"] = main->events_state_json();
     j["daily"] = {{"challenge", main->daily_challenge_state_json()}, {"gift", main->daily_gift_state_json()}};
+    j["level"] = main->screen_puzzle_level_state_json();
   }
   return j;
 }

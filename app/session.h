@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/math.h"
+
 namespace engine {
 class Engine;
 class UiSystem;
@@ -24,13 +26,14 @@ class Main;
 namespace Tovu::App {
 
 struct ScriptLine {
-  enum class Kind { Tap, Key, App, Press, Popup };
+  enum class Kind { Tap, Key, App, Press, Popup, Cell };
   int line = 0;  // 1-based line number in the file
   long frame = 0;
   Kind kind = Kind::Tap;
-  float x = 0, y = 0;    // Tap
-  std::string text;      // Key ("back"), App ("pause"/"resume"), Press (the control's name)
-  nlohmann::json popup;  // Popup: the whole line, for the popup manager's reader
+  float x = 0, y = 0;          // Tap
+  int cell_x = 0, cell_y = 0;  // Cell: a board cell
+  std::string text;            // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+  nlohmann::json popup;        // Popup: the whole line, for the popup manager's reader
 };
 
 // The script's lines; throws ScriptError on the first bad one.
@@ -45,6 +48,8 @@ struct ScriptActions {
   std::function<void()> back;
   std::function<void(bool pause)> app;
   std::function<void(const nlohmann::json& line)> popup;
+  // The screen point (pixels, y down) of a board cell's centre; none without a board.
+  std::function<std::optional<engine::Vec2>(int x, int y)> cell;
 };
 
 // Plays the lines into the running game from an Events-phase hook.
@@ -64,6 +69,8 @@ class SessionScript {
 
   // Line numbers of presses that found no control.
   const std::vector<int>& missed() const { return missed_; }
+  // A line that could not be played and ends the run ("FILE:LINE: reason").
+  const std::optional<std::string>& fatal() const { return fatal_; }
 
  private:
   bool press(const ScriptLine& line);
@@ -74,6 +81,7 @@ class SessionScript {
   size_t next_ = 0;
   long frame_ = 0;
   std::vector<int> missed_;
+  std::optional<std::string> fatal_;
   engine::Engine* engine_ = nullptr;
   engine::UiSystem* ui_ = nullptr;
 };

@@ -42,6 +42,8 @@ void Main::register_calls() {
   register_daily_gift_calls(calls_);
   register_comeback_calls(calls_);
   register_shop_calls(calls_);
+  register_screen_puzzle_calls(calls_);
+  register_popup_level_banner_calls(calls_);
   // Priority items whose features are not built yet answer "nothing to show".
   for (const auto* ids : {&shell_priority_stand_ins(), &economy_priority_stand_ins(), &meta_priority_stand_ins(),
                           &events_priority_stand_ins()}) {

@@ -58,6 +58,8 @@
 #include "puzzle/board/main_screen_puzzle_tap.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/screen/main_levels.h"
+#include "puzzle/screen/main_popup_level_banner.h"
+#include "puzzle/screen/main_screen_puzzle.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
@@ -101,6 +103,8 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleFall,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
+                   public MainScreenPuzzle,
+                   public MainPopupLevelBanner,
                    public MainBackend,
                    public MainLevels,
                    public MainCertPinning,

@@ -32,10 +32,18 @@ void MainShell::main_start() {
     const float dpi = engine::DeviceInfo::current().display_dpi();
     threshold = std::max(threshold, std::floor(dpi * threshold / 160.0f));
   }
-  // The first switch, to the launch screen.
-  m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false, [] {
-    if (shell_ready_msecs < 0) shell_ready_msecs = Util::msecs_since_process_start();
-  });
+  if (m.sps_ns.level_text) {
+    // A level asked for at start (--level) is entered in place of the launch screen.
+    if (auto error = m.screen_puzzle_start_level_text(*m.sps_ns.level_text, m.sps_ns.level_seed)) {
+      Log::error("[main] " + m.sps_ns.level_file + ": " + *error);
+      Preloader::fatal_error = m.sps_ns.level_file + ": " + *error;
+    }
+  } else {
+    // The first switch, to the launch screen.
+    m.popup_switch_to_screen(ScreenID::Applaunch, true, true, false, [] {
+      if (shell_ready_msecs < 0) shell_ready_msecs = Util::msecs_since_process_start();
+    });
+  }
   m.remote_config_init_once_at_start();
 }
 

@@ -6,15 +6,20 @@
 #include <map>
 
 #include "core/accessor_animation_config.h"
+#include "core/util_scene.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/hit_area_2d.h"
+#include "engine/ui/ui_system.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/chip_view_templates.h"
+#include "shell/hud_item.h"
 
 namespace Tovu {
 
@@ -48,6 +53,9 @@ engine::GameObject* holder(engine::Ref<engine::GameObject>& ref, const char* nam
 }  // namespace
 
 std::optional<std::string> MainScreenPuzzleBoard::screen_puzzle_init_once() {
+  // Taps reach the board and the puzzle HUD while the screen is shown.
+  main().iv_ns.screen_input_masks[static_cast<size_t>(ScreenID::Puzzle)] =
+      Main::InputStateFor::Puzzle | Main::InputStateFor::Hud;
   main().screen_puzzle_init_turn_once(element_kinds());
   return screen_puzzle_init_util_once();
 }
@@ -111,6 +119,7 @@ std::optional<std::string> MainScreenPuzzleBoard::screen_puzzle_init_util_once()
   if (engine::GameObject* portal = spv.view_templates->find(PORTAL_TEMPLATE)) {
     spv.portal_pool = std::make_unique<ObjectPool<Accessor_ChipElementPortal>>(*portal, PORTAL_POOL_SIZE, false);
   }
+  main().screen_puzzle_init_frame_pieces_once();
   spv.remaining_targets = {};
   spv.board.clear();
   return std::nullopt;
@@ -130,6 +139,8 @@ Accessor_Chip* MainScreenPuzzleBoard::screen_puzzle_get_chip_from_pool(const Chi
   if (!view) return nullptr;
   view->cdef = spv.cdefs.ref(cdef.id);
   view->init();
+  // A view can come back from a flight that lifted it above the board.
+  Util::update_sorting_layers(view->game_object(), "Above2.1", "Default");
   return view;
 }
 
@@ -155,6 +166,31 @@ void MainScreenPuzzleBoard::screen_puzzle_prepare_chip(Accessor_Chip* view, int3
   if (!cdef.shadow_sprite.empty()) view->shadow_sprite = cdef.shadow_sprite;
   view->cell_group_flags = Accessor_Chip::Basic;
   view->transform().set_local_position(screen_puzzle_calculate_chip_pos(x, y, cdef.is_overlay));
+  // The drawn part is the view's first child, which the collect flight pulses; the
+  // hit area covers the chip's cells for pointer taps.
+  engine::GameObject& object = view->game_object();
+  engine::GameObject* look = object.find_child("Look");
+  if (!look) {
+    look = engine::GameObject::create("Look", &object.transform());
+    look->transform().set_as_first_sibling();
+    look->add_component<engine::SpriteRenderer>();
+  }
+  if (auto* sprite = look->get_component<engine::SpriteRenderer>()) {
+    const auto p = static_cast<float>(main().spv_ns.piece_wh);
+    const float w = static_cast<float>(std::max(1, cdef.size)), h = static_cast<float>(std::max(1, cdef.size));
+    sprite->sprite = view->chip_sprite;
+    sprite->size = engine::Vec2{p * w * 0.92f, p * h * 0.92f};
+    look->transform().set_local_position({p * (w - 1) * 0.5f, -p * (h - 1) * 0.5f, 0});
+  }
+  auto* area = object.get_component<engine::HitArea2D>();
+  if (!area) area = object.add_component<engine::HitArea2D>();
+  {
+    const auto p = static_cast<float>(main().spv_ns.piece_wh);
+    const float w = static_cast<float>(std::max(1, cdef.size)), h = static_cast<float>(std::max(1, cdef.size));
+    area->size = {p * w, p * h};
+    area->offset = {p * (w - 1) * 0.5f, -p * (h - 1) * 0.5f};
+    area->order_in_layer = cdef.is_overlay ? 1 : 0;
+  }
 }
 
 void MainScreenPuzzleBoard::screen_puzzle_prepare_chip_for_cd(Board::Cell& cell, Board::ChipData& cd) {
@@ -243,6 +279,10 @@ bool MainScreenPuzzleBoard::screen_puzzle_is_in_zwindow(float z, Board::ZWindow 
 
 void MainScreenPuzzleBoard::update_c2s() {
   auto& spv = main().spv_ns;
+  if (const engine::UiSystem* ui = engine::UiSystem::current()) {
+    spv.screen_width = ui->screen().width;
+    spv.screen_height = ui->screen().height;
+  }
   const float width = static_cast<float>(spv.screen_width);
   const float height = static_cast<float>(spv.screen_height);
   spv.c2s = width / (2 * spv.camera_orthographic_size * (width / height));
@@ -280,6 +320,7 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
   for (auto& [key, pool] : spv.chip_go_pools_internal) pool->reset();
   // Pieces still flying when the level was reset never land: take them back.
   for (auto& [name, pool] : spv.custom_template_pools) pool->reset();
+  main().screen_puzzle_return_frame_pieces();
 
   board.spawn_prob.clear();
   for (const auto& w : board.pld.spawn_weights) board.spawn_prob.add(w.cid, w.weight);
@@ -313,12 +354,14 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
   if (any_enabled) board.size = {board.max.x - board.min.x + 1, board.max.y - board.min.y + 1};
   place_portals();
   compute_scale_and_position();
-  (void)is_starting;
   if (any_enabled) {
     build_views_and_frame_kinds();
     place_portal_views();
     main().screen_puzzle_process_cell_groups();
+    main().screen_puzzle_assemble_frame();
   }
+  main().screen_puzzle_ui_prepare_targets();
+  if (is_starting) main().screen_puzzle_add_free_inboosters();
 }
 
 void MainScreenPuzzleBoard::place_portal_views() {
@@ -428,9 +471,17 @@ void MainScreenPuzzleBoard::compute_scale_and_position() {
   const ScreenPuzzleTuning& tuning = screen_puzzle_tuning();
   const float d =
       tuning.position_delta_in_absolute_units + tuning.position_delta_in_screen_width_percent * s * aspect / 100;
-  // Without the HUD the targets panel and the booster panel stand at the screen's edges.
-  const float t = -s * aspect;
-  const float b = s * aspect;
+  // The targets panel's right edge and the booster panel's left edge bound the board
+  // when they stand beside it; a portrait HUD puts them above and below it, and
+  // without a HUD, the window's edges bound it.
+  float t = -s * aspect;
+  float b = s * aspect;
+  const auto hud_t = main().screen_puzzle_hud_corner_world_x(static_cast<int32_t>(HudId::Panel_Targets), 2);
+  const auto hud_b = main().screen_puzzle_hud_corner_world_x(static_cast<int32_t>(HudId::Panel_Inboosters), 0);
+  if (hud_t && hud_b && *hud_t < 0 && *hud_b > 0) {
+    t = *hud_t;
+    b = *hud_b;
+  }
   const float e = 20;
   const float m = e + 20;
   const float k = 0;
@@ -510,7 +561,15 @@ void MainScreenPuzzleBoard::screen_puzzle_reset_level(bool is_starting, bool fro
   spv.column_spawn_counter.fill(0);
   spv.column_spawn_stopped.fill(false);
   spv.pending_tap.reset();
+  // A lost level stays recorded as played: only a fresh start clears the flag.
+  if (is_starting && main().ds.data) {
+    main().ds.data->last_level_completed = false;
+    main().ds.save(true);
+  }
   if (is_starting) spv.game_session_end_process_completed = false;
+  for (auto* ref : {&spv.go_board_holder, &spv.go_chips_holder}) {
+    if (*ref) (*ref)->set_active(true);
+  }
   main().screen_puzzle_ui_update_remaining_moves(spv.board.pld.max_moves, true);
   spv.remaining_targets = spv.board.pld.targets;
   main().screen_puzzle_call_pre_board_populate();
@@ -534,6 +593,13 @@ void MainScreenPuzzleBoard::screen_puzzle_reset_level(bool is_starting, bool fro
 void MainScreenPuzzleBoard::screen_puzzle_update() {
   auto& spv = main().spv_ns;
   // A press belongs to the frame it happened in.
+  if (const engine::UiSystem* ui = engine::UiSystem::current();
+      ui && (ui->screen().width != spv.screen_width || ui->screen().height != spv.screen_height)) {
+    update_c2s();
+    if (spv.board.max.x >= 0) compute_scale_and_position();
+  }
+  main().screen_puzzle_read_pointer();
+  main().screen_puzzle_update_flight_targets();
   const std::optional<Board::Int2> tap = std::exchange(spv.pending_tap, std::nullopt);
   if (spv.editor_mode) return;
   screen_puzzle_tuning();
@@ -576,7 +642,18 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
     view->play_idle(false);
   };
   const ChipDefinition* overlay = cell.ocd.cid > 0 ? spv.cdefs.find(cell.ocd.cid) : nullptr;
+  // A running tutorial step lets through its allowed cells only; with none listed,
+  // every cell unless it locks all chips.
+  const auto& tutorial = main().mtv_ns;
+  const bool gate = [&] {
+    if (!tutorial.is_executing) return true;
+    const bool all_locked = tutorial.cur_step && tutorial.cur_step->puzzle.locking.all_chips;
+    if (tutorial.allowed_cells.empty()) return !all_locked;
+    return std::find(tutorial.allowed_cells.begin(), tutorial.allowed_cells.end(),
+                     MainTutorial::Cell{cell.x, cell.y}) != tutorial.allowed_cells.end();
+  }();
   if (cell.cd.cid != 0) {
+    if (!gate) return;
     if (spv.turn_state == TS::Waiting_User_Tap) {
       const ChipDefinition* cdef = spv.cdefs.find(cell.cd.cid);
       const bool tappable = cdef && cdef->player_can_damage && !cell.cd.is_busy &&
@@ -591,6 +668,8 @@ void MainScreenPuzzleBoard::screen_puzzle_tap_routing(Board::Int2 cell_coord) {
     } else if (spv.turn_state == TS::Waiting_Inbooster_Chip_Selection) {
       main().on_inbooster_tapped(cell, cell_coord);
     }
+  } else if (cell.ocd.cid != 0 && spv.turn_state == TS::Waiting_Inbooster_Chip_Selection) {
+    if (gate) main().on_inbooster_tapped(cell, cell_coord);
   } else if (cell.ocd.cid != 0 && spv.turn_state == TS::Waiting_User_Tap) {
     react(cell.ocd.acc);
   }

@@ -4,8 +4,10 @@
 
 #include "core/accessor_animation_config.h"
 #include "core/util_scene.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/text.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip.h"
 
@@ -34,15 +36,48 @@ bool MainScreenPuzzleTargets::screen_puzzle_decrease_target(Target& target) {
   return true;
 }
 
-void MainScreenPuzzleTargets::screen_puzzle_ui_update_target(int16_t, bool) { ++tgv_ns.target_refreshes; }
+void MainScreenPuzzleTargets::screen_puzzle_ui_update_target(int16_t cid, bool animate) {
+  ++tgv_ns.target_refreshes;
+  Main& m = main();
+  const ChipDefinition* def = m.spv_ns.cdefs.find(cid);
+  int32_t index = -1;
+  Target& entry = screen_puzzle_get_target_for_cid(def ? def->target_id : cid, index);
+  // An id without a target has no holder: nothing to show.
+  if (index < 0) return;
+  engine::GameObject* holder = m.sps_ns.hud_target_holders[static_cast<size_t>(index)].get();
+  if (!holder) return;
+  const bool open = entry.amount > 0 || m.screen_puzzle_target_generator_exists(entry.cid);
+  if (engine::GameObject* count = holder->find_child("Count")) {
+    count->set_active(open);
+    if (auto* text = count->get_component<engine::Text>()) text->set_text(std::to_string(entry.amount));
+  }
+  if (engine::GameObject* check = holder->find_child("Check")) check->set_active(!open);
+  if (!open) m.main_sound_play_sfx(SoundID::Puzzle_Target_Complete, -1, 0.01f);
+  if (animate) {
+    if (auto* anim = holder->get_component<engine::ClipPlayer>(); anim && anim->has("TargetCollect")) {
+      anim->rewind("TargetCollect");
+      anim->play("TargetCollect");
+    }
+  }
+}
 
-void MainScreenPuzzleTargets::screen_puzzle_ui_update_remaining_moves(int32_t remaining_moves, bool) {
-  main().spv_ns.remaining_moves = remaining_moves;
+void MainScreenPuzzleTargets::screen_puzzle_ui_update_remaining_moves(int32_t remaining_moves, bool immediate) {
+  Main& m = main();
+  m.spv_ns.remaining_moves = std::max(0, remaining_moves);
   ++tgv_ns.moves_refreshes;
+  (void)immediate;
+  const bool unlimited = m.spv_ns.board.pld.max_moves == Board::PuzzleLevelData::NO_MOVE_LIMIT;
+  for (auto& ref : m.sps_ns.txt_remaining_moves) {
+    if (auto* text = ref ? ref->get_component<engine::Text>() : nullptr) {
+      text->set_text(unlimited ? std::string("\u221e") : std::to_string(m.spv_ns.remaining_moves));
+    }
+  }
 }
 
 engine::GameObject* MainScreenPuzzleTargets::screen_puzzle_get_target_holder(int32_t target_index) {
   if (target_index < 0 || target_index >= Board::MAX_TARGETS) return nullptr;
+  // The puzzle HUD's holders, when the screen shows them.
+  if (engine::GameObject* proxy = main().sps_ns.flight_targets[static_cast<size_t>(target_index)].get()) return proxy;
   auto& ref = tgv_ns.target_holders[static_cast<size_t>(target_index)];
   if (!ref) {
     auto& spv = main().spv_ns;

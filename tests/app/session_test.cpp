@@ -29,9 +29,13 @@ TEST(SessionScript, ReadsEveryKindAndSkipsBlankLines) {
                                   "   \n"
                                   "{\"frame\": 0, \"key\": \"back\"}\n"
                                   "{\"frame\": 3, \"app\": \"pause\"}\n"
-                                  "{\"frame\": 9, \"press\": \"Play\"}",
+                                  "{\"frame\": 9, \"press\": \"Play\"}\n"
+                                  "{\"frame\": 9, \"cell\": [10, 3]}",
                                   10);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4].kind, ScriptLine::Kind::Cell);
+  EXPECT_EQ(lines[4].cell_x, 10);
+  EXPECT_EQ(lines[4].cell_y, 3);
   EXPECT_EQ(lines[0].kind, ScriptLine::Kind::Tap);
   EXPECT_FLOAT_EQ(lines[0].x, 270);
   EXPECT_EQ(lines[1].line, 4);
@@ -49,7 +53,10 @@ TEST(SessionScript, ABadLineNamesFileLineAndReason) {
       {"nope", "s:1: not JSON"},
       {"[1]", "s:1: not a JSON object"},
       {"{\"tap\": [1, 1]}", "s:1: no frame"},
-      {"{\"frame\": 1}", "s:1: nothing to do (tap, key, app, press or popup)"},
+      {"{\"frame\": 1}", "s:1: nothing to do (tap, key, app, press, popup or cell)"},
+      {"{\"frame\": 1, \"cell\": [1]}", "s:1: bad cell [1] (needs [x, y])"},
+      {"{\"frame\": 1, \"cell\": [1.5, 2]}", "s:1: bad cell [1.5,2] (needs [x, y])"},
+      {"{\"frame\": 1, \"cell\": [11, 0]}", "s:1: cell [11,0] outside the 11x11 board"},
       {"{\"frame\": -1, \"key\": \"back\"}", "s:1: bad frame -1"},
       {"{\"frame\": 1.5, \"key\": \"back\"}", "s:1: bad frame 1.5"},
       {"{\"frame\": 2, \"key\": \"back\"}\n{\"frame\": 1, \"key\": \"back\"}",
