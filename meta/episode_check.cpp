@@ -85,9 +85,7 @@ std::map<int32_t, std::set<int32_t>> cinematic_ids(const Value& scripts) {
   return ids;
 }
 
-const Value* at_path(const Value& config, const std::string& path) {
-  return ConfigPath::select(config, path);
-}
+const Value* at_path(const Value& config, const std::string& path) { return ConfigPath::select(config, path); }
 
 class EpisodeChecker {
  public:
@@ -118,8 +116,8 @@ class EpisodeChecker {
       const EpisodeDefinition& e = defs[i];
       const std::string where = "[" + std::to_string(i) + "]";
       if (!keys.insert(std::to_string(e.id) + "-" + std::to_string(e.variant_id)).second) {
-        problem(where + ".id", "episode " + std::to_string(e.id) + " variant " + std::to_string(e.variant_id) +
-                                   " is defined twice");
+        problem(where + ".id",
+                "episode " + std::to_string(e.id) + " variant " + std::to_string(e.variant_id) + " is defined twice");
       }
       check_episode(e, where);
       if (e.variant_id != 0) continue;
@@ -153,7 +151,8 @@ class EpisodeChecker {
     std::map<int32_t, const Task*> by_id;
     for (size_t j = 0; j < e.tasks.size(); ++j) {
       if (!by_id.emplace(e.tasks[j].id, &e.tasks[j]).second) {
-        problem(where + ".tasks[" + std::to_string(j) + "].id", "task id " + std::to_string(e.tasks[j].id) + " repeats");
+        problem(where + ".tasks[" + std::to_string(j) + "].id",
+                "task id " + std::to_string(e.tasks[j].id) + " repeats");
       }
     }
     check_cinematic(e.id, e.opening_cinematic_id, where + ".opening_cinematic_id");
@@ -173,8 +172,8 @@ class EpisodeChecker {
       const std::string at = where + ".tasks[" + std::to_string(j) + "]";
       if (t.num_options < 1 || t.num_options > 3) problem(at + ".num_options", "must be 1 to 3");
       if (t.option_texts.size() != static_cast<size_t>(std::max(0, t.num_options))) {
-        problem(at + ".option_texts", std::to_string(t.option_texts.size()) + " texts for " +
-                                          std::to_string(t.num_options) + " options");
+        problem(at + ".option_texts",
+                std::to_string(t.option_texts.size()) + " texts for " + std::to_string(t.num_options) + " options");
       }
       if (t.type == Task::Type::Episode_Complete) {
         ++completing;
@@ -193,8 +192,8 @@ class EpisodeChecker {
           problem(at + ".dependencies", "unknown task " + std::to_string(d));
         } else if (std::find(it->second->dependants.begin(), it->second->dependants.end(), t.id) ==
                    it->second->dependants.end()) {
-          problem(at + ".dependencies", "task " + std::to_string(d) + " does not list " + std::to_string(t.id) +
-                                            " among its dependants");
+          problem(at + ".dependencies",
+                  "task " + std::to_string(d) + " does not list " + std::to_string(t.id) + " among its dependants");
         }
       }
       for (const int32_t d : t.dependants) {
@@ -203,8 +202,8 @@ class EpisodeChecker {
           problem(at + ".dependants", "unknown task " + std::to_string(d));
         } else if (std::find(it->second->dependencies.begin(), it->second->dependencies.end(), t.id) ==
                    it->second->dependencies.end()) {
-          problem(at + ".dependants", "task " + std::to_string(d) + " does not list " + std::to_string(t.id) +
-                                          " among its dependencies");
+          problem(at + ".dependants",
+                  "task " + std::to_string(d) + " does not list " + std::to_string(t.id) + " among its dependencies");
         }
       }
       check_cinematic(e.id, t.pre_cinematic_id, at + ".pre_cinematic_id");

@@ -83,7 +83,8 @@ int32_t MainEpisodes::episodes_defined_episode_at_or_below(int32_t episode_id) {
   }
   if (!epv_ns.missing_episode_logged) {
     epv_ns.missing_episode_logged = true;
-    Log::warning(std::string(TAG) + " episode " + std::to_string(episode_id) + " is not defined in this build; showing " +
+    Log::warning(std::string(TAG) + " episode " + std::to_string(episode_id) +
+                 " is not defined in this build; showing " +
                  (found ? "episode " + std::to_string(found) : std::string("no episode")));
   }
   return found;
@@ -178,8 +179,8 @@ int32_t MainEpisodes::episode_progress_total(const EpisodeDefinition& epd) {
 int32_t MainEpisodes::episode_progress_spent(const EpisodeDefinition& epd, const Data::EpisodeData& progress) {
   int64_t spent = 0;
   for (const auto& record : progress.task_ids_completed) {
-    const auto it = std::find_if(epd.tasks.begin(), epd.tasks.end(),
-                                 [&](const Task& t) { return t.id == record.task_id; });
+    const auto it =
+        std::find_if(epd.tasks.begin(), epd.tasks.end(), [&](const Task& t) { return t.id == record.task_id; });
     if (it != epd.tasks.end()) spent += it->cost_coins;
   }
   return static_cast<int32_t>(std::clamp<int64_t>(spent, 0, INT32_MAX));
@@ -205,12 +206,9 @@ std::vector<int32_t> MainEpisodes::episode_progress_stages_crossed(int32_t total
 
 RewardId MainEpisodes::episode_progress_stage_reward_id(int32_t stage) {
   switch (stage) {
-    case 0:
-      return RewardId::Episode_Progress_Box;
-    case 1:
-      return RewardId::Episode_Progress_Box_2;
-    default:
-      return RewardId::Episode_Complete_Box;
+    case 0: return RewardId::Episode_Progress_Box;
+    case 1: return RewardId::Episode_Progress_Box_2;
+    default: return RewardId::Episode_Complete_Box;
   }
 }
 
@@ -237,8 +235,8 @@ std::shared_ptr<Value> MainEpisodes::episode_progress_reward_pack(int32_t episod
   try {
     return main().co(std::string(PROGRESS_CONFIG) + ".rewards[" + std::to_string(*index) + "].pack");
   } catch (const std::exception& e) {
-    Log::error(std::string(TAG) + " stage " + std::to_string(stage) + " reward of episode " + std::to_string(episode_id) +
-               ": " + e.what());
+    Log::error(std::string(TAG) + " stage " + std::to_string(stage) + " reward of episode " +
+               std::to_string(episode_id) + ": " + e.what());
     return nullptr;
   }
 }
@@ -296,7 +294,8 @@ Value MainEpisodes::episode_state_json() {
     for (const auto& r : m.ds.data->play_cinematic_records) {
       queued.push_back(Value::array({r.episode_id, r.cinematic_id, setting_name(r.setting)}));
     }
-    for (const auto& r : m.ds.data->seen_cinematic_records) seen.push_back(Value::array({r.episode_id, r.cinematic_id}));
+    for (const auto& r : m.ds.data->seen_cinematic_records)
+      seen.push_back(Value::array({r.episode_id, r.cinematic_id}));
   }
   out["queued_cinematics"] = std::move(queued);
   out["seen_cinematics"] = std::move(seen);
@@ -304,8 +303,9 @@ Value MainEpisodes::episode_state_json() {
 }
 
 void MainEpisodes::register_episodes_calls(CallRegistry<Main>& calls) {
-  calls.add_function<void, int32_t>("screen_episode_episode_started", std::function<void(Main&, int32_t)>(
-                                        [](Main& m, int32_t id) { m.screen_episode_episode_started(id); }));
+  calls.add_function<void, int32_t>(
+      "screen_episode_episode_started",
+      std::function<void(Main&, int32_t)>([](Main& m, int32_t id) { m.screen_episode_episode_started(id); }));
   calls.add_function<Value>("episode_get_active_tasks", std::function<Value(Main&)>([](Main& m) {
                               Value ids = Value::array();
                               for (const int32_t id : m.episode_get_active_tasks()) ids.push_back(id);
@@ -315,9 +315,8 @@ void MainEpisodes::register_episodes_calls(CallRegistry<Main>& calls) {
       "popup_meta_episode_tasks_should_add_next_event_task",
       std::function<bool(Main&)>([](Main& m) { return m.popup_meta_episode_tasks_should_add_next_event_task(); }));
   calls.add_function<int32_t>("screen_episode_last_completed_task_id_for_episode_tasks",
-                              std::function<int32_t(Main&)>([](Main& m) {
-                                return m.screen_episode_last_completed_task_id_for_episode_tasks();
-                              }));
+                              std::function<int32_t(Main&)>(
+                                  [](Main& m) { return m.screen_episode_last_completed_task_id_for_episode_tasks(); }));
 }
 
 }  // namespace Tovu

@@ -90,13 +90,12 @@ engine::Task MainScreenMeta::screen_episode_load_episode_assets(int32_t episode_
       if (!m.asset_bundle_is_present(abm)) m.popup_open(PopupID::Download, manifest_json(abm), {}, std::string());
       auto arrived = std::make_shared<bool>(false);
       auto got = std::make_shared<std::shared_ptr<engine::Bundle>>();
-      engine::Task get = m.asset_bundle_get(
-          abm, 2,
-          [arrived, got](MainAssetBundle::BundlePtr bundle) {
-            *got = std::move(bundle);
-            *arrived = true;
-          },
-          {});
+      engine::Task get = m.asset_bundle_get(abm, 2,
+                                            [arrived, got](MainAssetBundle::BundlePtr bundle) {
+                                              *got = std::move(bundle);
+                                              *arrived = true;
+                                            },
+                                            {});
       co_await get;
       while (!*arrived) co_await engine::next_frame();
       smv_ns.ab = *got;
@@ -255,8 +254,8 @@ namespace {
 
 bool plain_or_log(std::string_view name) {
   if (MainScreenMeta::screen_episode_is_plain_name(name)) return true;
-  Log::warning(std::string(TAG) + " not a plain content name, read as missing: '" +
-               std::string(name.substr(0, 64)) + "'");
+  Log::warning(std::string(TAG) + " not a plain content name, read as missing: '" + std::string(name.substr(0, 64)) +
+               "'");
   return false;
 }
 
@@ -307,13 +306,14 @@ std::shared_ptr<const engine::ObjectTemplate> MainScreenMeta::screen_episode_loa
 
 std::vector<engine::SheetSprite> MainScreenMeta::screen_episode_load_episode_asset_sprites(std::string_view name) {
   if (!plain_or_log(name)) return {};
-  if (loaded_is_remote()) return sheet_of(bundle_text(name), "bundles/" + smv_ns.loaded_abm.name + "/" + std::string(name));
+  if (loaded_is_remote())
+    return sheet_of(bundle_text(name), "bundles/" + smv_ns.loaded_abm.name + "/" + std::string(name));
   const std::string path = resource_base() + "Small/" + std::string(name);
   return sheet_of(engine::Engine::current().files().read_resource_text(path), path);
 }
 
 std::optional<std::string> MainScreenMeta::screen_episode_load_episode_asset_task_thumbnail(std::string_view name,
-                                                                                           bool force_resources) {
+                                                                                            bool force_resources) {
   if (!plain_or_log(name)) return std::nullopt;
   std::vector<engine::SheetSprite> sheet;
   try {
@@ -347,7 +347,8 @@ void MainScreenMeta::screen_episode_find_episode_visual(int32_t task_id, int32_t
     if (task != task_id || option != option_index || side != left_or_right) continue;
     if (smv_ns.num_sprites_in_temp_buffer >= SPRITE_BUFFER_SIZE) {
       Log::error(std::string(TAG) + " more than " + std::to_string(SPRITE_BUFFER_SIZE) + " sprites for " +
-                 std::to_string(task_id) + "-" + std::to_string(option_index) + " side " + std::to_string(left_or_right));
+                 std::to_string(task_id) + "-" + std::to_string(option_index) + " side " +
+                 std::to_string(left_or_right));
       return;
     }
     smv_ns.temp_sprite_return_buffer[static_cast<size_t>(smv_ns.num_sprites_in_temp_buffer++)] = {&s, depth};
@@ -357,15 +358,17 @@ void MainScreenMeta::screen_episode_find_episode_visual(int32_t task_id, int32_t
 void MainScreenMeta::register_screen_meta_calls(CallRegistry<Main>& calls) {
   // By name a frame task receives the first argument only: the episode id (callers
   // by name never skip the download); an [id, skip_downloading] array is read too.
-  calls.add_function<engine::Task, Value>(
-      "screen_episode_load_episode_assets", std::function<engine::Task(Main&, Value)>([](Main& m, Value arg) {
-        int32_t id = 0;
-        bool skip = false;
-        if (arg.is_number_integer()) id = arg.get<int32_t>();
-        if (arg.is_array() && !arg.empty() && arg[0].is_number_integer()) id = arg[0].get<int32_t>();
-        if (arg.is_array() && arg.size() > 1 && arg[1].is_boolean()) skip = arg[1].get<bool>();
-        return m.screen_episode_load_episode_assets(id, skip);
-      }));
+  calls.add_function<engine::Task, Value>("screen_episode_load_episode_assets",
+                                          std::function<engine::Task(Main&, Value)>([](Main& m, Value arg) {
+                                            int32_t id = 0;
+                                            bool skip = false;
+                                            if (arg.is_number_integer()) id = arg.get<int32_t>();
+                                            if (arg.is_array() && !arg.empty() && arg[0].is_number_integer())
+                                              id = arg[0].get<int32_t>();
+                                            if (arg.is_array() && arg.size() > 1 && arg[1].is_boolean())
+                                              skip = arg[1].get<bool>();
+                                            return m.screen_episode_load_episode_assets(id, skip);
+                                          }));
   calls.add_function<void>("screen_episode_unload_assets",
                            std::function<void(Main&)>([](Main& m) { m.screen_episode_unload_assets(); }));
 }

@@ -116,8 +116,7 @@ class MainScreenMeta {
   std::string resource_base() const;
   // The text of a bundle entry by name (exact, then ".json", ".txt").
   std::optional<std::string> bundle_text(std::string_view name) const;
-  std::shared_ptr<const engine::ObjectTemplate> template_of(std::optional<std::string> text,
-                                                            const std::string& where);
+  std::shared_ptr<const engine::ObjectTemplate> template_of(std::optional<std::string> text, const std::string& where);
   std::vector<engine::SheetSprite> sheet_of(std::optional<std::string> text, const std::string& path);
   void destroy_room_objects();
   // Steps 4 to 9 of a load; throws when content cannot be created.

@@ -42,7 +42,7 @@ class BrokenCopy {
     write(game / "config.json", config);
     Value episodes = read(game / "Episodes" / "episodes.json");
     const auto t = [](int id, Value deps, Value dnts, int type, int cost) {
-      return Value{{"id", id},        {"task_name", "t"},       {"num_options", 1},  {"option_texts", {"a"}},
+      return Value{{"id", id},           {"task_name", "t"},     {"num_options", 1},   {"option_texts", {"a"}},
                    {"cost_coins", cost}, {"dependencies", deps}, {"dependants", dnts}, {"type", type}};
     };
     episodes.push_back(Value{{"id", 3},
@@ -99,10 +99,14 @@ TEST(EpisodeCheck, EachFaultGivesOneLine) {
        },
        "[2].tasks: no start marker (task 0)"},
       {"an unknown dependency",
-       [&](BrokenCopy& f) { f.edit_episode_3([&](Value& e) { tasks(e)[2]["dependencies"] = {1, 7}; }); },
+       [&](BrokenCopy& f) { f.edit_episode_3([&](Value& e) {
+                              tasks(e)[2]["dependencies"] = {1, 7};
+                            }); },
        "[2].tasks[2].dependencies: unknown task 7"},
       {"an unknown dependant",
-       [&](BrokenCopy& f) { f.edit_episode_3([&](Value& e) { tasks(e)[1]["dependants"] = {2, 8}; }); },
+       [&](BrokenCopy& f) { f.edit_episode_3([&](Value& e) {
+                              tasks(e)[1]["dependants"] = {2, 8};
+                            }); },
        "[2].tasks[1].dependants: unknown task 8"},
       {"a dependency not mirrored",
        [&](BrokenCopy& f) { f.edit_episode_3([&](Value& e) { tasks(e)[1]["dependants"] = Value::array(); }); },
@@ -140,8 +144,7 @@ TEST(EpisodeCheck, EachFaultGivesOneLine) {
       {"an unknown cinematic",
        [&](BrokenCopy& f) { f.edit_episode_3([&](Value& e) { tasks(e)[1]["post_cinematic_id"] = 9; }); },
        "[2].tasks[1].post_cinematic_id: cinematic 9 is not in the script of episode 3"},
-      {"a missing thumbnail",
-       [](BrokenCopy& f) { fs::remove(f.root() / "_GameData/Episodes/1/Icons/22-2-icon.json"); },
+      {"a missing thumbnail", [](BrokenCopy& f) { fs::remove(f.root() / "_GameData/Episodes/1/Icons/22-2-icon.json"); },
        "[0].tasks[3]: thumbnail _GameData/Episodes/1/Icons/22-2-icon is missing"},
       {"a Design option without pieces",
        [](BrokenCopy& f) {
@@ -152,8 +155,7 @@ TEST(EpisodeCheck, EachFaultGivesOneLine) {
          write(sheet, v);
        },
        "[0].tasks[6]: option 2 has no room pieces in _GameData/Episodes/1/Small/"},
-      {"a missing style character",
-       [](BrokenCopy& f) { fs::remove(f.root() / "_GameData/Episodes/2/Tobin-F.json"); },
+      {"a missing style character", [](BrokenCopy& f) { fs::remove(f.root() / "_GameData/Episodes/2/Tobin-F.json"); },
        "[1].style_character_name: no character template _GameData/Episodes/2/Tobin-F"},
   };
   for (const Case& c : cases) {

@@ -77,8 +77,9 @@ TEST_F(MetaTest, TheNextEpisodeStartsAtStartUpOnlyWhenTheManifestHoldsIt) {
   };
   const Value one = Value{{"id", 1}, {"type", "Episode"}, {"location", "Resources"}, {"asset_bundle_name", "e1"}};
   const Value two = Value{{"id", 2}, {"type", "Episode"}, {"location", "Resources"}, {"asset_bundle_name", "e2"}};
-  for (const Case& c : {Case{"both", Value::array({one, two}), true}, Case{"only the first", Value::array({one}), false},
-                        Case{"no entries", Value::array(), false}}) {
+  for (const Case& c :
+       {Case{"both", Value::array({one, two}), true}, Case{"only the first", Value::array({one}), false},
+        Case{"no entries", Value::array(), false}}) {
     Main& m = start_meta([&](Value& config) { config["backend"]["asset_bundles"]["files"] = c.files; });
     m.asset_bundle_init_once(false);
     m.episodes_load(eng.files());
@@ -132,12 +133,12 @@ TEST_F(MetaTest, OpenTasksFollowDependencies) {
     std::vector<int32_t> open;
   };
   const Case cases[] = {
-      {{{0, 1}}, {1, 2}},                        // dependencies on task 0 are met from the start
-      {{{0, 1}, {1, 3}}, {2}},                   // any option completes a task
-      {{{0, 1}, {2, 2}, {1, 1}}, {3}},           // all dependencies, in any order
-      {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {4}},   // the completing task last
-      {{}, {0}},                                 // without the marker only the marker is open
-      {all_records(small_episode(1)), {}},       // completed tasks are never open
+      {{{0, 1}}, {1, 2}},                       // dependencies on task 0 are met from the start
+      {{{0, 1}, {1, 3}}, {2}},                  // any option completes a task
+      {{{0, 1}, {2, 2}, {1, 1}}, {3}},          // all dependencies, in any order
+      {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {4}},  // the completing task last
+      {{}, {0}},                                // without the marker only the marker is open
+      {all_records(small_episode(1)), {}},      // completed tasks are never open
   };
   for (const Case& c : cases) {
     m.ds.data->epd[1] = progress(1, c.records);
@@ -216,8 +217,8 @@ TEST(EpisodeProgress, StageMarksAreThirdsOfTheTotal) {
     int32_t after;
     std::vector<int32_t> crossed;
   };
-  for (const Case& c : {Case{30, 70, {0, 1}}, Case{0, 32, {}}, Case{32, 33, {0}}, Case{33, 66, {1}},
-                        Case{33, 65, {}}, Case{66, 100, {}}}) {
+  for (const Case& c : {Case{30, 70, {0, 1}}, Case{0, 32, {}}, Case{32, 33, {0}}, Case{33, 66, {1}}, Case{33, 65, {}},
+                        Case{66, 100, {}}}) {
     EXPECT_EQ(MainEpisodes::episode_progress_stages_crossed(100, c.before, c.after), c.crossed)
         << c.before << " -> " << c.after;
   }

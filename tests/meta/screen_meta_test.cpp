@@ -130,8 +130,7 @@ TEST_F(ContentTest, ContentThatCannotBeCreatedIsTriedThreeTimesOneFrameApart) {
   Main& m = start_content();
   std::ofstream(shipped_episode(1) / "DecorationEdit.json") << R"({"components": 7})";
   engine::LogCapture log;
-  engine::TaskHandle h =
-      eng.scheduler().start(m.screen_episode_load_episode_assets(1, false), main.get(), "load");
+  engine::TaskHandle h = eng.scheduler().start(m.screen_episode_load_episode_assets(1, false), main.get(), "load");
   EXPECT_EQ(m.smv_ns.loads_run, 1);
   eng.step_frame(0.05);
   EXPECT_EQ(m.smv_ns.loads_run, 2);
@@ -154,10 +153,10 @@ TEST_F(ContentTest, ARemoteEpisodeComesFromTheLoopbackServerThroughTheDownloadPo
   Main& m = start_content([&](Value& config) {
     config["backend"]["asset_bundles"]["url_prod"] = server.endpoint() + "/cdn/";
     config["backend"]["asset_bundles"]["files"][1] = Value{{"id", 2},
-                                                          {"type", "Episode"},
-                                                          {"location", "Remote"},
-                                                          {"asset_bundle_name", "episode_2"},
-                                                          {"sha256", engine::sha256_hex(bytes)}};
+                                                           {"type", "Episode"},
+                                                           {"location", "Remote"},
+                                                           {"asset_bundle_name", "episode_2"},
+                                                           {"sha256", engine::sha256_hex(bytes)}};
   });
   // Nothing of episode 2 ships: only the bundle holds it.
   fs::remove_all(shipped_episode(2));
@@ -199,7 +198,7 @@ TEST_F(ContentTest, ARemoteEpisodeComesFromTheLoopbackServerThroughTheDownloadPo
 
 TEST_F(ContentTest, TheSpriteLookupTakesOneTaskOptionAndSideWithDepths) {
   Main& m = start_content();
-  const char* names[] = {"5-1-wall-0-3", "5-1-wall-1-4", "5-2-wall-0-1", "5-1-bad-0-z", "oops", "5-1",
+  const char* names[] = {"5-1-wall-0-3", "5-1-wall-1-4", "5-2-wall-0-1", "5-1-bad-0-z", "oops",           "5-1",
                          "5-1-lamp-0-7", "15-1-x-0-2",   "5-1-x-0",      "x-1-y-0-2",   "5-1-y-0-9-extra"};
   m.smv_ns.episode_sprites.clear();
   for (const char* n : names) m.smv_ns.episode_sprites.push_back({n, std::string("sheet/") + n, {}});
