@@ -165,9 +165,11 @@ void MainScreenMeta::create_episode_content(int32_t episode_id, bool skip_downlo
   handlers.invoke = [&m](std::string_view h) { m.call_registry().call(m, h, nullptr); };
   // 7
   if (!skip_downloading) {
-    if (const auto character = screen_episode_load_character(epd->style_character_name + "-F")) {
-      engine::GameObject* root = smv_ns.tr_style_character_root.get();
-      if (engine::GameObject* go = character->instantiate(root ? &root->transform() : nullptr, handlers)) {
+    // Without the meta screen's places (not built yet) nothing is made: stray roots
+    // would show over whatever screen is open.
+    engine::GameObject* root = smv_ns.tr_style_character_root.get();
+    if (const auto character = screen_episode_load_character(epd->style_character_name + "-F"); character && root) {
+      if (engine::GameObject* go = character->instantiate(&root->transform(), handlers)) {
         smv_ns.style_character_skeleton = go;
       }
     }
@@ -183,9 +185,9 @@ void MainScreenMeta::create_episode_content(int32_t episode_id, bool skip_downlo
   m.secv_ns.go_decorationselect.reset();
   m.secv_ns.anim_decorationselect.reset();
   if (!skip_downloading) {
-    if (const auto edit = screen_episode_load_episode_asset_decoration_edit_prefab(DECORATION_EDIT)) {
-      engine::GameObject* play = smv_ns.go_play.get();
-      if (engine::GameObject* go = edit->instantiate(play ? &play->transform() : nullptr, handlers)) {
+    engine::GameObject* play = smv_ns.go_play.get();
+    if (const auto edit = screen_episode_load_episode_asset_decoration_edit_prefab(DECORATION_EDIT); edit && play) {
+      if (engine::GameObject* go = edit->instantiate(&play->transform(), handlers)) {
         m.secv_ns.go_decorationselect = go;
         if (auto* anim = go->get_component<engine::ClipPlayer>()) {
           m.secv_ns.anim_decorationselect = anim;

@@ -26,7 +26,8 @@ struct Setup {
   }
   ~Setup() { engine::Log::set_min_level(engine::LogLevel::Info); }
   void load(int32_t episode) {
-    engine::TaskHandle h = eng.scheduler().start(main.screen_episode_load_episode_assets(episode, false), &main, "load");
+    engine::TaskHandle h =
+        eng.scheduler().start(main.screen_episode_load_episode_assets(episode, false), &main, "load");
     while (!h.done()) eng.step_frame(1.0 / 60);
   }
   engine::Engine eng;
