@@ -45,6 +45,8 @@
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
 #include "meta/main_episodes.h"
+#include "meta/main_screen_episode_common.h"
+#include "meta/main_screen_meta.h"
 #include "meta/main_showroom.h"
 #include "net/main_ab_test.h"
 #include "net/main_asset_bundle.h"
@@ -124,6 +126,7 @@ class Main final : public MainConfig,
                    public MainEconomy,
                    public MainEpisodes,
                    public MainScreenMeta,
+                   public MainScreenEpisodeCommon,
                    public MainDailyChallenge,
                    public MainScreen,
                    public MainScreenAppLaunch,

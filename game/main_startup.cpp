@@ -52,6 +52,10 @@ void load_saved_data(Main& m) {
     s.loading_overlay_shown = loading && loading->game_object().active_in_hierarchy();
     return s;
   };
+  env.reset_episode_screen_memory = [&m] {
+    m.secv_ns.last_completed_task_id_for_popup_display = 0;
+    m.secv_ns.last_modified_task_id_for_prepare_scene = 0;
+  };
   m.ds.env() = std::move(env);
   m.ds.load();
   // The configuration fetch waits at the network gate until the player has consented.
@@ -133,7 +137,7 @@ std::vector<Step> Main::startup_steps() {
       call(33, "notifications_init_once", &Main::notifications_init_once),
       call(34, "asset_bundle_init_once", [](Main& m) { m.asset_bundle_init_once(); }),
       call(35, "sound_init_once", &Main::main_sound_init_once),
-      unbuilt(36, "episodes_init_once"),
+      call(36, "episodes_init_once", &Main::episodes_init_once),
       unbuilt(37, "team_init_once"),
       call(38, "daily_gift_co", &Main::daily_gift_init_once),
       unbuilt(39, "cinematic_init_once"),

@@ -111,6 +111,67 @@ const PlaceholderSpec* SpriteCatalogue::desc(std::string_view name) const {
   return it == specs_.end() ? nullptr : &it->second;
 }
 
+std::optional<std::vector<SheetSprite>> SpriteCatalogue::add_sheet(std::string_view path, std::string_view text,
+                                                                   std::vector<std::string>* errors) {
+  auto fail = [&](const std::string& where, const std::string& what) {
+    const std::string line = std::string(path) + ": " + where + ": " + what;
+    if (errors) errors->push_back(line);
+    Log::error("[render] sprite sheet " + line);
+  };
+  if (!valid_name(path)) {
+    fail("$", "not a valid sheet path");
+    return std::nullopt;
+  }
+  const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+  const auto sprites = json.is_object() ? json.find("sprites") : json.end();
+  if (json.is_discarded() || !json.is_object() || sprites == json.end() || !sprites->is_object()) {
+    fail("$", "not a sprite sheet (an object with \"sprites\")");
+    return std::nullopt;
+  }
+  remove_sheet(path);
+  std::vector<SheetSprite> out;
+  std::vector<std::string>& names = sheets_[std::string(path)];
+  for (const auto& [name, value] : sprites->items()) {
+    const std::string full = std::string(path) + "/" + name;
+    if (name.find('/') != std::string::npos || !valid_name(name) || !valid_name(full)) {
+      fail("sprites." + name, "not a valid sprite name");
+      continue;
+    }
+    SheetSprite sprite{name, full, {}};
+    nlohmann::ordered_json desc = value;
+    if (desc.is_object() && desc.contains("position")) {
+      const auto& p = desc["position"];
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+        fail("sprites." + name + ".position", "must be [x, y]");
+        continue;
+      }
+      sprite.position = {p[0].get<float>(), p[1].get<float>()};
+      desc.erase("position");
+    }
+    std::string error;
+    auto spec = PlaceholderSpec::from_json(desc, error);
+    if (!spec) {
+      fail("sprites." + name, error);
+      continue;
+    }
+    specs_[full] = std::move(*spec);
+    names.push_back(full);
+    out.push_back(std::move(sprite));
+  }
+  return out;
+}
+
+void SpriteCatalogue::remove_sheet(std::string_view path) {
+  const auto it = sheets_.find(path);
+  if (it == sheets_.end()) return;
+  for (const std::string& name : it->second) {
+    specs_.erase(name);
+    images_.erase(name);
+    from_file_.erase(name);
+  }
+  sheets_.erase(it);
+}
+
 SpriteInfo SpriteCatalogue::get(std::string_view name) {
   SpriteInfo info;
   info.name = std::string(name);

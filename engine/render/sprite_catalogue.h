@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/image.h"
 #include "engine/render/placeholder_art.h"
 
@@ -26,6 +27,15 @@ struct SpriteInfo {
   float pixels_per_unit = 100;
   bool from_file = false;
   bool placeholder_only = false;  // unknown name: a stand-in was generated
+};
+
+// One sprite of a sprite sheet: its name inside the sheet, the catalogue name it is
+// drawn by ("<sheet path>/<name>": sheets of different folders may repeat names) and
+// where the sheet places it, in pixels from the sheet's centre, y up.
+struct SheetSprite {
+  std::string name;
+  std::string sprite;
+  Vec2 position;
 };
 
 class SpriteCatalogue {
@@ -45,6 +55,17 @@ class SpriteCatalogue {
   const PlaceholderSpec* desc(std::string_view name) const;
   float pixels_per_unit() const { return pixels_per_unit_; }
 
+  // A sprite sheet, found by its path: JSON {"sprites": {"<name>": description with an
+  // optional "position": [x, y]}}. Its sprites join the catalogue as "<path>/<name>";
+  // adding a sheet again under its path replaces it. A sprite with a bad name or
+  // description is left out (logged, and in errors when given); none when the text is
+  // not a sheet at all.
+  std::optional<std::vector<SheetSprite>> add_sheet(std::string_view path, std::string_view text,
+                                                    std::vector<std::string>* errors = nullptr);
+  // Forgets a sheet's sprites and their images.
+  void remove_sheet(std::string_view path);
+  size_t sheet_count() const { return sheets_.size(); }
+
   // The sprite's image, generated or loaded on first use and kept for the run.
   SpriteInfo get(std::string_view name);
   // How many images were made so far (generation happens once per name).
@@ -63,6 +84,8 @@ class SpriteCatalogue {
   std::map<std::string, bool, std::less<>> from_file_;
   std::vector<std::string> errors_;
   size_t generated_ = 0;
+  // Sheet path to the catalogue names it added.
+  std::map<std::string, std::vector<std::string>, std::less<>> sheets_;
 };
 
 }  // namespace engine

@@ -66,7 +66,8 @@ TEST(EpisodeDefinition, MinimalDocumentKeepsDefaultsAndUnknownMembersAreIgnored)
 }
 
 // The shipped episodes are what the save upgrade recounts coins from: their task
-// links must stay inside their episode and every task must cost something.
+// links must stay inside their episode, the start marker and the completing task
+// cost nothing and every other task costs something.
 TEST(EpisodeDefinition, ShippedEpisodesAreConsistent) {
   const DefinitionFiles env;
   const auto episodes = EpisodeDefinition::load_all(env.files);
@@ -79,7 +80,11 @@ TEST(EpisodeDefinition, ShippedEpisodesAreConsistent) {
     for (const auto& t : e.tasks) EXPECT_TRUE(ids.insert(t.id).second) << t.id;
     int completing = 0;
     for (const auto& t : e.tasks) {
-      EXPECT_GT(t.cost_coins, 0) << t.id;
+      if (t.id == 0 || t.type == Task::Type::Episode_Complete) {
+        EXPECT_EQ(t.cost_coins, 0) << t.id;
+      } else {
+        EXPECT_GT(t.cost_coins, 0) << t.id;
+      }
       for (const int32_t d : t.dependencies) EXPECT_TRUE(ids.count(d)) << t.id << " needs " << d;
       for (const int32_t d : t.dependants) EXPECT_TRUE(ids.count(d)) << t.id << " unlocks " << d;
       if (t.type == Task::Type::Episode_Complete) ++completing;
