@@ -318,6 +318,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["analytics"] = main->analytics_state_json();
     j["values"] = MonitorAndDisplayValues::state_json();
     j["launch"] = main->screen_applaunch_state_json();
+    j["team"] = main->team_state_json();
   }
   return j;
 }

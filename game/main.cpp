@@ -33,6 +33,7 @@ void Main::register_calls() {
   register_screen_applaunch_calls(calls_);
   register_popup_download_calls(calls_);
   register_popup_save_progress_calls(calls_);
+  register_team_calls(calls_);
   // Priority items whose features are not built yet answer "nothing to show".
   for (const auto* ids : {&shell_priority_stand_ins(), &economy_priority_stand_ins(), &meta_priority_stand_ins(),
                           &events_priority_stand_ins()}) {
