@@ -64,10 +64,8 @@ bool is_team_popup(PopupID id) {
     case PopupID::Team_Info:
     case PopupID::Team_Join:
     case PopupID::Team_Lives:
-    case PopupID::Team_Requests:
-      return true;
-    default:
-      return false;
+    case PopupID::Team_Requests: return true;
+    default: return false;
   }
 }
 
@@ -226,7 +224,8 @@ void MainTeam::team_init_once() {
   }
   const int32_t size = team_crest_size();
   tv_ns.team_crest_texture_pool = std::make_unique<TexturePool>(pool_size, size, size);
-  if (!m.ds.env().temporary_cache_dir.empty()) tv_ns.team_crest_texture_pool->set_cache_dir(m.ds.env().temporary_cache_dir);
+  if (!m.ds.env().temporary_cache_dir.empty())
+    tv_ns.team_crest_texture_pool->set_cache_dir(m.ds.env().temporary_cache_dir);
   tv_ns.cur_open_team_popup = PopupID::None;
 
   // A founding whose answer never came is settled by the first usable change stamps:
@@ -236,12 +235,13 @@ void MainTeam::team_init_once() {
   }
 
   if (auto* s = scheduler()) tv_ns.poller = s->start(team_data_check_co(), &m, "team_data_check_co");
-  for (const char* task : {"popup_team_chat_co", "popup_team_myteam_co", "popup_team_requests_co",
-                           "popup_team_join_co", "team_help_request_timer_co"}) {
+  for (const char* task : {"popup_team_chat_co", "popup_team_myteam_co", "popup_team_requests_co", "popup_team_join_co",
+                           "team_help_request_timer_co"}) {
     Util::call_func(m, task);
   }
 
-  if (auto* eng = engine::Engine::current_or_null()) tv_ns.team_crests_data = TeamDefinition::TeamCrestsData::load(eng->files());
+  if (auto* eng = engine::Engine::current_or_null())
+    tv_ns.team_crests_data = TeamDefinition::TeamCrestsData::load(eng->files());
   if (tv_ns.team_crests_data) {
     std::error_code ec;
     std::filesystem::create_directories(tv_ns.team_crest_texture_pool->cache_dir() / TexturePool::CREST_FOLDER, ec);
@@ -295,9 +295,7 @@ void MainTeam::team_on_change_times(bool success, const TeamDataChangeTimes& tim
       tv_ns.team_status = TeamStatus::No_Team;
       team_reset_data();
       break;
-    default:
-      tv_ns.team_status = TeamStatus::Checking;
-      break;
+    default: tv_ns.team_status = TeamStatus::Checking; break;
   }
   if (success) {
     tv_ns.change_times_remote = times;
@@ -366,8 +364,9 @@ engine::Task MainTeam::team_data_check_co() {
 
     // 1. Suggested teams.
     const int64_t now = now_ut();
-    const bool search_fresh = tv_ns.search_result_data && tv_ns.last_search_result_data_fetch_time_ut >=
-                                                              now - tv_ns.BACKEND_TEAM_SEARCH_RESULT_DATA_FETCH_INTERVAL;
+    const bool search_fresh =
+        tv_ns.search_result_data &&
+        tv_ns.last_search_result_data_fetch_time_ut >= now - tv_ns.BACKEND_TEAM_SEARCH_RESULT_DATA_FETCH_INTERVAL;
     if (!search_fresh && tv_ns.team_status == TeamStatus::No_Team && !tv_ns.manual_search_active) {
       engine::Task op = m.backend_teams_get_random(
           [this](bool success, std::optional<std::string>, std::optional<TeamDefinition::TeamSearchResultData> r) {
@@ -384,8 +383,9 @@ engine::Task MainTeam::team_data_check_co() {
     }
 
     // 2. Own join requests.
-    const bool self_fresh = tv_ns.self_join_request_data && tv_ns.last_self_join_data_fetch_time_ut >=
-                                                                now_ut() - tv_ns.BACKEND_TEAM_SELF_JOIN_DATA_FETCH_INTERVAL;
+    const bool self_fresh =
+        tv_ns.self_join_request_data &&
+        tv_ns.last_self_join_data_fetch_time_ut >= now_ut() - tv_ns.BACKEND_TEAM_SELF_JOIN_DATA_FETCH_INTERVAL;
     if (!self_fresh) {
       engine::Task op = m.backend_teams_get_self_join_requests_co(
           [this](bool, std::optional<std::string>, TeamDefinition::TeamSelfJoinRequestData r) {
@@ -492,8 +492,8 @@ engine::Task MainTeam::team_fetch_in_team_data() {
   }
 
   if (team_compare_message_change_times(tv_ns.change_times_local, tv_ns.change_times_remote) == -1) {
-    engine::Task op = m.backend_teams_get_messages_co(
-        [this](bool, std::optional<std::string>, TeamDefinition::TeamMessagesData r) {
+    engine::Task op =
+        m.backend_teams_get_messages_co([this](bool, std::optional<std::string>, TeamDefinition::TeamMessagesData r) {
           auto& cached = tv_ns.messages_data;
           if (cached && cached->data.is_array()) {
             Value kept = Value::array();
@@ -635,12 +635,11 @@ MainTeam::TeamBadges MainTeam::team_get_badges() {
       }
     }
   }
-  b.unread_messages =
-      display.messages < remote.messages && local.messages == remote.messages && remote.messages != 1;
+  b.unread_messages = display.messages < remote.messages && local.messages == remote.messages && remote.messages != 1;
   b.lives_can_be_asked = team_is_player_in_team() && m.ds.data->team.life_gifts.size() <= 10 &&
                          remote.time_to_new_help_request_in_secs < 1;
-  b.join_request_rows = tv_ns.join_request_data && tv_ns.join_request_data->data.is_array() &&
-                        !tv_ns.join_request_data->data.empty();
+  b.join_request_rows =
+      tv_ns.join_request_data && tv_ns.join_request_data->data.is_array() && !tv_ns.join_request_data->data.empty();
   return b;
 }
 
@@ -653,9 +652,9 @@ std::optional<std::string> MainTeam::team_button_badge() {
 
 void MainTeam::hud_Button_Team_refresh() {
   const auto badge = team_button_badge();
-  HudItem::show_hide_notification(HudId::Button_Team, badge.has_value(), 0, -1,
-                                  badge && *badge == "Green" ? HudItem::NotificationColor::Green
-                                                             : HudItem::NotificationColor::Red);
+  HudItem::show_hide_notification(
+      HudId::Button_Team, badge.has_value(), 0, -1,
+      badge && *badge == "Green" ? HudItem::NotificationColor::Green : HudItem::NotificationColor::Red);
 }
 
 void MainTeam::hud_Panel_Team_Within_refresh() {
@@ -733,8 +732,9 @@ Value MainTeam::team_state_json() {
   j["member_type"] = std::string(enum_name(team_get_player_member_type()));
   j["team_type"] = std::string(enum_name(team_get_type()));
   j["members"] = tv_ns.team_data ? static_cast<int64_t>(tv_ns.team_data->members.size()) : 0;
-  j["open_popup"] = tv_ns.cur_open_team_popup == PopupID::None ? Value(nullptr)
-                                                                : Value(std::string(enum_name(tv_ns.cur_open_team_popup)));
+  j["open_popup"] = tv_ns.cur_open_team_popup == PopupID::None
+                        ? Value(nullptr)
+                        : Value(std::string(enum_name(tv_ns.cur_open_team_popup)));
   const auto badge = team_button_badge();
   j["badge"] = badge ? Value(*badge) : Value(nullptr);
   j["poll_wait_secs"] = tv_ns.poll_wait_secs;

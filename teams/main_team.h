@@ -123,8 +123,7 @@ class MainTeam {
     bool fee_settle_pending = false;
     // Invalid crest strings already logged (each once per session).
     std::vector<std::string> refused_crests;
-    // The crest layer sprites and the composer drawing with them (made on first use).
-    std::shared_ptr<engine::SpriteCatalogue> crest_sprites;
+    // The composer of crest textures (made on first use).
     std::shared_ptr<TeamCrestComposer> crest_composer;
     // Crests composed this session (for tests and the benchmarks).
     int32_t crests_composed = 0;

@@ -17,9 +17,9 @@ using engine::Log;
 
 namespace {
 
-constexpr const char* CREST_KEYS[TeamDefinition::CREST_PARTS] = {
-    "shadow_image", "shadow_material", "frame_image", "frame_material",
-    "bg_image",     "bg_material",     "icon_image",  "icon_material"};
+constexpr const char* CREST_KEYS[TeamDefinition::CREST_PARTS] = {"shadow_image",   "shadow_material", "frame_image",
+                                                                 "frame_material", "bg_image",        "bg_material",
+                                                                 "icon_image",     "icon_material"};
 
 bool is_meta_screen(ScreenID id) {
   return id == ScreenID::Episode_Main || id == ScreenID::Episode_Design || id == ScreenID::Episode_Style;
@@ -103,17 +103,8 @@ Texture2D* MainTeam::team_crest_texture(std::string_view crest_str, bool* compos
 
   if (!tv_ns.crest_composer) {
     auto* eng = engine::Engine::current_or_null();
-    tv_ns.crest_sprites = std::make_shared<engine::SpriteCatalogue>();
-    if (eng) tv_ns.crest_sprites->load(eng->files());
-    auto sprites = tv_ns.crest_sprites;
-    TeamCrestComposer::MaterialSource materials;
-    if (eng) materials = TeamCrestComposer::resource_materials(eng->files());
-    tv_ns.crest_composer = std::make_shared<TeamCrestComposer>(
-        [sprites](const std::string& name) -> const engine::Image* {
-          if (!sprites->has(name)) return nullptr;
-          return sprites->get(name).image;
-        },
-        std::move(materials));
+    if (!eng) return texture;
+    tv_ns.crest_composer = std::make_shared<TeamCrestComposer>(TeamCrestComposer::for_files(eng->files()));
   }
   tv_ns.crest_composer->compose(*tv_ns.team_crests_data, *parts, pool->width(), texture->image);
   ++tv_ns.crests_composed;

@@ -10,6 +10,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/render/render_types.h"
+#include "engine/render/sprite_catalogue.h"
 
 namespace Tovu {
 
@@ -76,6 +77,17 @@ TeamCrestComposer::MaterialSource TeamCrestComposer::resource_materials(const en
     (*cache)[name] = m;
     return m;
   };
+}
+
+TeamCrestComposer TeamCrestComposer::for_files(const engine::Files& files) {
+  auto sprites = std::make_shared<engine::SpriteCatalogue>();
+  sprites->load(files);
+  return TeamCrestComposer(
+      [sprites](const std::string& name) -> const engine::Image* {
+        if (!sprites->has(name)) return nullptr;
+        return sprites->get(name).image;
+      },
+      resource_materials(files));
 }
 
 void TeamCrestComposer::blit(const engine::Image& src, engine::Image& dst, const CrestMaterial* material) {

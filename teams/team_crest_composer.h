@@ -56,6 +56,9 @@ class TeamCrestComposer {
 
   // Materials read from "Badges/Materials/<name>" resources, each read once.
   static MaterialSource resource_materials(const engine::Files& files);
+  // A composer over the resources: sprites from their catalogue, materials as above.
+  // files must outlive it.
+  static TeamCrestComposer for_files(const engine::Files& files);
 
   // Clears target to transparent black at size x size and draws the crest's layers.
   // The parts must be covered by the catalogue (TeamCrestsData::covers).

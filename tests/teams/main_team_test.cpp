@@ -70,8 +70,8 @@ TEST_F(TeamTest, ChangeStampsStatusTable) {
   const Case cases[] = {
       {"in a team", 200, times_answer("IN_A_TEAM", R"("team":7,"messages":9,"name_change_count":3)"),
        TeamStatus::In_A_Team, Times{.team = 7, .messages = 9, .name_change_count = 3}, true, true},
-      {"already helped counts as in a team", 200, times_answer("ALREADY_HELPED", R"("team":5)"),
-       TeamStatus::In_A_Team, Times{.team = 5}, true, true},
+      {"already helped counts as in a team", 200, times_answer("ALREADY_HELPED", R"("team":5)"), TeamStatus::In_A_Team,
+       Times{.team = 5}, true, true},
       {"ok without data is no team", 200, R"({"success":true})", TeamStatus::No_Team, Times{}, true, false},
       {"failed no team keeps stamps but the name count", 200,
        times_answer("NO_TEAM", R"("team":9,"name_change_count":5)", false), TeamStatus::No_Team,
@@ -125,10 +125,8 @@ TEST_F(TeamTest, WaitLimitTable) {
     double limit;
   };
   const Case cases[] = {
-      {ScreenID::Puzzle, PopupID::Team_Chat, 2147483648.0},
-      {ScreenID::Episode_Main, PopupID::None, 30},
-      {ScreenID::Episode_Main, PopupID::Team_Chat, 3},
-      {ScreenID::Episode_Design, PopupID::Team_MyTeam, 10},
+      {ScreenID::Puzzle, PopupID::Team_Chat, 2147483648.0}, {ScreenID::Episode_Main, PopupID::None, 30},
+      {ScreenID::Episode_Main, PopupID::Team_Chat, 3},      {ScreenID::Episode_Design, PopupID::Team_MyTeam, 10},
       {ScreenID::Episode_Main, PopupID::Team_Join, 10},
   };
   for (const auto& c : cases) {
@@ -170,7 +168,8 @@ TEST_F(TeamTest, FetchRules) {
   cached.data = Value::parse(R"([{"id":"5-0","message":"a"},{"id":"dummy","message":"mine"}])");
   m.tv_ns.messages_data = cached;
   server.answer(TIMES, times_answer("IN_A_TEAM", R"("team":3,"join_requests":4,"messages":6)"));
-  server.answer("/v2/team/get_messages", R"({"success":true,"data":{"status":"OK","data":[{"id":"6-0","message":"b"}]}})");
+  server.answer("/v2/team/get_messages",
+                R"({"success":true,"data":{"status":"OK","data":[{"id":"6-0","message":"b"}]}})");
   ASSERT_TRUE(run_cycles(1));
   // A member never fetches join requests; no popup shows and the team is cached: no team fetch.
   EXPECT_EQ(requests_to("/v2/team/get_join_requests"), 0u);
@@ -178,7 +177,8 @@ TEST_F(TeamTest, FetchRules) {
   EXPECT_EQ(m.tv_ns.change_times_local.team, 1);
   // The echoed entry goes before the fetched ones are appended; the id asked after skips it.
   const auto sent = server.requests();
-  const auto get = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/v2/team/get_messages"; });
+  const auto get =
+      std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/v2/team/get_messages"; });
   ASSERT_NE(get, sent.end());
   EXPECT_EQ(Value::parse(get->body)["after_message_id"], "5-0");
   ASSERT_TRUE(m.tv_ns.messages_data);
@@ -211,7 +211,8 @@ TEST_F(TeamTest, MessagesAskAfterZeroWhenOnlyEchoesAreCached) {
   server.answer("/v2/team/get_messages", R"({"success":true,"data":{"status":"OK","data":[]}})");
   ASSERT_TRUE(run_cycles(1));
   const auto sent = server.requests();
-  const auto get = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/v2/team/get_messages"; });
+  const auto get =
+      std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/v2/team/get_messages"; });
   ASSERT_NE(get, sent.end());
   EXPECT_EQ(Value::parse(get->body)["after_message_id"], "0-0");
   EXPECT_EQ(m.tv_ns.messages_data->data, Value::array());
@@ -222,7 +223,8 @@ TEST_F(TeamTest, ResetDataKeepsTheNameChangeCount) {
   m.tv_ns.team_data = TeamDefinition::TeamData{};
   m.tv_ns.messages_data = TeamDefinition::TeamMessagesData{};
   m.tv_ns.search_result_data = TeamDefinition::TeamSearchResultData{};
-  m.tv_ns.change_times_remote = {.team = 3, .messages = 4, .time_to_new_help_request_in_secs = 5, .name_change_count = 2};
+  m.tv_ns.change_times_remote = {
+      .team = 3, .messages = 4, .time_to_new_help_request_in_secs = 5, .name_change_count = 2};
   m.tv_ns.change_times_local = {.team = 3, .name_change_count = 2};
   m.ds.data->team.is_in_team_last_session = true;
   m.ds.data->team.member_type_last_session = 3;
@@ -275,11 +277,21 @@ TEST_F(TeamTest, BadgeTable) {
       {"only lives can be asked", {}, {}, {}, 10, "", "Green"},
       {"eleven names: lives cannot be asked", {}, {}, {}, 11, "", std::nullopt},
       {"new join requests", {}, {}, {.join_requests = 5, .time_to_new_help_request_in_secs = 60}, 0, "", "Red"},
-      {"remote stamp 1 is never news", {}, {.messages = 1}, {.join_requests = 1, .messages = 1,
-                                                              .time_to_new_help_request_in_secs = 60}, 0, "", std::nullopt},
+      {"remote stamp 1 is never news",
+       {},
+       {.messages = 1},
+       {.join_requests = 1, .messages = 1, .time_to_new_help_request_in_secs = 60},
+       0,
+       "",
+       std::nullopt},
       {"unread messages fetched", {.messages = 2}, {.messages = 5}, {.messages = 5}, 0, "", "Red"},
-      {"messages not yet fetched", {.messages = 2}, {.messages = 3},
-       {.messages = 5, .time_to_new_help_request_in_secs = 60}, 0, "", std::nullopt},
+      {"messages not yet fetched",
+       {.messages = 2},
+       {.messages = 3},
+       {.messages = 5, .time_to_new_help_request_in_secs = 60},
+       0,
+       "",
+       std::nullopt},
       {"pending help of a mate", {}, {}, {.time_to_new_help_request_in_secs = 60}, 0, help_from_other, "Red"},
       {"own help request", {}, {}, {.time_to_new_help_request_in_secs = 60}, 0, help_from_self, std::nullopt},
   };
