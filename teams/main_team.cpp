@@ -676,6 +676,8 @@ engine::Button* back_button() {
 
 }  // namespace
 
+void MainTeam::on_popup_team_tutorial_unlock_close_clicked() { main().popup_close_top(0); }
+
 void MainTeam::popup_team_common_prepare(bool back_to_meta) {
   if (back_to_meta) {
     popup_team_common_prepare_back_button_to_meta();
@@ -762,6 +764,8 @@ void MainTeam::register_team_calls(CallRegistry<Main>& calls) {
   add_call(calls, "on_screen_meta_team_requests_clicked", &MainTeam::on_screen_meta_team_requests_clicked);
   add_call(calls, "hud_Button_Team_refresh", &MainTeam::hud_Button_Team_refresh);
   add_call(calls, "hud_Panel_Team_Within_refresh", &MainTeam::hud_Panel_Team_Within_refresh);
+  add_call(calls, "on_popup_team_tutorial_unlock_close_clicked",
+           &MainTeam::on_popup_team_tutorial_unlock_close_clicked);
   register_team_crest_calls(calls);
 }
 

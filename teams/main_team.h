@@ -211,6 +211,7 @@ class MainTeam {
   void hud_Panel_Team_Within_refresh();
   void popup_team_common_prepare(bool back_to_meta);
   void popup_team_common_prepare_back_button_to_meta();
+  void on_popup_team_tutorial_unlock_close_clicked();
   // Points the Back button at closing the top popup only.
   void popup_team_common_prepare_back_button();
   engine::Task team_get_myteam_helper(std::function<void(bool)> cb);
