@@ -55,8 +55,13 @@ TEST_F(CrestTest, CatalogueNumbersSerializeAsTheirCrestString) {
 }
 
 TEST_F(CrestTest, InvalidCrestsAreAbsentAndNeverReachAFile) {
-  const char* cases[] = {"", "1:2:3", "1:2:3:4:5:6:7:8:9", "../../x:1:1:1:1:1:1:1", "0:0:0:0:0:0:99:0",
-                         "-2:0:0:0:0:0:0:0", "0:0:0:0:0:0:0:0x"};
+  const char* cases[] = {"",
+                         "1:2:3",
+                         "1:2:3:4:5:6:7:8:9",
+                         "../../x:1:1:1:1:1:1:1",
+                         "0:0:0:0:0:0:99:0",
+                         "-2:0:0:0:0:0:0:0",
+                         "0:0:0:0:0:0:0:0x"};
   for (const char* c : cases) {
     EXPECT_EQ(main.team_crest_texture(c), nullptr) << c;
     EXPECT_EQ(main.team_crest_texture(c), nullptr) << c;
@@ -128,8 +133,8 @@ TEST_F(CrestTest, GradientMapsTheLuminanceOntoTheRamp) {
   engine::Image src(2, 1);
   src.set_pixel(0, 0, {0, 0, 0, 1});
   src.set_pixel(1, 0, {1, 1, 1, 0.25f});
-  CrestMaterial ramp{.name = "Bg_Test", .shader = CrestMaterial::SHADER_GRADIENT_MAP,
-                     .ramp = {{1, 0, 0, 1}, {0, 0, 1, 1}}};
+  CrestMaterial ramp{
+      .name = "Bg_Test", .shader = CrestMaterial::SHADER_GRADIENT_MAP, .ramp = {{1, 0, 0, 1}, {0, 0, 1, 1}}};
   engine::Image dst(2, 1);
   TeamCrestComposer::blit(src, dst, &ramp);
   EXPECT_EQ(dst.pixel(0, 0), (engine::Color{1, 0, 0, 1}));
@@ -158,8 +163,14 @@ TEST_F(CrestTest, MaterialFilesThatDoNotFitAreRefused) {
 TEST_F(CrestTest, PickerRowsOfSix) {
   Value crests = Value::array();
   for (int i = 0; i < 134; ++i) {
-    crests.push_back({{"shadow_image", -1}, {"shadow_material", -1}, {"frame_image", i % 6}, {"frame_material", 0},
-                      {"bg_image", 0}, {"bg_material", 0}, {"icon_image", i % 16}, {"icon_material", -1}});
+    crests.push_back({{"shadow_image", -1},
+                      {"shadow_material", -1},
+                      {"frame_image", i % 6},
+                      {"frame_material", 0},
+                      {"bg_image", 0},
+                      {"bg_material", 0},
+                      {"icon_image", i % 16},
+                      {"icon_material", -1}});
   }
   main.tv_ns.team_crests_data->team_crests = crests;
   EXPECT_EQ(main.popup_team_crest_row_count(), 23);

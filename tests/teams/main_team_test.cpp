@@ -397,3 +397,52 @@ TEST_F(TeamTest, StateJson) {
 
 }  // namespace
 }  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+// Answers the readers refuse are failed requests: the poller goes on, no cache or
+// stamp moves.
+TEST_F(TeamTest, RefusedAnswersChangeNoCache) {
+  struct Case {
+    const char* path;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/v2/team/get", R"({"success":true,"data":{"status":"OK","team":{"id":7}}})"},
+      {"/v2/team/get", R"({"success":true,"data":{"status":"OK"}})"},
+      {"/v2/team/get_messages", R"({"success":true,"data":{"status":"OK","data":{"id":"1-0"}}})"},
+      {"/v2/team/get_help_requests", R"({"success":true,"data":{"status":"OK","data":"x"}})"},
+      {"/v2/team/get_messages", "[1,2,3]"},
+      {"/v2/team/get_help_requests", R"({"success":true,"data":null})"},
+  };
+  for (const auto& c : cases) {
+    Main& m = start_team();
+    poller_started = false;
+    m.tv_ns.team_status = m.tv_ns.team_status_prev = TeamStatus::In_A_Team;
+    m.tv_ns.cur_open_team_popup = PopupID::Team_Chat;
+    TeamDefinition::TeamData team;
+    team.id = "t-1";
+    m.tv_ns.team_data = team;
+    TeamDefinition::TeamMessagesData messages;
+    messages.data = Value::parse(R"([{"id":"1-0","message":"hi"}])");
+    m.tv_ns.messages_data = messages;
+    m.tv_ns.help_request_data = TeamDefinition::TeamHelpData{};
+    server.answer(TIMES, times_answer("IN_A_TEAM", R"("team":2,"help_requests":2,"messages":2)"));
+    server.answer(c.path, c.body);
+    ASSERT_TRUE(run_cycles(2)) << c.path << " " << c.body;
+    EXPECT_EQ(m.tv_ns.team_data->id, "t-1") << c.body;
+    EXPECT_EQ(m.tv_ns.messages_data->data.size(), 1u) << c.body;
+    EXPECT_EQ(m.tv_ns.team_status, TeamStatus::In_A_Team) << c.body;
+    // The refused fetch stays due: its stamp did not move.
+    const auto& local = m.tv_ns.change_times_local;
+    const bool stamp_moved = (std::string(c.path) == "/v2/team/get" && local.team == 2) ||
+                             (std::string(c.path) == "/v2/team/get_messages" && local.messages == 2) ||
+                             (std::string(c.path) == "/v2/team/get_help_requests" && local.help_requests == 2);
+    EXPECT_FALSE(stamp_moved) << c.body;
+    handles.clear();
+  }
+}
+
+}  // namespace
+}  // namespace Tovu
