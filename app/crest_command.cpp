@@ -53,8 +53,8 @@ int run_crest_render(std::span<const std::string> args) {
   std::string name = *crest;
   std::replace(name.begin(), name.end(), ':', '-');
   const std::string cache_name = std::string(TexturePool::CREST_FOLDER) + "/" + name + ".png";
-  const std::filesystem::path file = out ? std::filesystem::path(*out)
-                                         : DatastoreEnv::from_engine().temporary_cache_dir / cache_name;
+  const std::filesystem::path file =
+      out ? std::filesystem::path(*out) : DatastoreEnv::from_engine().temporary_cache_dir / cache_name;
 
   engine::Image image;
   TeamCrestComposer::for_files(engine.files()).compose(*catalogue, *parts, size, image);

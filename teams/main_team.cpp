@@ -335,19 +335,61 @@ bool MainTeam::team_popups_may_be_moved() {
          !HudItem::is_refresh_in_progress();
 }
 
-void MainTeam::team_close_all(bool from_poller) {
+void MainTeam::team_close_all(bool reset_data) {
   Main& m = main();
-  tv_ns.cur_open_team_popup = PopupID::None;
-  bool any = false;
-  for (const auto& info : m.pv_ns.open_popups) any = any || is_team_popup(info.popup_id);
-  if (any) {
+  if (!m.pv_ns.open_popups.empty()) {
     if (m.pv_ns.open_popups.size() > 1) m.popup_kill_all_but_top();
-    if (!m.pv_ns.open_popups.empty() && is_team_popup(m.pv_ns.open_popups.back().popup_id)) m.popup_close_top();
+    m.popup_close_top(0);
   }
-  if (!from_poller) {
-    HudItem::is_conditions_met(HudId::Panel_Team_Within, false, true);
-    HudItem::is_conditions_met(HudId::Panel_Team_Without, false, true);
+  tv_ns.manual_search_active = false;
+  Util::call_func(m, "popup_team_join_clear_search_input");
+  if (reset_data && tv_ns.team_status == TeamStatus::No_Team) team_reset_data();
+  tv_ns.cur_open_team_popup = PopupID::None;
+}
+
+std::string MainTeam::team_join_failure_text(int32_t status) {
+  switch (static_cast<Status>(status)) {
+    case Status::LEVEL_CONDITION_FAILED: return "Your level is not enough to join this team.";
+    case Status::KICKED_BEFORE: return "You've been kicked from this team.";
+    case Status::TEAM_IS_FULL: return "Team capacity is full.";
+    default: return ERROR_TRY_AGAIN;
   }
+}
+
+engine::Task MainTeam::team_join_team(std::string team_id, std::function<void(bool, int32_t)> cb) {
+  Main& m = main();
+  m.input_disable_all();
+  bool success = false;
+  Status status = Status::OK;
+  engine::Task op = m.backend_teams_join_co(
+      team_id, [&](bool ok, std::optional<std::string>, std::optional<TeamDefinition::TeamData> team, Status st) {
+        success = ok;
+        status = st;
+        const std::string source(enum_name(tv_ns.team_join_source));
+        if (!ok) {
+          Util::show_message(team_join_failure_text(static_cast<int32_t>(st)));
+          return;
+        }
+        if (st == Status::WAITING_APPROVAL) {
+          Util::show_message("Your join request has been sent. Waiting for approval.");
+          if (!tv_ns.self_join_request_data) tv_ns.self_join_request_data = TeamDefinition::TeamSelfJoinRequestData{};
+          auto& pending = tv_ns.self_join_request_data->data;
+          if (std::find(pending.begin(), pending.end(), Value(team_id)) == pending.end()) pending.push_back(team_id);
+          m.analytics_message_team_join_request_sent(team_id, source);
+          return;
+        }
+        if (team) team_updated_team_data_received(std::move(*team));
+        tv_ns.team_status_prev = tv_ns.team_status = TeamStatus::In_A_Team;
+        if (m.ds.data) {
+          m.ds.data->team.is_in_team_last_session = true;
+          m.ds.data->team.change_times_for_display = {};
+        }
+        m.ds.save(false);
+        m.analytics_message_team_joined(source);
+      });
+  co_await op;
+  m.input_enable_all();
+  if (cb) cb(success, static_cast<int32_t>(status));
 }
 
 engine::Task MainTeam::team_data_check_co() {
@@ -607,9 +649,10 @@ std::string MainTeam::team_hud_layout_clip() {
 void MainTeam::team_prepare_team_hud() {
   HudItem* item = HudItem::get(HudId::Panel_Team_Within);
   if (!item) return;
-  if (auto* anim = item->game_object().get_component_in_children<engine::ClipPlayer>(true)) {
-    Util::anim_sample_zero(*anim, team_hud_layout_clip());
-  }
+  // The layout clips live on the tab bar's own player (its badges have players of their own).
+  auto* anim = item->game_object().get_component<engine::ClipPlayer>();
+  const std::string clip = team_hud_layout_clip();
+  if (anim && anim->state(clip)) Util::anim_sample_zero(*anim, clip);
 }
 
 MainTeam::TeamBadges MainTeam::team_get_badges() {

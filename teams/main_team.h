@@ -180,8 +180,14 @@ class MainTeam {
   void team_on_change_times(bool success, const TeamDataChangeTimes& times, int32_t status);
   // Whether popups may be moved now (a meta screen, or nothing under way).
   bool team_popups_may_be_moved();
-  // Closes every team popup (the team area); from_poller tells a status change.
-  void team_close_all(bool from_poller);
+  // Closes every team popup (the team area); with reset_data and no team the team
+  // caches are forgotten too.
+  void team_close_all(bool reset_data);
+  // Asks to join a team; cb(success, status) once the server answered, input
+  // disabled until then.
+  engine::Task team_join_team(std::string team_id, std::function<void(bool, int32_t)> cb);
+  // What the player is told when a join fails with this status.
+  static std::string team_join_failure_text(int32_t status);
 
   // ---- heads-up items and the meta team tab ----
   void on_screen_meta_team_hud_clicked();

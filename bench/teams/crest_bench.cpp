@@ -52,7 +52,8 @@ void BM_PrerenderShippedCatalogue(benchmark::State& state) {
     Tovu::Main main(1, 2);
     main.pv_ns.active_screen_id = Tovu::ScreenID::Episode_Main;
     main.tv_ns.team_crests_data = Tovu::TeamDefinition::TeamCrestsData::load(eng.files());
-    for (auto& crest : main.tv_ns.team_crests_data->team_crests) crest["id"] = Tovu::MainTeam::team_serialize_crest(crest);
+    for (auto& crest : main.tv_ns.team_crests_data->team_crests)
+      crest["id"] = Tovu::MainTeam::team_serialize_crest(crest);
     main.tv_ns.team_crest_texture_pool = std::make_unique<Tovu::TexturePool>(96, 128, 128);
     main.tv_ns.team_crest_texture_pool->set_cache_dir(scratch_dir());
     auto walk = eng.scheduler().start(main.team_read_crests_from_disk_co(), &main, "walk");

@@ -446,3 +446,63 @@ TEST_F(TeamTest, RefusedAnswersChangeNoCache) {
 
 }  // namespace
 }  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+TEST_F(TeamTest, JoinStatusesAndTheirTexts) {
+  using S = MainBackend::BackendHttpStatus;
+  struct Text {
+    S status;
+    const char* text;
+  };
+  const Text texts[] = {{S::LEVEL_CONDITION_FAILED, "Your level is not enough to join this team."},
+                        {S::KICKED_BEFORE, "You've been kicked from this team."},
+                        {S::TEAM_IS_FULL, "Team capacity is full."},
+                        {S::HTTP_ERROR, "An error occured, please try again."}};
+  for (const auto& t : texts) {
+    EXPECT_EQ(MainTeam::team_join_failure_text(static_cast<int32_t>(t.status)), t.text) << enum_name(t.status);
+  }
+
+  Main& m = start_team();
+  const auto join = [&](const std::string& body) {
+    server.answer("/v2/team/join", body);
+    bool success = false;
+    int32_t status = -1;
+    handles.push_back(eng.scheduler().start(m.team_join_team("t-9",
+                                                             [&](bool s, int32_t st) {
+                                                               success = s;
+                                                               status = st;
+                                                             }),
+                                            &m, "join"));
+    EXPECT_TRUE(run_until([&] { return handles.back().done(); }));
+    return std::make_pair(success, static_cast<S>(status));
+  };
+  // Waiting for approval: the team is remembered once however often the player asks.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(join(R"({"success":true,"data":{"status":"WAITING_APPROVAL"}})"),
+              std::make_pair(true, S::WAITING_APPROVAL));
+  }
+  ASSERT_TRUE(m.tv_ns.self_join_request_data);
+  EXPECT_EQ(m.tv_ns.self_join_request_data->data, Value::parse(R"(["t-9"])"));
+  EXPECT_NE(m.tv_ns.team_status, TeamStatus::In_A_Team);
+
+  EXPECT_EQ(join(R"({"success":false,"err":"full","data":{"status":"TEAM_IS_FULL"}})"),
+            std::make_pair(false, S::TEAM_IS_FULL));
+  EXPECT_EQ(join(R"({"success":true,"data":{"status":"OK"}})"), std::make_pair(false, S::OK));
+
+  m.ds.data->team.change_times_for_display = {.messages = 4};
+  EXPECT_EQ(join(R"({"success":true,"data":{"status":"IN_A_TEAM","team":{"id":"t-9","name":"Tea",
+      "members_str":["{\"id\":\"client-42\",\"member_type\":1,\"level_index\":30}"]}}})"),
+            std::make_pair(true, S::IN_A_TEAM));
+  EXPECT_EQ(m.tv_ns.team_status, TeamStatus::In_A_Team);
+  EXPECT_EQ(m.tv_ns.team_status_prev, TeamStatus::In_A_Team);
+  ASSERT_TRUE(m.tv_ns.team_data);
+  EXPECT_EQ(m.tv_ns.team_data->id, "t-9");
+  EXPECT_TRUE(m.ds.data->team.is_in_team_last_session);
+  EXPECT_EQ(m.ds.data->team.change_times_for_display.messages, 0);
+  EXPECT_EQ(m.team_get_player_member_type(), MemberType::Member);
+}
+
+}  // namespace
+}  // namespace Tovu
