@@ -5,6 +5,7 @@
 
 #include "app/cli.h"
 #include "app/content_commands.h"
+#include "app/crest_command.h"
 #include "app/level_pack.h"
 #include "app/level_serve.h"
 #include "app/level_run.h"
@@ -133,6 +134,10 @@ const std::vector<Command>& commands() {
        "bundle get Episode|Showroom ID [--data-dir DIR] [--resources DIR] [--max-seconds S]  fetch a content bundle "
        "into the cache, printing its progress",
        run_bundle_get},
+      {{"crest", "render"},
+       "crest render CREST [--size 64|128] [--out FILE] [--resources DIR]  compose a team crest into a PNG (by "
+       "default its crest cache file) and print its cache name",
+       run_crest_render},
       {{"abtest", "show"},
        "abtest show [--level L] [--data-dir DIR] [--resources DIR]  print the saved A/B test records (and level L's)",
        run_abtest_show},

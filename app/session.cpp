@@ -345,6 +345,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["daily"] = {{"challenge", main->daily_challenge_state_json()}, {"gift", main->daily_gift_state_json()}};
     j["level"] = main->screen_puzzle_level_state_json();
     j["episode"] = main->episode_state_json();
+    j["team"] = main->team_state_json();
   }
   return j;
 }

@@ -129,6 +129,8 @@ class MainBackend {
     std::optional<double> timeout_override_seconds;
     // The missing server is logged once per session.
     bool no_server_logged = false;
+    // Answers a reader refused (team polling tells a refused answer from a failed one).
+    int64_t malformed_answer_count = 0;
   };
   BackendVarsNonSerializable bv_ns;
 

@@ -53,6 +53,7 @@ engine::Task MainBackend::backend_endpoint_exchange(std::string path, Value body
 }
 
 void MainBackend::backend_log_malformed(const std::string& fault) {
+  ++bv_ns.malformed_answer_count;
   backend_log_error("", "malformed answer: " + fault, true);
 }
 

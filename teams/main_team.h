@@ -1,39 +1,265 @@
 #pragma once
-// MainTeam: the player's team as the client holds it at run time (tv_ns). Filled by
-// the team polling and popups; the server client's team wrappers read the cached
-// chat and write the remote name-change count, the analytics read the team record.
-// Until the team poller is built no team record is cached, and the player's role is
-// the one saved at the end of the last session.
+// MainTeam: the player's team as the client holds it at run time (tv_ns), its queries
+// and resets, the team start-up, the team poller, the team button and the meta team
+// tab bars, and the team crests (catalogue, composition with its PNG cache, picker).
+//
+// Timing:
+// - team_init_once reads the polling intervals, makes the crest texture pool, refunds
+//   nothing by itself (an unconfirmed founding fee is settled by the first change
+//   stamps answer, see team_on_change_times) and starts team_data_check_co and the
+//   crest pre-render task.
+// - team_data_check_co runs for the whole session: suggested teams, own join
+//   requests, change stamps, status change, team data (in a team only), then
+//   team_data_check_wait_co, whose limit is read again before every second.
+// - Team popups never fetch: they draw what the poller cached and compare stamps.
+// - Every answer arrives on the main thread; a refused (malformed) answer is a failed
+//   request of its operation and changes no cache.
+// - With no game server configured the poller sends nothing and the player has no
+//   team.
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/data.h"
+#include "core/json_record.h"
+#include "core/popup_id.h"
+#include "core/popup_sub_id.h"
 #include "core/team_definition.h"
+#include "core/texture_pool.h"
 #include "core/value.h"
+#include "engine/core/object.h"
+#include "engine/core/task.h"
+#include "teams/team_crest_composer.h"
+
+namespace engine {
+class GameObject;
+class SpriteCatalogue;
+}  // namespace engine
 
 namespace Tovu {
+
+class Main;
+template <class Target>
+class CallRegistry;
+enum class HudId : int32_t;
 
 class MainTeam {
  public:
   using TeamDataChangeTimes = Data::TeamDataChangeTimes;
 
+#define QB_TEAM_STATUSES(X) X(Checking, 0) X(In_A_Team, 1) X(No_Team, 2)
+  QB_MEMBER_ENUM(TeamStatus, int32_t, QB_TEAM_STATUSES)
+#undef QB_TEAM_STATUSES
+#define QB_TEAM_JOIN_SOURCES(X) X(Random, 0) X(Search, 1)
+  QB_MEMBER_ENUM(TeamJoinSource, int32_t, QB_TEAM_JOIN_SOURCES)
+#undef QB_TEAM_JOIN_SOURCES
+
+  // One chat or help request entry as the chat draws it.
+  struct TeamMessageData {
+    std::string id;
+    std::string message;
+    Value message_obj;
+    QB_JSON_RECORD(TeamMessageData, "Tovu.Main+TeamMessageData, qb_main", QB_JSON_FIELD(id), QB_JSON_FIELD(message),
+                   QB_JSON_FIELD(message_obj))
+  };
+
   struct TeamVarsNonSerializable {
+    TeamStatus team_status_prev = TeamStatus::Checking;
+    TeamStatus team_status = TeamStatus::Checking;
+    // Stamps of the cached data.
+    TeamDataChangeTimes change_times_local;
     // The last stamps the server answered.
     TeamDataChangeTimes change_times_remote;
-    // The cached chat; none until fetched. Entries the client echoed itself carry the
-    // id "dummy".
-    std::optional<TeamDefinition::TeamMessagesData> messages_data;
     // The player's team as last received; none without one.
     std::optional<TeamDefinition::TeamData> team_data;
+    std::optional<TeamDefinition::TeamJoinRequestData> join_request_data;
+    // The cached chat; entries the client echoed itself carry the id "dummy".
+    std::optional<TeamDefinition::TeamMessagesData> messages_data;
+    std::optional<TeamDefinition::TeamHelpData> help_request_data;
+    std::optional<TeamDefinition::TeamSearchResultData> search_result_data;
+    std::optional<TeamDefinition::TeamSelfJoinRequestData> self_join_request_data;
+    bool popup_team_drawn_initial = false;
+    bool popup_team_messages_drawn_initial = false;
+    bool popup_team_join_requests_drawn_initial = false;
+    bool popup_team_join_drawn = false;
+    // A team flow switched the priority engine off and must switch it on again.
+    bool popup_priority_disabled = false;
+    std::optional<TeamDefinition::TeamCrestsData> team_crests_data;
+    // The team popup opened from the team tab; None when the team area is closed.
+    PopupID cur_open_team_popup = PopupID::None;
+    engine::Ref<engine::GameObject> cur_open_team_myteam_tooltip;
+    int64_t last_search_result_data_fetch_time_ut = 0;
+    int64_t last_self_join_data_fetch_time_ut = 0;
+    int64_t last_get_life_inbox_fetch_time_ut = 0;
+    bool manual_search_active = false;
+    float team_myteam_prev_scroll_y_val = 0;
+    Value team_join_row_data;
+    std::unique_ptr<TexturePool> team_crest_texture_pool;
     // The analytics copy of the team; none without team data.
     std::optional<Value> team_data_json_str_cache_for_analytics;
+    TeamJoinSource team_join_source = TeamJoinSource::Random;
+    int32_t BACKEND_TEAM_DATA_CHANGE_CHECK_INTERVAL_IN_META = 60;
+    int32_t BACKEND_TEAM_DATA_CHANGE_CHECK_INTERVAL_IN_TEAM = 10;
+    int32_t BACKEND_TEAM_DATA_CHANGE_CHECK_INTERVAL_IN_TEAM_MESSAGES = 3;
+    int32_t BACKEND_TEAM_SEARCH_RESULT_DATA_FETCH_INTERVAL = 300;
+    int32_t BACKEND_TEAM_SELF_JOIN_DATA_FETCH_INTERVAL = 120;
+    int32_t BACKEND_TEAM_GET_LIFE_INBOX_FETCH_INTERVAL = 60;
+    int32_t TEAM_DATA_LOADING_TIMEOUT_NO_DATA = 5;
+    int32_t TEAM_DATA_LOADING_TIMEOUT_WITH_DATA = 10;
+
+    // ---- run-time bookkeeping beyond the records above ----
+    // The poller's task (for tests and the state dump) and the current wait.
+    engine::TaskHandle poller;
+    double poll_wait_secs = 0;
+    int32_t poll_cycles = 0;
+    // The founding fee waits for the first usable change-stamps answer.
+    bool fee_settle_pending = false;
+    // Invalid crest strings already logged (each once per session).
+    std::vector<std::string> refused_crests;
+    // The composer of crest textures (made on first use).
+    std::shared_ptr<TeamCrestComposer> crest_composer;
+    // Crests composed this session (for tests and the benchmarks).
+    int32_t crests_composed = 0;
+    // The pre-render walk of the catalogue has ended.
+    bool crest_prerender_done = false;
   };
   TeamVarsNonSerializable tv_ns;
 
-  TeamDefinition::MemberType team_get_player_member_type(const Data& data) const {
-    if (!tv_ns.team_data) return static_cast<TeamDefinition::MemberType>(data.team.member_type_last_session);
-    return TeamDefinition::MemberType::None;
-  }
+  // The create popup's record; its logo is the crest the picker edits.
+  struct PopupTeamCreateVarsNonSerializable {
+    TeamDefinition::TeamData team_data;
+  };
+  PopupTeamCreateVarsNonSerializable ptcv_ns;
+
+  // The crest picker's state, from its prepare to the next prepare.
+  struct PopupTeamCrestVarsNonSerializable {
+    int32_t initial_selected_index = -1;
+    std::optional<std::string> initial_selected_str;
+    int32_t selected_index = -1;
+    // The row the list was scrolled to at prepare.
+    int32_t scroll_row = 0;
+  };
+  PopupTeamCrestVarsNonSerializable ptcrv_ns;
+  static constexpr int32_t CREST_ITEMS_PER_ROW = 6;
+  static constexpr float CREST_ROW_SIZE = 370;
+
+  // Wait limit while a level is played: no polling.
+  static constexpr double WAIT_LIMIT_PUZZLE = 2147483648.0;
+  // Team area entry level (index of the core track).
+  static constexpr int32_t TEAM_UNLOCK_LEVEL_INDEX = 20;
+  static constexpr double TAB_INPUT_SETTLE_TIMEOUT_SECS = 5.0;
+
+  // ---- queries and updates of the team state ----
+  bool team_is_player_in_team();
+  TeamDefinition::TeamType team_get_type();
+  TeamDefinition::MemberType team_get_player_member_type();
+  // The analytics' form: the same answer (the saved data is the Main's own).
+  TeamDefinition::MemberType team_get_player_member_type(const Data&) { return team_get_player_member_type(); }
+  bool team_is_member_player(std::string_view member_id);
+  static int team_compare_message_change_times(const TeamDataChangeTimes& t1, const TeamDataChangeTimes& t2);
+  void team_updated_team_data_received(TeamDefinition::TeamData team_data);
+  void team_reset_drawn_flags(bool clear_search_data);
+  void team_reset_data();
+  // The popups' row clear hooks (chat and join requests), called by name when built.
+  void team_clear_popup_rows();
+
+  // ---- start-up and polling ----
+  void team_init_once();
+  engine::Task team_data_check_co();
+  engine::Task team_data_check_wait_co();
+  double team_get_data_check_wait_limit();
+  bool team_is_team_popup_showing() const { return tv_ns.cur_open_team_popup != PopupID::None; }
+  // The change-stamps callback of the poller.
+  void team_on_change_times(bool success, const TeamDataChangeTimes& times, int32_t status);
+  // Whether popups may be moved now (a meta screen, or nothing under way).
+  bool team_popups_may_be_moved();
+  // Closes every team popup (the team area); with reset_data and no team the team
+  // caches are forgotten too.
+  void team_close_all(bool reset_data);
+  // Asks to join a team; cb(success, status) once the server answered, input
+  // disabled until then.
+  engine::Task team_join_team(std::string team_id, std::function<void(bool, int32_t)> cb);
+  // What the player is told when a join fails with this status.
+  static std::string team_join_failure_text(int32_t status);
+
+  // ---- heads-up items and the meta team tab ----
+  void on_screen_meta_team_hud_clicked();
+  void on_screen_meta_team_tab_clicked(PopupID popup_id, HudId hud_id, int32_t index);
+  engine::Task on_screen_meta_team_tab_clicked_co(PopupID popup_id, HudId hud_id, int32_t index,
+                                                  PopupSubID popup_sub_id);
+  void on_screen_meta_team_join_clicked();
+  void on_screen_meta_team_create_clicked();
+  void on_screen_meta_team_chat_clicked();
+  void on_screen_meta_team_myteam_clicked();
+  void on_screen_meta_team_requests_clicked();
+  // The clip the within-team tab bar is posed at.
+  std::string team_hud_layout_clip();
+  void team_prepare_team_hud();
+
+  struct TeamBadges {
+    bool new_join_requests = false;
+    bool pending_help = false;
+    bool unread_messages = false;
+    bool lives_can_be_asked = false;
+    bool join_request_rows = false;
+  };
+  TeamBadges team_get_badges();
+  // The team button's badge: none, or its colour name ("Red", "Green").
+  std::optional<std::string> team_button_badge();
+  void hud_Button_Team_refresh();
+  void hud_Panel_Team_Within_refresh();
+  void popup_team_common_prepare(bool back_to_meta);
+  void popup_team_common_prepare_back_button_to_meta();
+  void on_popup_team_tutorial_unlock_close_clicked();
+  // Points the Back button at closing the top popup only.
+  void popup_team_common_prepare_back_button();
+  engine::Task team_get_myteam_helper(std::function<void(bool)> cb);
+
+  // ---- crests ----
+  static std::string team_serialize_crest(const Value& crest_jo);
+  static Value team_deserialize_crest(const std::optional<std::string>& crest_str);
+  // The catalogue crest parts of a string, or none (logged once per string) when it
+  // is not a crest of the loaded catalogue.
+  std::optional<TeamDefinition::CrestParts> team_valid_crest(std::string_view crest_str);
+  // Composes (or takes from the pool or PNG cache) the texture of a crest string;
+  // null for an invalid crest or a full pool. The caller puts the texture back.
+  Texture2D* team_crest_texture(std::string_view crest_str, bool* composed = nullptr);
+  engine::Task team_read_crests_from_disk_co();
+  int32_t team_crest_size() const;
+  // The cache file of a valid crest ("Crests/2--1-....png" in the temporary cache).
+  std::optional<std::filesystem::path> team_crest_cache_file(std::string_view crest_str);
+  // Writes a PNG through a temporary file and a rename, so a crash never leaves half a file.
+  static bool team_write_png_atomically(const engine::Image& image, const std::filesystem::path& file);
+
+  // ---- crest picker (Team_Crest) ----
+  void popup_team_crest_init_once() {}
+  void popup_team_crest_closed() {}
+  void popup_team_crest_prepare();
+  void popup_team_crest_front_from_back();
+  void on_popup_team_crest_close_clicked();
+  void on_popup_team_crest_confirm_button_clicked();
+  int32_t popup_team_crest_row_count();
+  // The crests of a row: (index, crest) of each visible cell, at most six.
+  std::vector<std::pair<int32_t, Value>> popup_team_crest_row_cells(int32_t row);
+  void popup_team_crest_cell_selected(int32_t index);
+  void popup_team_crest_cell_unselected(int32_t index);
+
+  // The "team" fragment of the state dump.
+  Value team_state_json();
+
+  void register_team_calls(CallRegistry<Main>& calls);
+  void register_team_crest_calls(CallRegistry<Main>& calls);
+
+ private:
+  Main& main();
+  engine::Task team_fetch_in_team_data();
 };
 
 }  // namespace Tovu
