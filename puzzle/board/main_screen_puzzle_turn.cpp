@@ -363,6 +363,49 @@ int16_t MainScreenPuzzleTurn::puzzle_element_processor_get_designated_target_cid
   return 0;
 }
 
+bool MainScreenPuzzleTurn::screen_puzzle_target_generator_exists(int16_t target_cid) {
+  auto& spv = spv_ns;
+  auto generates = [&](int16_t cid) {
+    if (cid == 0) return false;
+    const ChipDefinition* def = spv.cdefs.find(cid);
+    return def && def->generates_cid == target_cid;
+  };
+  for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+    const Board::Cell& cell = spv.board.get_cell_at_index(i);
+    if (generates(cell.cd.cid) || generates(cell.ocd.cid)) return true;
+  }
+  const auto& css = spv.board.pld.css;
+  for (int32_t x = 0; x < Board::MAX_SIZE; ++x) {
+    const auto& column = css[static_cast<size_t>(x)];
+    const int32_t count = std::min<int32_t>(column.num_cids, static_cast<int32_t>(column.cids.size()));
+    const int32_t from = column.should_loop ? 0 : std::max(0, spv.column_spawn_counter[static_cast<size_t>(x)]);
+    for (int32_t k = from; k < count; ++k) {
+      if (generates(column.cids[static_cast<size_t>(k)])) return true;
+    }
+  }
+  return false;
+}
+
+bool MainScreenPuzzleTurn::puzzle_is_target_complete(int16_t target_cid) {
+  if (target_cid == 0) return true;
+  int32_t index = -1;
+  const auto& target = main().screen_puzzle_get_target_for_cid(target_cid, index);
+  if (index >= 0 && target.amount > 0) return false;
+  return !screen_puzzle_target_generator_exists(target_cid);
+}
+
+bool MainScreenPuzzleTurn::puzzle_is_target_complete_extended(int16_t cid) {
+  const ChipDefinition* def = spv_ns.cdefs.find(cid);
+  if (def && (def->target_id != 0 || def->linked_target_id != 0)) {
+    if (!puzzle_is_target_complete(def->target_id) || !puzzle_is_target_complete(def->linked_target_id)) return false;
+  }
+  const int16_t designated = puzzle_element_processor_get_designated_target_cid(cid);
+  if (designated == 0) return true;
+  const ChipDefinition* dd = spv_ns.cdefs.find(designated);
+  if (dd && dd->is_collector) return false;
+  return puzzle_is_target_complete(designated);
+}
+
 void MainScreenPuzzleTurn::screen_puzzle_turn_operation_post_stabilize_processing() {
   auto& spv = spv_ns;
   const auto count = static_cast<int16_t>(spv.sorted_puzzle_element_proccessors.size());

@@ -82,6 +82,13 @@ class MainScreenPuzzleTurn {
   bool screen_puzzle_call_on_chip_being_removed(const Board::Cell& cell, Accessor_Chip* acc, const ChipDefinition& cdef,
                                                 bool dont_collect, bool dont_play_collect_anim);
   int16_t puzzle_element_processor_get_designated_target_cid(int16_t cid);
+  // Whether a target needs nothing more: its remaining amount is 0 (or it is not a
+  // target of the level) and no chip on the board or due in a column spawns it.
+  bool puzzle_is_target_complete(int16_t target_cid);
+  // Whether chips of this kind no longer count for any target (their own, their
+  // linked one, or the one a collector on the board designates for them).
+  bool puzzle_is_target_complete_extended(int16_t cid);
+  bool screen_puzzle_target_generator_exists(int16_t target_cid);
 
   // Stages.
   void screen_puzzle_turn_operation_element_processing();

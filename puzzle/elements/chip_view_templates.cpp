@@ -191,6 +191,15 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     for (int i = 1; i <= 9; ++i) soap.clips.push_back("SoapBubble" + std::to_string(i));
     n["Accessor_ChipElementSoap"] = std::move(soap);
     n["Accessor_ChipElementBubble"] = {{"Destroy"}, {}};
+    for (const char* thrower : {"Accessor_ChipElementPineapple", "Accessor_ChipElementDiamondRingHolder"}) {
+      n[thrower] = {{"Destroy"}, {{"Destroy", "throw_slices"}}};
+    }
+    n["Accessor_ChipElementPopcornHolder"] = {{"Destroy", "Destroy2", "Destroy3"}, {{"Destroy", "throw_slices"}}};
+    // A thrown piece's flight time is its "Fly" clip's first timing mark (the ring's first two).
+    for (const char* piece :
+         {"Accessor_ChipElementPineappleSlice", "Accessor_ChipElementPopcorn", "Accessor_ChipElementDiamondRing"}) {
+      n[piece] = {{"Fly"}, {{"Fly", "dummy"}}};
+    }
     // The flown pieces: a bird poses and picks one of two flights, a photo flies as it is.
     n["Accessor_BirdPiece"] = {{"Reset_Bird", "Collect", "Collect2"}, {}};
     return n;

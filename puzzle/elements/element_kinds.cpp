@@ -10,6 +10,7 @@
 #include "puzzle/elements/accessor_chip_element_overlays.h"
 #include "puzzle/elements/accessor_chip_element_releasers.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
+#include "puzzle/elements/accessor_chip_element_throwers.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
 #include "puzzle/elements/accessor_combo.h"
@@ -83,6 +84,12 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<AccessorChipElementJam>(registry);
   add_once<Accessor_BirdPiece>(registry);
   add_once<Accessor_CollectPiece>(registry);
+  add_once<Accessor_ChipElementPineapple>(registry);
+  add_once<Accessor_ChipElementPineappleSlice>(registry);
+  add_once<Accessor_ChipElementPopcornHolder>(registry);
+  add_once<Accessor_ChipElementPopcorn>(registry);
+  add_once<Accessor_ChipElementDiamondRingHolder>(registry);
+  add_once<Accessor_ChipElementDiamondRing>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   engine::ClipEventTable::define<Accessor_ChipElementChandelier>()
@@ -98,6 +105,14 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
       .on("anim_completed", &Accessor_ChipElementPolaroid::anim_completed)
       .on("collect_photo", &Accessor_ChipElementPolaroid::collect_photo);
   engine::ClipEventTable::define<Accessor_ChipElementSoap>().on("allow_fall", &Accessor_ChipElementSoap::allow_fall);
+  engine::ClipEventTable::define<Accessor_ChipThrower>().on("throw_slices", &Accessor_ChipThrower::throw_slices);
+  engine::ClipEventTable::define<Accessor_ChipElementPineapple, Accessor_ChipThrower>();
+  engine::ClipEventTable::define<Accessor_ChipElementPopcornHolder, Accessor_ChipThrower>();
+  engine::ClipEventTable::define<Accessor_ChipElementDiamondRingHolder, Accessor_ChipThrower>();
+  engine::ClipEventTable::define<Accessor_ChipThrownPiece>().on("dummy", &Accessor_ChipThrownPiece::dummy);
+  engine::ClipEventTable::define<Accessor_ChipElementPineappleSlice, Accessor_ChipThrownPiece>();
+  engine::ClipEventTable::define<Accessor_ChipElementPopcorn, Accessor_ChipThrownPiece>();
+  engine::ClipEventTable::define<Accessor_ChipElementDiamondRing, Accessor_ChipThrownPiece>();
   const std::initializer_list<const char*> powerup = {"creation_anim_powerup_shown", "allow_move",
                                                       "creation_anim_ended", "blast", "blast_anim_ended"};
   claim_timed_events<Accessor_ChipPowerup>(powerup);
