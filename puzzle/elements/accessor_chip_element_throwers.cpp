@@ -284,51 +284,51 @@ void Accessor_ChipThrower::throw_slice_to_cell(int32_t cell_index, int32_t x, in
   const int8_t life = def ? def->life : 1;
   Main* mp = &m;
   // Landing and release come at the same moment, the landing first.
-  m.screen_puzzle_delayed_call(flight, [mp, piece_ref, piece_uid, view_id, cell_id, target_index, x, y, life,
-                                        is_pineapple, keeps_depth] {
-    auto& spv = mp->spv_ns;
-    auto& board = spv.board;
-    Board::Cell& cell = board.get_cell_at_index(target_index);
-    Accessor_Chip* piece = piece_ref.get();
-    if (is_pineapple) {
-      log_line("[pineapple] throw_slice_to_cell 1. [" + std::to_string(target_index) + "] busy --: " + busy_text());
-    }
-    board.set_cd_busy(cell.cd, false, false);
-    if (cell.cd.cid != 0) mp->damage_chip(cell, view_id, piece_uid, false, false, false, false, false, -1);
-    board.set_cd_busy(cell.cd, true, false);
-    if (is_pineapple) log_line("[pineapple] throw_slice_to_cell 2. num_busy ++: " + busy_text());
-    // A chip that survived its hit (an overlay took it) gives its cell up to the piece.
-    if (cell.cd.cid != 0 && cell.cd.acc) {
-      Accessor_Chip* old = cell.cd.acc.get();
-      cell.cd.acc = nullptr;
-      old->anim.stop();
-      mp->screen_puzzle_return_chip_to_pool(old);
-    }
-    if (piece) {
-      cell.cd.cid = cell_id;
-      cell.cd.acc = piece;
-      cell.cd.uid = piece_uid;
-      cell.cd.life = life;
-      cell.cd.custom = {};
-      piece->cell_init(cell, cell.cd);
-      engine::Vec3 at = mp->screen_puzzle_calculate_chip_pos(x, y, false);
-      if (keeps_depth) at.z = piece->transform().local_position().z;
-      piece->transform().set_local_position(at);
-      if (!keeps_depth) Main::screen_puzzle_set_zwindow(piece->transform(), Board::ZWindow::LAYER7_STANDARD);
-    } else {
-      cell.cd.cid = 0;
-    }
-    mp->screen_puzzle_process_cell_groups();
+  m.screen_puzzle_delayed_call(
+      flight, [mp, piece_ref, piece_uid, view_id, cell_id, target_index, x, y, life, is_pineapple, keeps_depth] {
+        auto& spv = mp->spv_ns;
+        auto& board = spv.board;
+        Board::Cell& cell = board.get_cell_at_index(target_index);
+        Accessor_Chip* piece = piece_ref.get();
+        if (is_pineapple) {
+          log_line("[pineapple] throw_slice_to_cell 1. [" + std::to_string(target_index) + "] busy --: " + busy_text());
+        }
+        board.set_cd_busy(cell.cd, false, false);
+        if (cell.cd.cid != 0) mp->damage_chip(cell, view_id, piece_uid, false, false, false, false, false, -1);
+        board.set_cd_busy(cell.cd, true, false);
+        if (is_pineapple) log_line("[pineapple] throw_slice_to_cell 2. num_busy ++: " + busy_text());
+        // A chip that survived its hit (an overlay took it) gives its cell up to the piece.
+        if (cell.cd.cid != 0 && cell.cd.acc) {
+          Accessor_Chip* old = cell.cd.acc.get();
+          cell.cd.acc = nullptr;
+          old->anim.stop();
+          mp->screen_puzzle_return_chip_to_pool(old);
+        }
+        if (piece) {
+          cell.cd.cid = cell_id;
+          cell.cd.acc = piece;
+          cell.cd.uid = piece_uid;
+          cell.cd.life = life;
+          cell.cd.custom = {};
+          piece->cell_init(cell, cell.cd);
+          engine::Vec3 at = mp->screen_puzzle_calculate_chip_pos(x, y, false);
+          if (keeps_depth) at.z = piece->transform().local_position().z;
+          piece->transform().set_local_position(at);
+          if (!keeps_depth) Main::screen_puzzle_set_zwindow(piece->transform(), Board::ZWindow::LAYER7_STANDARD);
+        } else {
+          cell.cd.cid = 0;
+        }
+        mp->screen_puzzle_process_cell_groups();
 
-    // Release.
-    if (piece && keeps_depth) {
-      piece->transform().set_local_position(mp->screen_puzzle_calculate_chip_pos(x, y, false));
-    }
-    board.set_cd_busy(cell.cd, false, false);
-    if (is_pineapple) log_line("[pineapple] throw_slice_to_cell 3. num_busy --: " + busy_text());
-    if (keeps_depth) mp->main_sound_play_sfx(SoundID::Puzzle_Element_Diamond_Land, -1, 0.01f);
-    board.num_busy_for_level_complete = std::max(0, board.num_busy_for_level_complete - 1);
-  });
+        // Release.
+        if (piece && keeps_depth) {
+          piece->transform().set_local_position(mp->screen_puzzle_calculate_chip_pos(x, y, false));
+        }
+        board.set_cd_busy(cell.cd, false, false);
+        if (is_pineapple) log_line("[pineapple] throw_slice_to_cell 3. num_busy --: " + busy_text());
+        if (keeps_depth) mp->main_sound_play_sfx(SoundID::Puzzle_Element_Diamond_Land, -1, 0.01f);
+        board.num_busy_for_level_complete = std::max(0, board.num_busy_for_level_complete - 1);
+      });
 }
 
 // ---- popcorn holder ----
@@ -392,10 +392,10 @@ int32_t Accessor_ChipElementPopcornHolder::apply_tutorial(WeightedProbabilityLis
   const int32_t mirror = row * SIDE + first + last - e % SIDE;
   // The mirrored cell only when it is still a candidate of the row: a disabled cell
   // or an element there would be handed a piece.
-  const bool usable = first >= 0 && mirror >= row * SIDE && mirror < (row + 1) * SIDE &&
-                      board.get_cell_at_index_no_link(mirror).is_enabled &&
-                      (row_non_target.contains(static_cast<int16_t>(mirror)) ||
-                       row_target.contains(static_cast<int16_t>(mirror)));
+  const bool usable =
+      first >= 0 && mirror >= row * SIDE && mirror < (row + 1) * SIDE &&
+      board.get_cell_at_index_no_link(mirror).is_enabled &&
+      (row_non_target.contains(static_cast<int16_t>(mirror)) || row_target.contains(static_cast<int16_t>(mirror)));
   if (!usable) return 1;
   non_target.remove_item(static_cast<int16_t>(mirror));
   target.remove_item(static_cast<int16_t>(mirror));

@@ -67,7 +67,8 @@ class Accessor_ChipThrower : public Accessor_Chip {
 
  protected:
   // The tutorial's cells for the pieces; returns the first piece left to the random choice.
-  virtual int32_t apply_tutorial(WeightedProbabilityList<int16_t>& non_target, WeightedProbabilityList<int16_t>& target);
+  virtual int32_t apply_tutorial(WeightedProbabilityList<int16_t>& non_target,
+                                 WeightedProbabilityList<int16_t>& target);
   void throw_slice_to_cell(int32_t cell_index, int32_t x, int32_t y, int32_t piece);
   // The footprint cells (anchor first).
   std::vector<int32_t> footprint(int32_t anchor) const;
