@@ -32,10 +32,23 @@ const Value* listed_clip(const Value& desc, std::string_view clip) {
   return nullptr;
 }
 
+// The ring's flight takes its time from the first of two "dummy" marks of its "Fly".
+std::vector<std::string> ring_checks(const Value& desc, engine::ClipLibrary& clips) {
+  const Value* entry = listed_clip(desc, "Fly");
+  const auto fly = entry ? clips.get(entry->get<std::string>()) : nullptr;
+  if (!fly) return {};
+  const auto& events = fly->events();
+  const auto marks =
+      std::count_if(events.begin(), events.end(), [](const engine::ClipEvent& e) { return e.method == "dummy"; });
+  if (marks < 2) return {"the clip Fly needs two dummy events"};
+  return {};
+}
+
 // What a kind's clips must hold beyond single events: the ice-cream machine's
 // "Destroy" frees the footprint at its third event and sends the last ice cream once.
 std::vector<std::string> kind_checks(std::string_view component, const Value& desc, engine::ClipLibrary& clips) {
   std::vector<std::string> problems;
+  if (component == "Accessor_ChipElementDiamondRing") return ring_checks(desc, clips);
   if (component != "Accessor_ChipElementIceCreamMachine") return problems;
   const Value* entry = listed_clip(desc, "Destroy");
   const auto destroy = entry ? clips.get(entry->get<std::string>()) : nullptr;
