@@ -207,6 +207,8 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     for (const char* thrower : {"Accessor_ChipElementPineapple", "Accessor_ChipElementDiamondRingHolder"}) {
       n[thrower] = {{"Destroy"}, {{"Destroy", "throw_slices"}}};
     }
+    n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
+    n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementPopcornHolder"] = {{"Destroy", "Destroy2", "Destroy3"}, {{"Destroy", "throw_slices"}}};
     // A thrown piece's flight time is its "Fly" clip's first timing mark (the ring's first two).
     for (const char* piece :

@@ -8,6 +8,7 @@
 #include "puzzle/elements/accessor_chip_basic.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
+#include "puzzle/elements/accessor_chip_element_oyster.h"
 #include "puzzle/elements/accessor_chip_element_releasers.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/accessor_chip_element_throwers.h"
@@ -24,6 +25,10 @@ std::vector<ElementKindEntry> element_kinds() {
        make_puzzle_element_processor<Accessor_ChipElementBubble>()},
       {"Accessor_ChipElementIce", Accessor_ChipElementIce::cid,
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
+      {"Accessor_ChipElementOysterOff", Accessor_ChipElementOysterOff::cid,
+       make_puzzle_element_processor<Accessor_ChipElementOysterOff>()},
+      {"Accessor_ChipElementOysterOn", Accessor_ChipElementOysterOn::cid,
+       make_puzzle_element_processor<Accessor_ChipElementOysterOn>()},
   };
 }
 
@@ -84,6 +89,8 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<AccessorChipElementJam>(registry);
   add_once<Accessor_BirdPiece>(registry);
   add_once<Accessor_CollectPiece>(registry);
+  add_once<Accessor_ChipElementOysterOff>(registry);
+  add_once<Accessor_ChipElementOysterOn>(registry);
   add_once<Accessor_ChipElementPineapple>(registry);
   add_once<Accessor_ChipElementPineappleSlice>(registry);
   add_once<Accessor_ChipElementPopcornHolder>(registry);

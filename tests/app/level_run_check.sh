@@ -34,6 +34,7 @@ grep -q '{"cid":21,"remaining":2}' "$out/releasers" || fail "the bubbles were no
 "$bin" level run "$levels/elements_throwers_9x9.json" --json >"$out/throwers" || fail "throwers exited $?"
 grep -q ',62,-1,' "$out/throwers" || fail "no popcorn holder footprint"
 "$bin" level run "$levels/elements_throwers_crowded_7x6.json" --json >"$out/crowded" || fail "crowded throwers exited $?"
+"$bin" level run "$levels/elements_oysters_9x9.json" --json >"$out/oysters" || fail "oysters exited $?"
 
 # Two taps: three settled boards, the same each time.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"
