@@ -207,6 +207,7 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     for (const char* thrower : {"Accessor_ChipElementPineapple", "Accessor_ChipElementDiamondRingHolder"}) {
       n[thrower] = {{"Destroy"}, {{"Destroy", "throw_slices"}}};
     }
+    n["Accessor_ChipElementChocolate"] = {{"Spread", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementPopcornHolder"] = {{"Destroy", "Destroy2", "Destroy3"}, {{"Destroy", "throw_slices"}}};

@@ -6,6 +6,7 @@
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
+#include "puzzle/elements/accessor_chip_element_chocolate.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
 #include "puzzle/elements/accessor_chip_element_oyster.h"
@@ -23,6 +24,8 @@ std::vector<ElementKindEntry> element_kinds() {
   return {
       {"Accessor_ChipElementBubble", Accessor_ChipElementBubble::cid,
        make_puzzle_element_processor<Accessor_ChipElementBubble>()},
+      {"Accessor_ChipElementChocolate", Accessor_ChipElementChocolate::cid,
+       make_puzzle_element_processor<Accessor_ChipElementChocolate>()},
       {"Accessor_ChipElementIce", Accessor_ChipElementIce::cid,
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
       {"Accessor_ChipElementOysterOff", Accessor_ChipElementOysterOff::cid,
@@ -89,6 +92,7 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<AccessorChipElementJam>(registry);
   add_once<Accessor_BirdPiece>(registry);
   add_once<Accessor_CollectPiece>(registry);
+  add_once<Accessor_ChipElementChocolate>(registry);
   add_once<Accessor_ChipElementOysterOff>(registry);
   add_once<Accessor_ChipElementOysterOn>(registry);
   add_once<Accessor_ChipElementPineapple>(registry);

@@ -35,6 +35,9 @@ grep -q '{"cid":21,"remaining":2}' "$out/releasers" || fail "the bubbles were no
 grep -q ',62,-1,' "$out/throwers" || fail "no popcorn holder footprint"
 "$bin" level run "$levels/elements_throwers_crowded_7x6.json" --json >"$out/crowded" || fail "crowded throwers exited $?"
 "$bin" level run "$levels/elements_oysters_9x9.json" --json >"$out/oysters" || fail "oysters exited $?"
+# The chocolate target is the number of chocolates placed, whatever the file says.
+"$bin" level run "$levels/elements_chocolate_9x9.json" --json >"$out/chocolate" || fail "chocolate exited $?"
+grep -q '{"cid":49,"remaining":6}' "$out/chocolate" || fail "the chocolate target does not follow the board"
 
 # Two taps: three settled boards, the same each time.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"
