@@ -112,7 +112,14 @@ void Accessor_ChipThrower::destroyed(int32_t cell_index, bool) {
              " frame: " + frame_text());
   }
   PuzzleTask& task = m.screen_puzzle_add_pt_element_processing();
-  if (task.index < 0) return;
+  if (task.index < 0) {
+    // No task slot (logged): the thrower goes without throwing rather than hold its cells.
+    for (int32_t c : footprint(cell_index)) {
+      if (c >= 0 && c < Board::NUM_CELLS) board.set_cd_busy(c, false, false);
+    }
+    return_to_pool();
+    return;
+  }
   task.acc = this;
   task.cid = cdef ? cdef->id : own_id();
   task.cell_index = static_cast<int16_t>(cell_index);

@@ -41,8 +41,7 @@ TEST(ElementChocolate, OneChocolateSpreadsPerQuietMoveTurnSidewaysBeforeUpward) 
   const std::string h = std::to_string(::Tovu::Test::HEAVY_ID);
   const SpreadCase cases[] = {
       {"sideways first", "3 4 2 2 4 3", "49 5 " + h + " " + h + " " + h + " " + h, 1, 1, 2},
-      {"upward when nothing else grows", "3 4 2 2 4 3", "49 " + h + " " + h + " " + h + " " + h + " " + h, 0, 0,
-       2},
+      {"upward when nothing else grows", "3 4 2 2 4 3", "49 " + h + " " + h + " " + h + " " + h + " " + h, 0, 0, 2},
       {"none after a chocolate went", "3 49 2 2 4 3", "49 5 " + h + " " + h + " " + h + " " + h, -1, -1, 1},
   };
   for (const SpreadCase& c : cases) {
