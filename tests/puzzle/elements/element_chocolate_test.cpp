@@ -88,5 +88,32 @@ TEST(ElementChocolate, ATurnWithoutAMoveSpreadsNothing) {
   EXPECT_EQ(remaining(w), 2);
 }
 
+TEST(ElementChocolate, AnOverlayThatPreventsGrowthIsNeverEatenNorSpreadsFrom) {
+  const std::string h = std::to_string(::Tovu::Test::HEAVY_ID);
+  for (const bool over_chocolate : {false, true}) {
+    SCOPED_TRACE(over_chocolate ? "over the chocolate" : "over its only neighbour");
+    PuzzleWorld w;
+    ChipDefinition wall;
+    wall.id = 211;
+    wall.name = "Wall";
+    wall.is_overlay = true;
+    wall.prevents_underlay_grow = true;
+    ASSERT_FALSE(w.main.spv_ns.cdefs.add(wall).has_value());
+    w.load(board("3 4 2 2 4 3", "49 5 " + h + " " + h + " " + h + " " + h), {{"targets", targets({{CHOCOLATE, 1}})}});
+    ASSERT_TRUE(w.settle());
+    // Covers either the chocolate or, with (0, 0), both cells it could eat.
+    if (over_chocolate) {
+      w.cell(0, 1).ocd.cid = 211;
+    } else {
+      w.cell(1, 1).ocd.cid = 211;
+      w.cell(0, 0).ocd.cid = 211;
+    }
+    ASSERT_TRUE(w.tap(2, 0));
+    EXPECT_EQ(w.cid(1, 1), 5);
+    EXPECT_NE(w.cid(0, 0), CHOCOLATE);
+    EXPECT_EQ(remaining(w), 1);
+  }
+}
+
 }  // namespace
 }  // namespace Tovu
