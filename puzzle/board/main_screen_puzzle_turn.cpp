@@ -371,7 +371,8 @@ void MainScreenPuzzleTurn::screen_puzzle_turn_operation_post_stabilize_processin
       ++spv.post_stabilize_index;
     }
   }
-  const bool tutorial_holds = false;  // a tutorial step waits for pieces still in flight
+  // A tutorial step waits for pieces still in flight (thrown pieces, flown collectibles).
+  const bool tutorial_holds = main().mtv_ns.is_executing;
   const bool finished = spv.editor_mode || spv.post_stabilize_index == count;
   if (spv.board.num_busy == 0 && finished && !(tutorial_holds && spv.board.num_busy_for_level_complete != 0)) {
     spv.post_stabilize_index = 0;

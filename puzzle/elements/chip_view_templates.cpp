@@ -36,10 +36,23 @@ const Value* listed_clip(const Value& desc, std::string_view clip) {
   return nullptr;
 }
 
+// The ring's flight takes its time from the first of two "dummy" marks of its "Fly".
+std::vector<std::string> ring_checks(const Value& desc, engine::ClipLibrary& clips) {
+  const Value* entry = listed_clip(desc, "Fly");
+  const auto fly = entry ? clips.get(entry->get<std::string>()) : nullptr;
+  if (!fly) return {};
+  const auto& events = fly->events();
+  const auto marks =
+      std::count_if(events.begin(), events.end(), [](const engine::ClipEvent& e) { return e.method == "dummy"; });
+  if (marks < 2) return {"the clip Fly needs two dummy events"};
+  return {};
+}
+
 // What a kind's clips must hold beyond single events: the ice-cream machine's
 // "Destroy" frees the footprint at its third event and sends the last ice cream once.
 std::vector<std::string> kind_checks(std::string_view component, const Value& desc, engine::ClipLibrary& clips) {
   std::vector<std::string> problems;
+  if (component == "Accessor_ChipElementDiamondRing") return ring_checks(desc, clips);
   if (component != "Accessor_ChipElementIceCreamMachine") return problems;
   const Value* entry = listed_clip(desc, "Destroy");
   const auto destroy = entry ? clips.get(entry->get<std::string>()) : nullptr;
@@ -239,6 +252,18 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     for (int i = 1; i <= 9; ++i) soap.clips.push_back("SoapBubble" + std::to_string(i));
     n["Accessor_ChipElementSoap"] = std::move(soap);
     n["Accessor_ChipElementBubble"] = {{"Destroy"}, {}};
+    for (const char* thrower : {"Accessor_ChipElementPineapple", "Accessor_ChipElementDiamondRingHolder"}) {
+      n[thrower] = {{"Destroy"}, {{"Destroy", "throw_slices"}}};
+    }
+    n["Accessor_ChipElementChocolate"] = {{"Spread", "Destroy"}, {}};
+    n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
+    n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};
+    n["Accessor_ChipElementPopcornHolder"] = {{"Destroy", "Destroy2", "Destroy3"}, {{"Destroy", "throw_slices"}}};
+    // A thrown piece's flight time is its "Fly" clip's first timing mark (the ring's first two).
+    for (const char* piece :
+         {"Accessor_ChipElementPineappleSlice", "Accessor_ChipElementPopcorn", "Accessor_ChipElementDiamondRing"}) {
+      n[piece] = {{"Fly"}, {{"Fly", "dummy"}}};
+    }
     // The flown pieces: a bird poses and picks one of two flights, a photo flies as it is.
     n["Accessor_BirdPiece"] = {{"Reset_Bird", "Collect", "Collect2"}, {}};
     return n;

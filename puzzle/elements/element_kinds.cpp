@@ -4,10 +4,13 @@
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
+#include "puzzle/elements/accessor_chip_element_chocolate.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
+#include "puzzle/elements/accessor_chip_element_oyster.h"
 #include "puzzle/elements/accessor_chip_element_releasers.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
+#include "puzzle/elements/accessor_chip_element_throwers.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
 #include "puzzle/elements/accessor_combo.h"
@@ -19,8 +22,14 @@ std::vector<ElementKindEntry> element_kinds() {
   return {
       {"Accessor_ChipElementBubble", Accessor_ChipElementBubble::cid,
        make_puzzle_element_processor<Accessor_ChipElementBubble>()},
+      {"Accessor_ChipElementChocolate", Accessor_ChipElementChocolate::cid,
+       make_puzzle_element_processor<Accessor_ChipElementChocolate>()},
       {"Accessor_ChipElementIce", Accessor_ChipElementIce::cid,
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
+      {"Accessor_ChipElementOysterOff", Accessor_ChipElementOysterOff::cid,
+       make_puzzle_element_processor<Accessor_ChipElementOysterOff>()},
+      {"Accessor_ChipElementOysterOn", Accessor_ChipElementOysterOn::cid,
+       make_puzzle_element_processor<Accessor_ChipElementOysterOn>()},
   };
 }
 
@@ -74,6 +83,15 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<AccessorChipElementJam>(registry);
   add_once<Accessor_BirdPiece>(registry);
   add_once<Accessor_CollectPiece>(registry);
+  add_once<Accessor_ChipElementChocolate>(registry);
+  add_once<Accessor_ChipElementOysterOff>(registry);
+  add_once<Accessor_ChipElementOysterOn>(registry);
+  add_once<Accessor_ChipElementPineapple>(registry);
+  add_once<Accessor_ChipElementPineappleSlice>(registry);
+  add_once<Accessor_ChipElementPopcornHolder>(registry);
+  add_once<Accessor_ChipElementPopcorn>(registry);
+  add_once<Accessor_ChipElementDiamondRingHolder>(registry);
+  add_once<Accessor_ChipElementDiamondRing>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   using engine::ClipEventTable;
@@ -123,6 +141,14 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
       .on("anim_completed", &Accessor_ChipElementPolaroid::anim_completed)
       .on("collect_photo", &Accessor_ChipElementPolaroid::collect_photo);
   ClipEventTable::define<Accessor_ChipElementSoap>().on("allow_fall", &Accessor_ChipElementSoap::allow_fall);
+  ClipEventTable::define<Accessor_ChipThrower>().on("throw_slices", &Accessor_ChipThrower::throw_slices);
+  ClipEventTable::define<Accessor_ChipElementPineapple, Accessor_ChipThrower>();
+  ClipEventTable::define<Accessor_ChipElementPopcornHolder, Accessor_ChipThrower>();
+  ClipEventTable::define<Accessor_ChipElementDiamondRingHolder, Accessor_ChipThrower>();
+  ClipEventTable::define<Accessor_ChipThrownPiece>().on("dummy", &Accessor_ChipThrownPiece::dummy);
+  ClipEventTable::define<Accessor_ChipElementPineappleSlice, Accessor_ChipThrownPiece>();
+  ClipEventTable::define<Accessor_ChipElementPopcorn, Accessor_ChipThrownPiece>();
+  ClipEventTable::define<Accessor_ChipElementDiamondRing, Accessor_ChipThrownPiece>();
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {

@@ -30,6 +30,14 @@ tail -1 "$out/overlays" | grep -q '{"cid":54,"remaining":2}' || fail "the cage w
 grep -q '"extra":{"0":{"height":3,"direction":0},"8":{"height":3,"direction":1},' "$out/machines" || fail "candy machines: $(grep -o '"extra":{[^}]*}' "$out/machines")"
 "$bin" level run "$levels/elements_releasers_9x9.json" --json >"$out/releasers" || fail "releasers exited $?"
 grep -q '{"cid":21,"remaining":2}' "$out/releasers" || fail "the bubbles were not counted"
+# Throwers settle beside holes and blockers; the popcorn holder shows its footprint.
+"$bin" level run "$levels/elements_throwers_9x9.json" --json >"$out/throwers" || fail "throwers exited $?"
+grep -q ',62,-1,' "$out/throwers" || fail "no popcorn holder footprint"
+"$bin" level run "$levels/elements_throwers_crowded_7x6.json" --json >"$out/crowded" || fail "crowded throwers exited $?"
+"$bin" level run "$levels/elements_oysters_9x9.json" --json >"$out/oysters" || fail "oysters exited $?"
+# The chocolate target is the number of chocolates placed, whatever the file says.
+"$bin" level run "$levels/elements_chocolate_9x9.json" --json >"$out/chocolate" || fail "chocolate exited $?"
+grep -q '{"cid":49,"remaining":6}' "$out/chocolate" || fail "the chocolate target does not follow the board"
 
 # Two taps: three settled boards, the same each time.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"

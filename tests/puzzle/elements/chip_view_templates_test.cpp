@@ -114,6 +114,27 @@ TEST_F(TemplatesTest, AKindsOwnClipIsKnownByItsShortNameAndTheMachinesLastIceCre
   EXPECT_EQ(ChipViewTemplates::check_templates(list, clips), expected);
 }
 
+TEST_F(TemplatesTest, AThrowerMustThrowFromItsDestroyAndItsPiecesMustMarkTheirFlight) {
+  engine::ClipLibrary clips(engine.files());
+  // Plain clips in place of the kinds' own: no throw_slices, no dummy marks.
+  clips.add(engine::Clip("Destroy", 0.5f, engine::WrapMode::Once));
+  engine::Clip one_mark("Fly", 0.5f, engine::WrapMode::Once);
+  one_mark.add_event({0.4f, "dummy", std::nullopt});
+  clips.add(one_mark);
+  auto point_at = [&](const char* name, const char* own, const char* plain) {
+    auto& entries = list["templates"][name]["clips"];
+    *std::find(entries.begin(), entries.end(), Value(own)) = plain;
+  };
+  point_at("Element_Pineapple", "Element_Pineapple/Destroy", "Destroy");
+  point_at("Piece_DiamondRing", "Piece_DiamondRing/Fly", "Fly");
+  point_at("Piece_Popcorn", "Piece_Popcorn/Fly", "Fly");
+  const std::string prefix = "chip_views/templates: template ";
+  const std::vector<std::string> expected = {
+      prefix + "Element_Pineapple (Accessor_ChipElementPineapple): the clip Destroy does not call throw_slices",
+      prefix + "Piece_DiamondRing (Accessor_ChipElementDiamondRing): the clip Fly needs two dummy events"};
+  EXPECT_EQ(ChipViewTemplates::check_templates(list, clips), expected);
+}
+
 TEST_F(TemplatesTest, APooledCopyPlaysItsClipsOnItsOwnEnginePlayer) {
   ChipViewTemplates templates;
   ASSERT_EQ(templates.build(engine, list), std::nullopt);
