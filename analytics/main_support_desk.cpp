@@ -37,10 +37,9 @@ void MainSupportDesk::helpshift_init_once() {
   Main& m = main();
   // The local client has no window of its own: the articles open in Information.
   window_client_ = &engine::SupportDesk::current();
-  window_client_->set_article_window(
-      [&m](const engine::SupportDesk::Map& metadata, std::function<void()> closed) {
-        m.popup_information_open_help(metadata, std::move(closed));
-      });
+  window_client_->set_article_window([&m](const engine::SupportDesk::Map& metadata, std::function<void()> closed) {
+    m.popup_information_open_help(metadata, std::move(closed));
+  });
   engine::Engine::current().scheduler().start(helpshift_init_once_co(), &m, "helpshift_init_once_co");
 }
 
@@ -57,7 +56,9 @@ engine::Task MainSupportDesk::helpshift_init_once_co() {
   hsv_ns.logged_in = true;
 }
 
-void MainSupportDesk::helpshift_show_faq() { engine::SupportDesk::current().show_help_articles(helpshift_get_metadata()); }
+void MainSupportDesk::helpshift_show_faq() {
+  engine::SupportDesk::current().show_help_articles(helpshift_get_metadata());
+}
 
 Value MainSupportDesk::helpshift_get_metadata() {
   return Value{{"HSCUSTOMMETADATAKEY", Value{{"app_version", Util::get_app_version()}}}};
@@ -86,8 +87,7 @@ void MainSupportDesk::helpshift_on_event(const std::string& event_name, const Va
 void MainSupportDesk::helpshift_on_auth_failed(int32_t) {}
 
 void MainSupportDesk::register_support_desk_calls(CallRegistry<Main>& calls) {
-  calls.add_function<void>("helpshift_show_faq",
-                           std::function<void(Main&)>([](Main& m) { m.helpshift_show_faq(); }));
+  calls.add_function<void>("helpshift_show_faq", std::function<void(Main&)>([](Main& m) { m.helpshift_show_faq(); }));
 }
 
 }  // namespace Tovu

@@ -134,8 +134,8 @@ std::string LevelFileServer::listing_page(const fs::path& folder, const std::str
     }
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Index of " +
-                     html_escape(shown_path) + "</title></head>\n<body><h1>Index of " + html_escape(shown_path) +
+  std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Index of " + html_escape(shown_path) +
+                     "</title></head>\n<body><h1>Index of " + html_escape(shown_path) +
                      "</h1>\n<table>\n<thead><tr><th>Link</th><th>Name</th><th>Size</th></tr></thead>\n<tbody>\n";
   for (const Entry& e : entries) {
     const std::string link = percent_encode(e.name) + (e.folder ? "/" : "");

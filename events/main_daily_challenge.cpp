@@ -247,27 +247,22 @@ int32_t MainDailyChallenge::daily_challenge_amount(DailyChallengeType type, bool
              (won ? converted([](int16_t cid) { return cid == BOMB_CID; }) : 0);
     case DailyChallengeType::Generate_Disco:
       return c.num_powerup_gen[2] + c.num_powerup_gen_by_disco_combo[2] + (won ? converted(is_disco) : 0);
-    case DailyChallengeType::Total_Remaining_Moves:
-      return won ? c.remaining_moves : 0;
+    case DailyChallengeType::Total_Remaining_Moves: return won ? c.remaining_moves : 0;
     case DailyChallengeType::Complete_Level_First_Try: {
       if (!won) return 0;
       const Data& data = *main().ds.data;
-      const int32_t plays = daily_challenge_loop_event_runs()
-                                ? daily_challenge_get_daily_play_count_for_endless_loop_level_index(
-                                      track_index(data, LOOP_TRACK))
-                                : daily_challenge_get_daily_play_count_for_level_index(track_index(data, CORE_TRACK));
+      const int32_t plays =
+          daily_challenge_loop_event_runs()
+              ? daily_challenge_get_daily_play_count_for_endless_loop_level_index(track_index(data, LOOP_TRACK))
+              : daily_challenge_get_daily_play_count_for_level_index(track_index(data, CORE_TRACK));
       return plays == 1 ? 1 : 0;
     }
-    case DailyChallengeType::Generate_Disco_Disco:
-      return c.num_powerupcombo_used[5];
-    case DailyChallengeType::Beat_Hard_Level_Type:
-      return won && c.difficulty > 1 ? 1 : 0;
-    case DailyChallengeType::Collect_Chip:
-      return std::accumulate(c.num_chip_col.begin(), c.num_chip_col.end(), 0);
+    case DailyChallengeType::Generate_Disco_Disco: return c.num_powerupcombo_used[5];
+    case DailyChallengeType::Beat_Hard_Level_Type: return won && c.difficulty > 1 ? 1 : 0;
+    case DailyChallengeType::Collect_Chip: return std::accumulate(c.num_chip_col.begin(), c.num_chip_col.end(), 0);
     case DailyChallengeType::Generate_Combo:
       return std::accumulate(c.num_powerupcombo_used.begin(), c.num_powerupcombo_used.end(), 0);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -278,8 +273,8 @@ void MainDailyChallenge::daily_challenge_progress(bool is_level_success) {
   engine::Log::info("[daily-challenge] daily_challenge_progress: " + std::to_string(dc.current_progress));
   const int32_t target = daily_challenge_get_current_day_target();
   if (target <= 0) return;
-  const int32_t amount = std::max(0, daily_challenge_amount(daily_challenge_get_data_of_current_day().type,
-                                                            is_level_success));
+  const int32_t amount =
+      std::max(0, daily_challenge_amount(daily_challenge_get_data_of_current_day().type, is_level_success));
   const int32_t old = dc.current_progress;
   dc.current_progress = static_cast<int32_t>(std::min<int64_t>(target, int64_t{old} + amount));
   if (old == 0 && dc.current_progress >= 1) ++dc.lifetime_total_contributed_days;

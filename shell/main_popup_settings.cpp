@@ -292,7 +292,6 @@ void MainPopupSettings::popup_settings_update_edit_name_state() {
 
 void MainPopupSettings::on_screen_meta_settings_clicked() { main().popup_open(PopupID::Settings); }
 
-
 Value MainPopupSettings::clipboard_state_json() {
   return psv_ns.clipboard ? Value(psv_ns.clipboard->text()) : Value(nullptr);
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/fake_support_desk.h"
 #include "core/util_version.h"
 #include "engine/core/files.h"
+#include "engine/platform/fake_support_desk.h"
 #include "engine/platform/support_desk.h"
 #include "tests/analytics/analytics_fixture.h"
 

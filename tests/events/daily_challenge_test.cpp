@@ -147,10 +147,11 @@ TEST_F(DailyChallenge, AmountsPerType) {
     int32_t amount;
   };
   const Case cases[] = {
-      {Type::Generate_Rocket, true, 4},     {Type::Generate_Rocket, false, 3},  {Type::Generate_Bomb, true, 3},
-      {Type::Generate_Disco, true, 2},      {Type::Total_Remaining_Moves, true, 7},
-      {Type::Total_Remaining_Moves, false, 0}, {Type::Generate_Disco_Disco, false, 1},
-      {Type::Beat_Hard_Level_Type, true, 1}, {Type::Beat_Hard_Level_Type, false, 0}, {Type::Collect_Chip, false, 35},
+      {Type::Generate_Rocket, true, 4},       {Type::Generate_Rocket, false, 3},
+      {Type::Generate_Bomb, true, 3},         {Type::Generate_Disco, true, 2},
+      {Type::Total_Remaining_Moves, true, 7}, {Type::Total_Remaining_Moves, false, 0},
+      {Type::Generate_Disco_Disco, false, 1}, {Type::Beat_Hard_Level_Type, true, 1},
+      {Type::Beat_Hard_Level_Type, false, 0}, {Type::Collect_Chip, false, 35},
       {Type::Generate_Combo, true, 4},
   };
   for (const auto& c : cases) {
