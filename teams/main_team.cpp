@@ -54,7 +54,7 @@ const IntervalKey INTERVAL_KEYS[] = {
 };
 
 // The team popups of the team area and its dialogs.
-bool is_team_popup(PopupID id) {
+[[maybe_unused]] bool is_team_popup(PopupID id) {
   switch (id) {
     case PopupID::Team_MyTeam:
     case PopupID::Team_About:
