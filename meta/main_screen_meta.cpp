@@ -357,7 +357,16 @@ void MainScreenMeta::screen_episode_find_episode_visual(int32_t task_id, int32_t
   }
 }
 
+void MainScreenMeta::on_screen_meta_episode_tasks_clicked() {
+  Main& m = static_cast<Main&>(*this);
+  m.mhub_send({MHubMessageType::Button_Clicked, std::nullopt, std::string("Episode_Tasks"), {}});
+  m.popup_open(PopupID::Meta_Episode_Tasks);
+}
+
 void MainScreenMeta::register_screen_meta_calls(CallRegistry<Main>& calls) {
+  calls.add_function<void>("on_screen_meta_episode_tasks_clicked", std::function<void(Main&)>([](Main& m) {
+                             m.on_screen_meta_episode_tasks_clicked();
+                           }));
   // By name a frame task receives the first argument only: the episode id (callers
   // by name never skip the download); an [id, skip_downloading] array is read too.
   calls.add_function<engine::Task, Value>("screen_episode_load_episode_assets",

@@ -108,6 +108,9 @@ class MainScreenMeta {
   // Whether a name from data may become part of a resource path.
   static bool screen_episode_is_plain_name(std::string_view name);
 
+  // The meta screens' tasks button: hub id "Episode_Tasks", then the tasks popup.
+  void on_screen_meta_episode_tasks_clicked();
+
   void register_screen_meta_calls(CallRegistry<Main>& calls);
 
  private:

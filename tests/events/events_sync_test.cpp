@@ -243,7 +243,9 @@ TEST_F(EventSync, UnlistedRecords) {
       EXPECT_EQ(find(c.kind), nullptr) << c.name;
     }
     // A change is written at once.
-    if (!c.after || *c.after != c.before) EXPECT_TRUE(save_file() != before) << c.name;
+    if (!c.after || *c.after != c.before) {
+      EXPECT_TRUE(save_file() != before) << c.name;
+    }
   }
   // Client-run participations are not the server's to remove.
   data().event_participations.clear();

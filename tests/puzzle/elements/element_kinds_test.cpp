@@ -282,7 +282,9 @@ TEST(ElementKinds, EveryKindsViewReturnsToItsPoolAfterItsRemoval) {
     // Posed back to its template's look, not the last frame of its destroy clip.
     EXPECT_FALSE(view->anim.player()->is_playing());
     EXPECT_EQ(view->transform().local_scale().x, 1.0f);
-    if (const auto* look = view->game_object().get_component<engine::Look>()) EXPECT_EQ(look->alpha(), 1.0f);
+    if (const auto* look = view->game_object().get_component<engine::Look>()) {
+      EXPECT_EQ(look->alpha(), 1.0f);
+    }
     EXPECT_EQ(w.main.spv_ns.board.num_busy, 0);
     EXPECT_EQ(w.main.spv_ns.board.num_busy_for_level_complete, 0);
   }

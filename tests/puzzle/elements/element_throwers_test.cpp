@@ -204,8 +204,12 @@ TEST(ThrowerTutorial, PairsComeFromTheListAndAnOddListLeavesTheLastPieceToChance
     w.main.mtv_ns.target_cell_index = c.first_index;
     hit_and_run(w, 2, 0);
     ASSERT_TRUE(w.settle());
-    if (c.expected0 >= 0) EXPECT_EQ(pineapple->indexes[0], c.expected0);
-    if (c.expected1 >= 0) EXPECT_EQ(pineapple->indexes[1], c.expected1);
+    if (c.expected0 >= 0) {
+      EXPECT_EQ(pineapple->indexes[0], c.expected0);
+    }
+    if (c.expected1 >= 0) {
+      EXPECT_EQ(pineapple->indexes[1], c.expected1);
+    }
     EXPECT_GE(pineapple->indexes[0], 0);
     EXPECT_GE(pineapple->indexes[1], 0);
     EXPECT_NE(pineapple->indexes[0], pineapple->indexes[1]);
@@ -237,7 +241,9 @@ TEST(ThrowerTutorial, ThePopcornHolderMirrorsItsTutorialCellWithinTheRow) {
     ASSERT_GE(e, 1);
     ASSERT_LE(e, 5);
     // The middle cell is its own mirror: then piece 1 is drawn like the others.
-    if (e != 3) EXPECT_EQ(holder->indexes[1], 6 - e);
+    if (e != 3) {
+      EXPECT_EQ(holder->indexes[1], 6 - e);
+    }
     std::set<int32_t> distinct(holder->indexes.begin(), holder->indexes.end());
     EXPECT_EQ(distinct.size(), 4u);
     EXPECT_EQ(w.cid(e, 0), Board::collectible_popcorn_id);

@@ -275,7 +275,9 @@ TEST(CollectFlights, TwoFlightsHoldTheBusyCountUntilBothLand) {
   while (landed < 2 && frames < 600) {
     w.frame();
     ++frames;
-    if (landed == 1) EXPECT_EQ(m.spv_ns.board.num_busy_for_level_complete, 1);
+    if (landed == 1) {
+      EXPECT_EQ(m.spv_ns.board.num_busy_for_level_complete, 1);
+    }
   }
   EXPECT_EQ(landed, 2);
   EXPECT_EQ(m.spv_ns.board.num_busy_for_level_complete, 0);
