@@ -142,6 +142,13 @@ engine::Vec3 to_world(engine::Vec3 local) {
   return holder ? holder->transform().transform_point(local) : local;
 }
 
+// Flights are shaped in board-local units (cells of piece_wh), the units of the tuning's
+// distances and speeds, and flown in the world.
+engine::Vec3 to_board(engine::Vec3 world) {
+  engine::GameObject* holder = main_object().spv_ns.go_chips_holder.get();
+  return holder ? holder->transform().inverse_transform_point(world) : world;
+}
+
 // The curve's deflection and the path's perpendicular, shared by both flights.
 float deflection(float d, float min_d, float max_d) {
   const float board_w = static_cast<float>(main_object().spv_ns.piece_wh * SIDE);
@@ -237,8 +244,7 @@ void scan_launch_candidates(int32_t own_index, bool is_windmill, bool bottom_pen
         out.target.add_if_missing(index, weight);
         continue;
       }
-      if (chip_def && !m.puzzle_is_target_complete_extended(cell.cd.cid) &&
-          !overlay_def->prevents_underlay_targeting) {
+      if (chip_def && !m.puzzle_is_target_complete_extended(cell.cd.cid) && !overlay_def->prevents_underlay_targeting) {
         out.target.add_if_missing(index, target_weight(w, chip_def, is_windmill));
         continue;
       }
@@ -394,10 +400,12 @@ void Accessor_ChipElementWindmill::launch(PuzzleTask&, int32_t, LaunchCandidates
   Main& m = main_object();
   const int32_t t = choose_target(lists);
   Accessor_Chip* target_view = t >= 0 ? mark_chosen(t, true) : nullptr;
-  const engine::Vec3 landing = to_world(launch_landing_point(t));
+  engine::Vec3 landing = launch_landing_point(t);
 
   Main::screen_puzzle_set_zwindow(transform(), Board::ZWindow::LAYER4_ABOVECHIPS);
-  const engine::Vec3 s = transform().position();
+  const engine::Vec3 s = to_board(transform().position());
+  // z is the drawing depth here: the propeller flies at its own depth.
+  landing.z = s.z;
   m.main_sound_play_sfx(SoundID::Puzzle_Element_Windmill_Stage2, -1, 0.01f);
   anim.play("Destroy");
   anim.set_layer("Fly", 1);
@@ -419,9 +427,10 @@ void Accessor_ChipElementWindmill::launch(PuzzleTask&, int32_t, LaunchCandidates
                                  ac.windmill_min_speed + d * (ac.windmill_max_speed - ac.windmill_min_speed) / board_w);
     const std::vector<engine::Vec3> path{mid + perp * deflect, landing};
     engine::Transform& propeller = go_propeller ? go_propeller->transform() : transform();
-    const engine::Vec3 from = propeller.position();
+    engine::Vec3 from = to_board(propeller.position());
+    from.z = s.z;
     flight = speed > 0 ? path_length(from, path) / speed : 0;
-    auto tween = engine::tweens::path_at_speed(propeller, path, speed);
+    auto tween = engine::tweens::path(propeller, {to_world(path[0]), to_world(path[1])}, flight);
     tween->set_ease(ac.windmill_speed_curve).set_id(Main::BOARD_TWEEN_ID);
     auto scale = engine::tweens::scale(propeller, ac.windmill_scale_curve_multiplier, flight);
     scale->set_ease(ac.windmill_scale_curve).set_id(Main::BOARD_TWEEN_ID);
@@ -528,15 +537,17 @@ void Accessor_ChipElementDynamiteBox::launch(PuzzleTask&, int32_t, LaunchCandida
   for (int32_t r = 0; r < NUM_ROCKETS; ++r) {
     const int32_t t = choose_target(lists, r);
     Accessor_Chip* target_view = t >= 0 ? mark_chosen(t, false) : nullptr;
-    const engine::Vec3 landing = to_world(launch_landing_point(t));
+    engine::Vec3 landing = launch_landing_point(t);
     engine::Transform* rocket = rockets[static_cast<size_t>(r)];
     const float flight = std::max(0.0f, times[static_cast<size_t>(r)]);
     if (rocket) {
       Main::screen_puzzle_set_zwindow(*rocket, Board::ZWindow::LAYER4_ABOVECHIPS);
-      const engine::Vec3 s = rocket->position();
+      const engine::Vec3 s = to_board(rocket->position());
+      landing.z = s.z;
       const auto& offsets = ac.dynamite_box_first_waypoint_distances_in_chip_units;
-      const engine::Vec3 p1 = s + (static_cast<size_t>(r) < offsets.size() ? offsets[static_cast<size_t>(r)]
-                                                                            : engine::Vec3{0, 0, 0});
+      const float chip = static_cast<float>(m.spv_ns.piece_wh);
+      const engine::Vec3 p1 = s + (static_cast<size_t>(r) < offsets.size() ? offsets[static_cast<size_t>(r)] * chip
+                                                                           : engine::Vec3{0, 0, 0});
       const engine::Vec3 delta = landing - p1;
       const float d = delta.length();
       std::vector<engine::Vec3> path{p1, landing};
@@ -544,13 +555,13 @@ void Accessor_ChipElementDynamiteBox::launch(PuzzleTask&, int32_t, LaunchCandida
         const engine::Vec3 dir = delta * (1.0f / d);
         const engine::Vec3 mid = p1 + dir * (d * 0.5f);
         const engine::Vec3 perp = perpendicular(dir);
-        const float deflect =
-            deflection(d, ac.dynamite_box_min_deflect_distance, ac.dynamite_box_max_deflect_distance);
+        const float deflect = deflection(d, ac.dynamite_box_min_deflect_distance, ac.dynamite_box_max_deflect_distance);
         path = {p1, mid + perp * deflect, landing};
       }
+      for (auto& point : path) point = to_world(point);
       auto tween = engine::tweens::path(*rocket, path, flight);
       // The rocket looks along its way (top-down: a turn about z).
-      auto last = std::make_shared<engine::Vec3>(s);
+      auto last = std::make_shared<engine::Vec3>(rocket->position());
       tween->on_update([rocket, last] {
         const engine::Vec3 now = rocket->position();
         const engine::Vec3 step = now - *last;

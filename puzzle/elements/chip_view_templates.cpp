@@ -274,8 +274,8 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
       n[thrower] = {{"Destroy"}, {{"Destroy", "throw_slices"}}};
     }
     n["Accessor_ChipElementWindmill"] = {{"Turn", "Destroy", "Fly", "Destroy2"}, {}};
-    n["Accessor_ChipElementDynamiteBox"] = {
-        {"Reset1", "Reset2", "Reset3", "Destroy3", "Destroy2", "Destroy1"}, {{"Destroy1", "dummy"}}};
+    n["Accessor_ChipElementDynamiteBox"] = {{"Reset1", "Reset2", "Reset3", "Destroy3", "Destroy2", "Destroy1"},
+                                            {{"Destroy1", "dummy"}}};
     n["Accessor_ChipElementChocolate"] = {{"Spread", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};

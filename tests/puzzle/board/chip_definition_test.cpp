@@ -40,7 +40,7 @@ TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   EXPECT_EQ(defs.find(0)->life, 0);
   EXPECT_EQ(defs.find(1)->color, ChipDefinition::Color::Random);
   EXPECT_EQ(defs.find(-1), nullptr);
-  EXPECT_EQ(defs.find(22), nullptr);
+  EXPECT_EQ(defs.find(36), nullptr);
 }
 
 // The rules every shipped element kind follows: none is hit by a tap; a kind counts
