@@ -48,11 +48,29 @@ std::vector<std::string> ring_checks(const Value& desc, engine::ClipLibrary& cli
   return {};
 }
 
+// The dynamite box's rockets land at the first three "dummy" marks of its "Destroy1"
+// and its task ends at the fourth, which must come after the other three.
+std::vector<std::string> dynamite_checks(const Value& desc, engine::ClipLibrary& clips) {
+  const Value* entry = listed_clip(desc, "Destroy1");
+  const auto clip = entry ? clips.get(entry->get<std::string>()) : nullptr;
+  if (!clip) return {};
+  std::vector<float> marks;
+  for (const auto& e : clip->events()) {
+    if (e.method == "dummy") marks.push_back(e.time);
+  }
+  if (marks.size() != 4) return {"the clip Destroy1 needs four dummy events, has " + std::to_string(marks.size())};
+  if (marks[3] < std::max({marks[0], marks[1], marks[2]})) {
+    return {"the clip Destroy1's fourth dummy event must come after the other three"};
+  }
+  return {};
+}
+
 // What a kind's clips must hold beyond single events: the ice-cream machine's
 // "Destroy" frees the footprint at its third event and sends the last ice cream once.
 std::vector<std::string> kind_checks(std::string_view component, const Value& desc, engine::ClipLibrary& clips) {
   std::vector<std::string> problems;
   if (component == "Accessor_ChipElementDiamondRing") return ring_checks(desc, clips);
+  if (component == "Accessor_ChipElementDynamiteBox") return dynamite_checks(desc, clips);
   if (component != "Accessor_ChipElementIceCreamMachine") return problems;
   const Value* entry = listed_clip(desc, "Destroy");
   const auto destroy = entry ? clips.get(entry->get<std::string>()) : nullptr;
@@ -255,6 +273,9 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     for (const char* thrower : {"Accessor_ChipElementPineapple", "Accessor_ChipElementDiamondRingHolder"}) {
       n[thrower] = {{"Destroy"}, {{"Destroy", "throw_slices"}}};
     }
+    n["Accessor_ChipElementWindmill"] = {{"Turn", "Destroy", "Fly", "Destroy2"}, {}};
+    n["Accessor_ChipElementDynamiteBox"] = {{"Reset1", "Reset2", "Reset3", "Destroy3", "Destroy2", "Destroy1"},
+                                            {{"Destroy1", "dummy"}}};
     n["Accessor_ChipElementChocolate"] = {{"Spread", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};

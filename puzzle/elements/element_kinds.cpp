@@ -5,6 +5,7 @@
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
 #include "puzzle/elements/accessor_chip_element_chocolate.h"
+#include "puzzle/elements/accessor_chip_element_launchers.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
 #include "puzzle/elements/accessor_chip_element_oyster.h"
@@ -92,6 +93,8 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_ChipElementPopcorn>(registry);
   add_once<Accessor_ChipElementDiamondRingHolder>(registry);
   add_once<Accessor_ChipElementDiamondRing>(registry);
+  add_once<Accessor_ChipElementWindmill>(registry);
+  add_once<Accessor_ChipElementDynamiteBox>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   using engine::ClipEventTable;
@@ -149,6 +152,7 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   ClipEventTable::define<Accessor_ChipElementPineappleSlice, Accessor_ChipThrownPiece>();
   ClipEventTable::define<Accessor_ChipElementPopcorn, Accessor_ChipThrownPiece>();
   ClipEventTable::define<Accessor_ChipElementDiamondRing, Accessor_ChipThrownPiece>();
+  ClipEventTable::define<Accessor_ChipElementDynamiteBox>().on("dummy", &Accessor_ChipElementDynamiteBox::dummy);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {

@@ -35,6 +35,11 @@ grep -q '{"cid":21,"remaining":2}' "$out/releasers" || fail "the bubbles were no
 grep -q ',62,-1,' "$out/throwers" || fail "no popcorn holder footprint"
 "$bin" level run "$levels/elements_throwers_crowded_7x6.json" --json >"$out/crowded" || fail "crowded throwers exited $?"
 "$bin" level run "$levels/elements_oysters_9x9.json" --json >"$out/oysters" || fail "oysters exited $?"
+# Launchers beside holes, portals and pending collectibles; their ids and lives show.
+"$bin" level run "$levels/elements_launchers_9x9.json" --tap 0,0 --tap 8,0 --json >"$out/launchers" || fail "launchers exited $?"
+grep -q '"cells":\[[0-9,-]*,22,' "$out/launchers" || fail "no windmill"
+grep -q ',52,' "$out/launchers" || fail "no dynamite box"
+"$bin" level run "$levels/elements_launchers_bare_5x3.json" --tap 0,0 --tap 2,0 --json >"$out/bare" || fail "bare launchers exited $?"
 # The chocolate target is the number of chocolates placed, whatever the file says.
 "$bin" level run "$levels/elements_chocolate_9x9.json" --json >"$out/chocolate" || fail "chocolate exited $?"
 grep -q '{"cid":49,"remaining":6}' "$out/chocolate" || fail "the chocolate target does not follow the board"

@@ -19,7 +19,7 @@ TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   ASSERT_FALSE(defs.load_folder(::Tovu::Test::source_dir() / "data" / "Defs"));
   // 0..16, the element kinds and the disco combos' placeholder 87.
   EXPECT_EQ(defs.chip_id_max(), Board::dummy_chip_id);
-  EXPECT_EQ(defs.count(), 66u);
+  EXPECT_EQ(defs.count(), 70u);
   for (int16_t id = 0; id <= 16; ++id) {
     const ChipDefinition* d = defs.find(id);
     ASSERT_NE(d, nullptr) << id;
@@ -40,7 +40,7 @@ TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   EXPECT_EQ(defs.find(0)->life, 0);
   EXPECT_EQ(defs.find(1)->color, ChipDefinition::Color::Random);
   EXPECT_EQ(defs.find(-1), nullptr);
-  EXPECT_EQ(defs.find(22), nullptr);
+  EXPECT_EQ(defs.find(36), nullptr);
 }
 
 // The rules every shipped element kind follows: none is hit by a tap; a kind counts
