@@ -178,7 +178,7 @@ engine::Task MainScreenPuzzle::screen_puzzle_back_clicked() {
 void MainScreenPuzzle::screen_puzzle_on_purchase_made(const MHubMessage&) { MonitorAndDisplayValues::refresh_all(); }
 
 void MainScreenPuzzle::screen_puzzle_start(bool ignore_level_count_record) {
-  (void)ignore_level_count_record;
+  main().analytics_message_puzzle_started(ignore_level_count_record);
   engine::Log::info("[recording] level started");
   main().popup_open(PopupID::Level_Enter_Banner, Value(), {}, std::string(), PopupSubID::None);
 }
