@@ -1,3 +1,6 @@
+#include "analytics/main_analytics_level.h"
+
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numeric>
@@ -18,8 +21,6 @@ namespace {
 constexpr int32_t ENDLESS_LOOP_KIND = 4;
 constexpr int32_t RUNNING_STATES = 26;
 constexpr int32_t EIGHT_MINUTES_SECS = 480;
-
-bool level_is_loaded(const Main& m) { return m.sps_ns.level_loaded || m.spv_ns.board.size.x > 0; }
 
 int32_t round_even(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -45,6 +46,12 @@ int32_t int_key(const Value& p, const char* key) {
 }
 
 }  // namespace
+
+bool analytics_level_is_loaded(const Main& m) {
+  const auto& cells = m.spv_ns.board.cells_loaded;
+  return m.sps_ns.level_loaded ||
+         std::any_of(cells.begin(), cells.end(), [](const Board::Cell& c) { return c.is_enabled; });
+}
 
 bool MainAnalytics::analytics_is_endless_loop_open() {
   return main().events_get_event_participation_data_if_state_is(ENDLESS_LOOP_KIND, RUNNING_STATES) != nullptr;
@@ -116,7 +123,7 @@ void MainAnalytics::analytics_puzzle_level_complete(bool success, const std::vec
 
 void MainAnalytics::analytics_puzzle_add_level_start_parameters(Value& p) {
   Main& m = main();
-  if (!level_is_loaded(m)) return;
+  if (!analytics_level_is_loaded(m)) return;
   try {
     const auto& ppa = av_ns.ppa;
     const auto& pld = m.spv_ns.board.pld;
@@ -130,8 +137,7 @@ void MainAnalytics::analytics_puzzle_add_level_start_parameters(Value& p) {
         if (Board::is_power_up(cid)) ++placed[static_cast<size_t>(analytics_puzzle_helper_get_powerup_type(cid))];
       }
     }
-    for (size_t i = 0; i < placed.size(); ++i)
-      p["is_prebooster_" + std::to_string(i + 1) + "_sel"] = placed[i] > 0;
+    for (size_t i = 0; i < placed.size(); ++i) p["is_prebooster_" + std::to_string(i + 1) + "_sel"] = placed[i] > 0;
     constexpr std::array<GameVirtualItem, 3> preboosters = {
         GameVirtualItem::Prebooster_1, GameVirtualItem::Prebooster_2, GameVirtualItem::Prebooster_3};
     for (size_t i = 0; i < preboosters.size(); ++i) {
@@ -190,11 +196,10 @@ void MainAnalytics::analytics_puzzle_add_level_start_parameters(Value& p) {
   }
 }
 
-void MainAnalytics::analytics_puzzle_add_level_complete_parameters(bool success, Value& p,
-                                                                   const std::vector<Value>&,
+void MainAnalytics::analytics_puzzle_add_level_complete_parameters(bool success, Value& p, const std::vector<Value>&,
                                                                    const std::vector<Value>&) {
   Main& m = main();
-  if (!level_is_loaded(m)) return;
+  if (!analytics_level_is_loaded(m)) return;
   try {
     const auto& ppa = av_ns.ppa;
     const auto& pld = m.spv_ns.board.pld;
@@ -278,15 +283,15 @@ std::vector<MainAnalytics::AnalyticsEventLost> MainAnalytics::analytics_puzzle_e
     const int32_t last = targets.empty() ? 0 : targets.back();
     // A last target of 0 has no share: 0.
     e.percentage = last == 0 ? 0.0f : static_cast<float>(e.amount) / static_cast<float>(last) * 100.0f;
-    e.percentage_stage =
-        analytics_events_lost_percentage_stage(targets, m.events_get_cur_stage(*epd, false), epd->progression, e.amount);
+    e.percentage_stage = analytics_events_lost_percentage_stage(targets, m.events_get_cur_stage(*epd, false),
+                                                                epd->progression, e.amount);
     out.push_back(e);
   }
   return out;
 }
 
-float MainAnalytics::analytics_events_lost_percentage_stage(const std::vector<int32_t>& targets, int32_t cur,
-                                                            int32_t v, int32_t amount) {
+float MainAnalytics::analytics_events_lost_percentage_stage(const std::vector<int32_t>& targets, int32_t cur, int32_t v,
+                                                            int32_t amount) {
   const auto n = static_cast<int32_t>(targets.size());
   float total = 0;
   int32_t s = cur;

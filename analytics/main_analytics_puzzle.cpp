@@ -18,7 +18,6 @@ namespace {
 
 using PerPlay = MainAnalytics::AnalyticsPerPuzzlePlay;
 
-
 // Single precision, nearest with halves to even (the default rounding mode).
 int32_t round_even(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -190,7 +189,7 @@ void MainAnalytics::analytics_message_puzzle_board_settled() {
   PerPlay& a = av_ns.ppa;
   const auto& spv = main().spv_ns;
   const int32_t left = spv.remaining_moves;
-  if (left <= 0 && a.numtrx_extramoves_p == 0) a.time_level_played_until_out_of_moves_ut = Util::time_unix();
+  if (left == 0 && a.numtrx_extramoves_p == 0) a.time_level_played_until_out_of_moves_ut = Util::time_unix();
   if (a.numtrx_extramoves_p > 0) {
     if (left != 5) ++a.num_extramoves_used;
     return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "analytics/main_analytics_level.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 
@@ -105,7 +106,7 @@ void add_level_keys(Main& m, Value& p) {
   Value level = m.analytics_prepare_user_properties();
   m.analytics_puzzle_add_level_start_parameters(level);
   m.analytics_puzzle_add_level_complete_parameters(true, level, {}, {});
-  if (!(m.sps_ns.level_loaded || m.spv_ns.board.size.x > 0)) return;
+  if (!analytics_level_is_loaded(m)) return;
   const auto copy = [&](std::initializer_list<const char*> keys) {
     for (const char* k : keys) {
       if (const auto it = level.find(k); it != level.end()) p[k] = *it;

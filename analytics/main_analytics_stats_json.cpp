@@ -55,7 +55,8 @@ Value analytics_per_play_stats_json(const MainAnalytics::AnalyticsPerPuzzlePlay&
   s["target_all_050"] = a.target_all_050;
   s["target_all_066"] = a.target_all_066;
   s["target_all_075"] = a.target_all_075;
-  for (size_t i = 0; i < a.target_last5.size(); ++i) s["target_" + std::to_string(i + 1) + "_last5"] = a.target_last5[i];
+  for (size_t i = 0; i < a.target_last5.size(); ++i)
+    s["target_" + std::to_string(i + 1) + "_last5"] = a.target_last5[i];
   s["target_all_last5"] = a.target_all_last5;
   s["target_all_first5"] = a.target_all_first5;
   for (size_t i = 0; i < a.target_last.size(); ++i) s["target_" + std::to_string(i + 1) + "_last"] = a.target_last[i];

@@ -29,7 +29,10 @@ class LevelAnalytics : public AnalyticsTest {
     board().max = {w - 1, h - 1};
     board().size = {w, h};
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) board().cells[static_cast<size_t>(x + 11 * y)].is_enabled = true;
+      for (int32_t x = 0; x < w; ++x) {
+        const auto i = static_cast<size_t>(x + 11 * y);
+        board().cells[i].is_enabled = board().cells_loaded[i].is_enabled = true;
+      }
   }
   Board::ChipData& chip(int32_t x, int32_t y) { return board().cells[static_cast<size_t>(x + 11 * y)].cd; }
   // One target of `total`, `missing` still to collect, `left` of `budget` moves.
@@ -59,8 +62,8 @@ TEST_F(LevelAnalytics, RecordingOfAPlainPlay) {
   main->analytics_puzzle_recording_num_rndcount(0);
   main->analytics_puzzle_recording_move_tap(3 + 11 * 4);
   main->analytics_puzzle_recording_move_tap(10 + 11 * 10);
-  const Bytes expected = {0x56, 0x02, 0x25, 0, 0, 0, 0x02, 0, 0, 0, 0x01, 0, 0, 0, 0x03, 0, 0,
-                          0,    0x0C, 0,    0, 0, 0x19, 0, 0, 0, 0x2C, 1, 0, 0, 0x00, 0x00, 0x2F, 0x78};
+  const Bytes expected = {0x56, 0x02, 0x25, 0, 0, 0,    0x02, 0, 0, 0,    0x01, 0, 0, 0,    0x03, 0,    0,
+                          0,    0x0C, 0,    0, 0, 0x19, 0,    0, 0, 0x2C, 1,    0, 0, 0x00, 0x00, 0x2F, 0x78};
   EXPECT_EQ(recorded(), expected);
   EXPECT_EQ(Util::from_base64(main->analytics_puzzle_recording_base64()), expected);
 }
@@ -74,7 +77,7 @@ TEST_F(LevelAnalytics, RecordingOfBoostersAndSeeds) {
   main->analytics_puzzle_recording_num_rndcount(2);
   main->analytics_puzzle_recording_move_inbooster(2, 0);
   const Bytes r = recorded();
-  ASSERT_EQ(r.size(), 38u);
+  ASSERT_EQ(r.size(), 37u);
   EXPECT_EQ(Bytes(r.begin() + 26, r.begin() + 30), (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(Bytes(r.begin() + 30, r.begin() + 34), (Bytes{2, 9, 13, 2}));
   // The third booster is byte 3.
@@ -128,7 +131,8 @@ TEST_F(LevelAnalytics, CensusOfElementsChipsAndPowerUps) {
   chip(2, 2).cid = 8;  // a rocket placed as a pre-level booster
   chip(2, 2).uid = 77;
   main->spv_ns.pre_level_boost_chip_uids = {77, 0, 0};
-  // (3, 2) stays empty.
+  // (3, 2) stays empty; nothing spawns.
+  board().pld.spawn_weights = {};
   main->analytics_puzzle_init_per_play_stats();
   const auto id = [this](int16_t cid) { return main->analytics_puzzle_get_element_id(cid); };
   EXPECT_EQ(ppa().num_grid, 12);
@@ -333,7 +337,7 @@ TEST_F(LevelAnalytics, LevelStartKeysAwayFromThePuzzleScreen) {
   EXPECT_EQ(p["num_target_1_s"], 12);
   EXPECT_EQ(p["is_prebooster_1_sel"], true);
   // Without a loaded level nothing at all.
-  board().size = {0, 0};
+  for (auto& c : board().cells_loaded) c.is_enabled = false;
   main->pv_ns.active_screen_id = ScreenID::Episode_Main;
   p = Value::object();
   main->analytics_puzzle_add_level_start_parameters(p);
