@@ -20,37 +20,6 @@ using engine::Log;
 Main& MainAnalytics::main() { return static_cast<Main&>(*this); }
 const Main& MainAnalytics::main() const { return static_cast<const Main&>(*this); }
 
-// Per-play counters.
-
-void MainAnalytics::analytics_puzzle_init_per_play_stats() {
-  auto& a = av_ns;
-  a.num_powerup_gen = {};
-  a.num_shuffles = 0;
-  a.num_boards_settled = 0;
-  a.num_chips_removed = 0;
-  a.empty_moves_reports.clear();
-  a.recording.clear();
-}
-
-void MainAnalytics::analytics_message_puzzle_board_settled() { ++av_ns.num_boards_settled; }
-
-void MainAnalytics::analytics_message_puzzle_chip_removed(int16_t, int32_t, bool) { ++av_ns.num_chips_removed; }
-
-void MainAnalytics::analytics_message_puzzle_empty_moves(int32_t count) {
-  Log::info("Empty Moves Event. Total consecutive: " + std::to_string(count));
-  av_ns.empty_moves_reports.push_back(count);
-}
-
-void MainAnalytics::analytics_message_puzzle_powerup_generated(int16_t cid, bool, bool) {
-  if (cid == 8 || cid == 9) ++av_ns.num_powerup_gen[0];
-  if (cid == 10) ++av_ns.num_powerup_gen[1];
-  if (cid >= 11 && cid <= 16) ++av_ns.num_powerup_gen[2];
-}
-
-void MainAnalytics::analytics_puzzle_recording_move_tap(int32_t cell_index) {
-  if (av_ns.recording.size() < MAX_RECORDING_BYTES) av_ns.recording.push_back(static_cast<uint8_t>(cell_index));
-}
-
 // Records.
 
 namespace {

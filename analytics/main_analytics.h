@@ -39,8 +39,6 @@ class Main;
 
 class MainAnalytics {
  public:
-  static constexpr std::size_t MAX_RECORDING_BYTES = 4096;
-
   // One local live event in the common property "events".
   struct AnalyticsEvent {
     int32_t id = 0;
@@ -139,15 +137,69 @@ class MainAnalytics {
     int32_t total_showroom_items = 0;
   };
 
-  struct AnalyticsNonSerializable {
-    // The per-play counters of the level in progress.
-    // Rockets, bombs and discos made in this play.
-    std::array<int32_t, 3> num_powerup_gen{};
+  // The counters of one level play, reset at each level start and never saved.
+  // Arrays by power-up type are rocket 0, bomb 1, disco 2; by colour Blue, Green,
+  // Pink, Purple, Red, Yellow; combos rocket+rocket, bomb+rocket, bomb+bomb,
+  // disco+rocket, disco+bomb, disco+disco.
+  struct AnalyticsPerPuzzlePlay {
+    static constexpr int32_t MAX_RECORDING_SIZE = 4096;
+    static constexpr int32_t NUM_PREBOOSTERS = 3;
+    static constexpr int32_t NUM_INBOOSTERS = 3;
+    static constexpr int32_t NUM_POWERUPS = 3;
+    static constexpr int32_t NUM_POWERUP_COMBOS = 6;
+    static constexpr int32_t NUM_ELEMENTS = 4;
+    static constexpr int32_t NUM_CHIPS = 6;
+
+    std::array<int32_t, NUM_PREBOOSTERS> num_prebooster_used{};
+    std::array<int32_t, NUM_PREBOOSTERS> num_prebooster_activated_in_puzzle{};
+    // recording_index bytes are in use; the rest is stale.
+    std::array<uint8_t, MAX_RECORDING_SIZE> recording{};
+    int32_t recording_index = 0;
+    std::array<int32_t, NUM_INBOOSTERS> numtrx_inbooster_p{};
+    std::array<int32_t, NUM_INBOOSTERS> num_inbooster_used{};
+    std::array<int32_t, NUM_INBOOSTERS> num_inbooster_s{};
+    std::array<int32_t, NUM_POWERUPS> num_powerup_s{};
+    std::array<int32_t, NUM_POWERUPS> num_powerup_gen{};
+    std::array<int32_t, NUM_POWERUPS> num_powerup_gen_by_disco_combo{};
+    std::array<int32_t, NUM_POWERUPS> num_powerup_gen_by_remaining_moves{};
+    std::array<int32_t, NUM_POWERUPS> num_powerup_used{};
+    std::array<int32_t, NUM_POWERUP_COMBOS> num_powerupcombo_used{};
+    std::array<int16_t, NUM_ELEMENTS> used_elements{};
+    int32_t num_used_elements = 0;
+    std::array<int32_t, NUM_ELEMENTS> name_element{};
+    std::array<int32_t, NUM_ELEMENTS> num_element_s{};
+    std::array<int32_t, NUM_ELEMENTS> num_element_col{};
+    std::array<int32_t, NUM_CHIPS> num_chip_s{};
+    std::array<int32_t, NUM_CHIPS> num_chip_col{};
+    int32_t num_colors_used = 0;
+    int32_t num_grid = 0;
+    int32_t num_emptygrid_s = 0;
+    int32_t num_empty_moves_4 = 0;
+    int32_t num_empty_moves_5 = 0;
+    int32_t num_empty_moves_6 = 0;
+    int32_t num_empty_moves_6plus = 0;
+    int32_t time_level_started_ut = 0;
+    int32_t time_level_played_until_out_of_moves_ut = 0;
+    int32_t num_extramoves_used = 0;
+    // Only shuffles of the board itself count here.
     int32_t num_shuffles = 0;
-    int32_t num_boards_settled = 0;
-    int32_t num_chips_removed = 0;
-    std::vector<int32_t> empty_moves_reports;
-    std::vector<uint8_t> recording;
+    int32_t numtrx_extramoves_p = 0;
+    int32_t amount_gems_p = 0;
+    int32_t amount_gems_spent = 0;
+    int32_t amount_realcurrency_spent = 0;
+    int32_t target_all_025 = 0;
+    int32_t target_all_050 = 0;
+    int32_t target_all_066 = 0;
+    int32_t target_all_075 = 0;
+    std::array<int32_t, 4> target_last5{};
+    int32_t target_all_last5 = 0;
+    int32_t target_all_first5 = 0;
+    std::array<int32_t, 4> target_last{};
+    int32_t target_all_last = 0;
+  };
+
+  struct AnalyticsNonSerializable {
+    AnalyticsPerPuzzlePlay ppa;
     // The open spend record (MainAnalyticsSpend): property name to value.
     Value spend_p = Value::object();
     // From a spend's start to its end (spends do not nest).
@@ -165,12 +217,59 @@ class MainAnalytics {
   std::function<void(const std::string& name, const Value& properties)> analytics_sink_observer;
 
   // Per-play counters.
+  // Resets the counters and counts the start board (not in the level editor).
   void analytics_puzzle_init_per_play_stats();
   void analytics_message_puzzle_board_settled();
   void analytics_message_puzzle_chip_removed(int16_t cid, int32_t uid, bool is_disco_generated);
   void analytics_message_puzzle_empty_moves(int32_t count);
   void analytics_message_puzzle_powerup_generated(int16_t cid, bool by_disco_combo, bool by_remaining_moves);
+  // type: the combo chip id -6..-1; anything else is ignored.
+  void analytics_message_puzzle_powerupcombo(int16_t type);
+  void analytics_message_puzzle_inbooster_used(int32_t index);
+  // The id a chip is counted under as a level target (its linked target, its
+  // target, else its own id).
+  int16_t analytics_puzzle_get_element_id(int16_t cid) const;
+  // Rocket 0, bomb 1, anything else 2.
+  static int32_t analytics_puzzle_helper_get_powerup_type(int16_t cid);
+
+  // Move recording: 'V', version 2, seven 32-bit little-endian level fields and
+  // the seed, the pre-level boosters, the draws they took, then every move.
+  void analytics_puzzle_recording_start(int32_t level_index, int32_t curve_id, int32_t curve_variant,
+                                        int32_t level_variant, int32_t level_version, int32_t max_moves, int32_t seed);
+  void analytics_puzzle_recording_num_preboosters(int32_t num_preboosters);
+  void analytics_puzzle_recording_prebooster(int16_t prebooster_cid);
+  void analytics_puzzle_recording_num_rndcount(int32_t num_rndcount);
   void analytics_puzzle_recording_move_tap(int32_t cell_index);
+  // inbooster_id 0..2 (the third is written as 3).
+  void analytics_puzzle_recording_move_inbooster(int32_t inbooster_id, int32_t cell_index);
+  // The used bytes in standard Base64.
+  std::string analytics_puzzle_recording_base64() const;
+
+  // Level start and level end. The start hook resets the statistics, counts the
+  // play (not for a restart after the shuffle compensation), snapshots the active
+  // events and builds "level_start"; the end hook (won, or lost at the failed
+  // popup) counts a win, sends Puzzle "Success", writes the level bucket of the
+  // conversion value and builds "level_complete". While an endless-loop
+  // participation is open the plays count against its level and the events take
+  // the "endless_loop_" names.
+  void analytics_message_puzzle_started(bool ignore_level_count_record);
+  void analytics_message_puzzle_completed(bool success, const std::vector<Value>& level_rewards,
+                                          const std::vector<Value>& mystery_chest_rewards);
+  void analytics_puzzle_level_start();
+  void analytics_puzzle_level_complete(bool success, const std::vector<Value>& level_rewards,
+                                       const std::vector<Value>& mystery_chest_rewards);
+  // The level keys (nothing without a loaded level); a failure is logged and the
+  // keys set so far stay. Spend records take them too.
+  void analytics_puzzle_add_level_start_parameters(Value& p);
+  void analytics_puzzle_add_level_complete_parameters(bool success, Value& p, const std::vector<Value>& level_rewards,
+                                                      const std::vector<Value>& mystery_chest_rewards);
+  // The progress a lost level costs each active, locally run event.
+  std::vector<AnalyticsEventLost> analytics_puzzle_events_lost();
+  // amount as a share of stages from stage cur with progression v (targets: each
+  // stage's progression_target), times 100.
+  static float analytics_events_lost_percentage_stage(const std::vector<int32_t>& targets, int32_t cur, int32_t v,
+                                                      int32_t amount);
+  bool analytics_is_endless_loop_open();
 
   // Event record, common properties and event store.
   // Fills props (a new map when none) with the common properties; a failure is

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "analytics/main_analytics_level.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 
@@ -99,6 +100,26 @@ std::optional<int32_t> puzzle_level_index(Main& m) {
   return m.spv_ns.board.pld.level_index;
 }
 
+// The level in which the spend happened, from the level-start and level-complete
+// keys of a won level; nothing without a loaded level.
+void add_level_keys(Main& m, Value& p) {
+  Value level = m.analytics_prepare_user_properties();
+  m.analytics_puzzle_add_level_start_parameters(level);
+  m.analytics_puzzle_add_level_complete_parameters(true, level, {}, {});
+  if (!analytics_level_is_loaded(m)) return;
+  const auto copy = [&](std::initializer_list<const char*> keys) {
+    for (const char* k : keys) {
+      if (const auto it = level.find(k); it != level.end()) p[k] = *it;
+    }
+  };
+  copy({"num_moves_s", "target_1_name", "num_target_1_s", "target_2_name", "num_target_2_s", "target_3_name",
+        "num_target_3_s", "target_4_name", "num_target_4_s"});
+  if (!p.contains("level_numtrx_extramoves_p")) p["level_numtrx_extramoves_p"] = 0;
+  copy({"target_all_050", "target_all_066", "target_all_075", "target_1_last5", "target_2_last5", "target_3_last5",
+        "target_4_last5", "target_all_last5", "target_1_last", "target_2_last", "target_3_last", "target_4_last",
+        "target_all_last"});
+}
+
 // Each distinct message once per run: the data behind it is the same every time.
 void log_once(const std::string& message) {
   static std::set<std::string> logged;
@@ -167,6 +188,7 @@ void MainAnalyticsSpend::analytics_message_spend_start(GameCurrency currency, in
         r.trx_spent = add_clamped(r.trx_spent, 1);
         r.amount_spent = add_clamped(r.amount_spent, cost);
       });
+      if (currency == GameCurrency::Gems && puzzle_level_index(main())) main().av_ns.ppa.amount_gems_spent += cost;
       if (currency == GameCurrency::Realcurrency) {
         const int32_t total =
             Data::Analytics::get_currency_tracking_record(data->analytics.currencies, currency).amount_spent;
@@ -241,6 +263,13 @@ void MainAnalyticsSpend::analytics_message_spend_virtual_item_gained(GameVirtual
     });
   }
   Value& p = main().av_ns.spend_p;
+  if (result_of_spent_or_reward && puzzle_level_index(main())) {
+    auto& ppa = main().av_ns.ppa;
+    if (vi == GameVirtualItem::Inbooster_1) ++ppa.numtrx_inbooster_p[0];
+    if (vi == GameVirtualItem::Inbooster_2) ++ppa.numtrx_inbooster_p[1];
+    if (vi == GameVirtualItem::Inbooster_3) ++ppa.numtrx_inbooster_p[2];
+    if (vi == GameVirtualItem::Extramoves) ++ppa.numtrx_extramoves_p;
+  }
   if (result_of_spent_or_reward && vi == GameVirtualItem::Extramoves && main().ds.data) {
     if (const auto level = puzzle_level_index(main())) {
       auto& a = main().ds.data->analytics;
@@ -279,6 +308,7 @@ void MainAnalyticsSpend::analytics_message_spend_end(bool result_of_spent_or_rew
   m.ds.save(true);
   m.av_ns.spend_open = false;
   Value& p = m.av_ns.spend_p;
+  add_level_keys(m, p);
   if (!result_of_spent_or_reward) {
     analytics_reward();
   } else if (int_member(p, "currency_id") == static_cast<int32_t>(GameCurrency::Realcurrency)) {
@@ -344,6 +374,18 @@ void MainAnalyticsSpend::analytics_message_io14_conversion_value(uint8_t convers
 
 uint8_t MainAnalyticsSpend::spend_bucket(int32_t amount_spent) {
   return amount_spent <= 199 ? 1 : amount_spent <= 399 ? 2 : 3;
+}
+
+uint8_t MainAnalyticsSpend::level_bucket(int32_t core_level_index) {
+  const int64_t n = int64_t{core_level_index} + 1;
+  if (n >= 75) return 15;
+  return static_cast<uint8_t>(std::max<int64_t>(n, 0) / 5);
+}
+
+void MainAnalyticsSpend::analytics_conversion_value_write_level_bucket(int32_t core_level_index) {
+  const uint8_t bucket = level_bucket(core_level_index);
+  if (bucket == 0) return;
+  analytics_message_io14_conversion_value(bucket, 0, 4);
 }
 
 std::string MainAnalyticsSpend::conversion_bit_line(uint8_t value) {

@@ -59,6 +59,10 @@ class MainAnalyticsSpend {
   static constexpr uint8_t SPEND_BUCKET_BITS = 2;
   // 1 up to 199, 2 up to 399, 3 from 400 (configuration costs, not store prices).
   static uint8_t spend_bucket(int32_t amount_spent);
+  // The core level bucket (bits 0-3) from the core progress index before the
+  // level end advances it; a bucket of 0 writes nothing.
+  void analytics_conversion_value_write_level_bucket(int32_t core_level_index);
+  static uint8_t level_bucket(int32_t core_level_index);
   // "[ios14-conversion]     [bbbb bb]": bits 5..2, a blank, bits 1..0.
   static std::string conversion_bit_line(uint8_t value);
 

@@ -50,7 +50,6 @@ const char* launch_stage_name(MainVars::AnalyticsAppLaunchStage stage) {
 }  // namespace
 
 void MainAnalytics::analytics_init_once() {
-  av_ns.recording.reserve(MAX_RECORDING_BYTES);
   av_ns.popups.clear();
   av_ns.screens.clear();
   av_ns.third_party_sdks_initialized = false;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analytics/main_analytics_stats_json.h"
 #include "app/cli.h"
 #include "core/datastore.h"
 #include "core/json_record.h"
@@ -197,6 +198,8 @@ void print_step(Main& main, const LevelRunOptions& options, int step, const std:
   }
   line["spawn_weights"] = std::move(weights);
   line["frames"] = snapshot["frames"];
+  line["recording"] = main.analytics_puzzle_recording_base64();
+  line["stats"] = analytics_per_play_stats_json(main.av_ns.ppa);
   std::printf("%s\n", line.dump().c_str());
   std::fflush(stdout);
 }
@@ -248,6 +251,14 @@ int run_level_command(std::span<const std::string> args) {
   if (auto outside = cell_outside_level(main, options)) {
     std::fprintf(stderr, "quenbarrow: %s\n", outside->c_str());
     return EXIT_USAGE;
+  }
+  // The recording a play button would start: no pre-level boosters, no draws.
+  {
+    const auto& pld = main.spv_ns.board.pld;
+    main.analytics_puzzle_recording_start(pld.level_index, pld.curve_group, pld.curve_variant, pld.variant, pld.version,
+                                          pld.max_moves, options.seed);
+    main.analytics_puzzle_recording_num_preboosters(0);
+    main.analytics_puzzle_recording_num_rndcount(0);
   }
   // The player holds the items the listed booster steps use.
   for (const auto& b : options.boosters) ++main.ib_ns.amounts[static_cast<size_t>(b.k - 1)];

@@ -111,6 +111,8 @@ void MainScreenPuzzlePowerup::on_inbooster_tapped(Board::Cell& tapped, Board::In
   }
   m.screen_puzzle_ui_refresh_inboosters(false);
   engine::Log::info("[recording] inbooster activated: " + std::to_string(target.x) + " " + std::to_string(target.y));
+  m.analytics_message_puzzle_inbooster_used(s);
+  m.analytics_puzzle_recording_move_inbooster(s, view->cell_index);
   m.screen_puzzle_call_on_turn_started();
   m.screen_puzzle_set_turn_state(TS::Inbooster_Anim_Playing, false);
   view->activate();

@@ -281,6 +281,7 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_powerups_into_combo(PuzzleTask
   }
   pt.acc = combo;
   combo->pt_index = PuzzleTaskRef(pt);
+  m.analytics_message_puzzle_powerupcombo(pt.cid);
   const bool disco_combo = pt.cid >= COMBO_DISCO_ROCKET && pt.cid <= COMBO_DISCO_DISCO;
   if (disco_combo) {
     if (auto* disco = dynamic_cast<Accessor_ComboDisco*>(combo)) {

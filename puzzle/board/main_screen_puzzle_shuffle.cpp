@@ -55,7 +55,7 @@ bool MainScreenPuzzleTurn::screen_puzzle_turn_operation_shuffle(bool check_only)
     spv.pt_for_shuffle.cell_index = 1;
     spv.pt_for_shuffle.index = 0;
     set_phase(PHASE_STARTING);
-    if (!check_only) ++m.av_ns.num_shuffles;
+    if (!check_only) ++m.av_ns.ppa.num_shuffles;
   }
   set_phase(PHASE_ANIMATING);
 

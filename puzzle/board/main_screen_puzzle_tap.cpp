@@ -88,7 +88,7 @@ void MainScreenPuzzleTap::on_chip_tapped(Board::Cell& cell) {
     powerup = Board::power_up_bomb_id;
     m.main_sound_play_sfx(Main::SoundID::Puzzle_Powerup_Creation, -1, 0.01f);
   } else if (n >= 5) {
-    const int32_t made = m.av_ns.num_powerup_gen[0] + m.av_ns.num_powerup_gen[1];
+    const int32_t made = m.av_ns.ppa.num_powerup_gen[0] + m.av_ns.ppa.num_powerup_gen[1];
     if (board.pld.level_index == 2 && made == 0) {
       powerup = Board::power_up_rocket_ids[0];
     } else if (board.pld.level_index == 2 && made == 1) {

@@ -178,7 +178,7 @@ engine::Task MainScreenPuzzle::screen_puzzle_back_clicked() {
 void MainScreenPuzzle::screen_puzzle_on_purchase_made(const MHubMessage&) { MonitorAndDisplayValues::refresh_all(); }
 
 void MainScreenPuzzle::screen_puzzle_start(bool ignore_level_count_record) {
-  (void)ignore_level_count_record;
+  main().analytics_message_puzzle_started(ignore_level_count_record);
   engine::Log::info("[recording] level started");
   main().popup_open(PopupID::Level_Enter_Banner, Value(), {}, std::string(), PopupSubID::None);
 }
@@ -824,6 +824,15 @@ std::optional<std::string> MainScreenPuzzle::screen_puzzle_start_level_text(cons
   LevelLoadResult result = Board::load_level_from_string(level_text, spv.board, spv.cdefs, spv.serializers);
   if (!result) return result.error;
   m.rnd_puzzle = Random(seed);
+  engine::Log::info("[recording] SEED: " + std::to_string(seed));
+  {
+    // As the play button records a play: here without pre-level boosters.
+    const auto& pld = spv.board.pld;
+    m.analytics_puzzle_recording_start(pld.level_index, pld.curve_group, pld.curve_variant, pld.variant, pld.version,
+                                       pld.max_moves, seed);
+    m.analytics_puzzle_recording_num_preboosters(0);
+    m.analytics_puzzle_recording_num_rndcount(0);
+  }
   m.lvv_ns.active_level_td.reset();
   if (spv.board.pld.tutorial_id && !spv.board.pld.tutorial_id->empty()) {
     m.lvv_ns.active_level_td =

@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 grep -q '^{"step":0,"tap":null,"state":"Waiting_User_Tap","moves_left":20,"targets":\[{"cid":2,"remaining":10},{"cid":6,"remaining":8}\],"cells":\[' "$out/settle" ||
   fail "settle line: $(cut -c1-200 "$out/settle")"
 grep -q '"overlays":\[0,0,0,' "$out/settle" || fail "no overlays"
-grep -q '"frames":[0-9]*}$' "$out/settle" || fail "no frames"
+grep -q '"frames":[0-9]*,"recording":"[A-Za-z0-9+/=]*","stats":{' "$out/settle" || fail "no frames, recording and stats"
+grep -q '"num_grid":81,' "$out/settle" || fail "stats: $(grep -o '"stats":{.*' "$out/settle" | cut -c1-200)"
 grep -q '"lives":\[1,1,' "$out/settle" || fail "no lives"
 grep -q '"overlay_lives":\[0,0,' "$out/settle" || fail "no overlay lives"
 grep -q '"extra":{},"overlay_extra":{}' "$out/settle" || fail "plain chips show extra state"
@@ -81,6 +82,15 @@ grep -q "option --tap 10,10: the cell is not one of the level's cells" "$out/out
 "$bin" level run "$levels/turn_random_9x9.json" --booster 1@9,0 >/dev/null 2>"$out/outside_err"
 [ $? -eq 2 ] || fail "booster outside the level accepted"
 grep -q "option --booster 1@9,0: the cell" "$out/outside_err" || fail "booster outside: $(cat "$out/outside_err")"
+
+# The recording: the header with the seed, no pre-level boosters, one byte per tap.
+"$bin" level run "$levels/powerup_disco_11x11.json" --seed 300 --tap 3,4 --tap 10,10 --json >"$out/rec" || fail "recording run exited $?"
+rec=$(tail -1 "$out/rec" | sed 's/.*"recording":"\([^"]*\)".*/\1/' | base64 -d | od -An -tx1 | tr -s ' \n' ' ')
+case "$rec" in
+  " 56 02 "*" 2c 01 00 00 00 00 2f 78 ") ;;
+  *) fail "recording bytes:$rec" ;;
+esac
+[ "$(echo "$rec" | wc -w)" -eq 34 ] || fail "recording length:$rec"
 
 # A booster use is a step of its own and names its booster.
 "$bin" level run "$levels/turn_random_9x9.json" --tap 2,3 --booster 1@4,4 --json >"$out/boost" || fail "booster exited $?"

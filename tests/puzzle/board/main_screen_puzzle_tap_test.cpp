@@ -107,7 +107,7 @@ TEST(Tap, LevelTwoMakesAHorizontalRocketFirstThenAVerticalOne) {
   EXPECT_EQ(w.main.spv_ns.tasks_element_processing.actions[0].bomb_size, 8);
   EXPECT_EQ(w.main.rnd_puzzle.draws(), draws);  // no random bit in level 2
   ASSERT_TRUE(w.settle());
-  ASSERT_EQ(w.main.av_ns.num_powerup_gen[0], 1);
+  ASSERT_EQ(w.main.av_ns.ppa.num_powerup_gen[0], 1);
   // The row of threes fell to the bottom row or stayed; find and tap it.
   int row = -1;
   for (int y = 0; y < 4; ++y) row = w.cid(0, y) == 3 && w.cid(4, y) == 3 ? y : row;

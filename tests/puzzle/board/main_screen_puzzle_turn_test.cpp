@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -333,9 +334,10 @@ TEST(ElementProcessors, DesignatedTargetIsTheFirstNonZeroAnswer) {
 TEST(TurnCompletion, EmptyTurnsAreReportedOnlyAfterMoreThanThree) {
   struct Case {
     int empty_turns;
-    std::vector<int32_t> reported;
+    // Runs of 4, 5, 6 and 7 or more.
+    std::array<int32_t, 4> reported;
   };
-  for (const Case& c : {Case{3, {}}, Case{4, {4}}, Case{6, {6}}}) {
+  for (const Case& c : {Case{3, {0, 0, 0, 0}}, Case{4, {1, 0, 0, 0}}, Case{6, {0, 0, 1, 0}}, Case{9, {0, 0, 0, 1}}}) {
     PuzzleWorld w;
     auto& spv = w.main.spv_ns;
     for (int i = 0; i < c.empty_turns; ++i) {
@@ -346,7 +348,10 @@ TEST(TurnCompletion, EmptyTurnsAreReportedOnlyAfterMoreThanThree) {
     w.main.screen_puzzle_turn_started();
     spv.is_target_collected_this_turn = true;
     w.main.screen_puzzle_turn_completed();
-    EXPECT_EQ(w.main.av_ns.empty_moves_reports, c.reported) << c.empty_turns;
+    const auto& ppa = w.main.av_ns.ppa;
+    const std::array<int32_t, 4> runs{ppa.num_empty_moves_4, ppa.num_empty_moves_5, ppa.num_empty_moves_6,
+                                      ppa.num_empty_moves_6plus};
+    EXPECT_EQ(runs, c.reported) << c.empty_turns;
     EXPECT_EQ(spv.num_consecutive_empty_moves, 0);
   }
 }
@@ -355,6 +360,7 @@ TEST(TurnCompletion, InputIsLockedFromTheTurnsStartToItsCompletion) {
   PuzzleWorld w;
   auto& spv = w.main.spv_ns;
   spv.is_powerup_created_this_turn = true;
+  spv.remaining_moves = 0;
   std::vector<Main::MHubMessage> sent;
   w.main.mhub_sub({Main::MHubMessageType::Puzzle, {}, {}, {}},
                   {&sent, "record", [&sent](const auto& m) { sent.push_back(m); }});
@@ -369,7 +375,8 @@ TEST(TurnCompletion, InputIsLockedFromTheTurnsStartToItsCompletion) {
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().category, "State_Updated");
   EXPECT_EQ(sent.back().id, "Turn_Complete");
-  EXPECT_EQ(w.main.av_ns.num_boards_settled, 1);
+  // The settled board reached the statistics: no moves left and none bought.
+  EXPECT_GT(w.main.av_ns.ppa.time_level_played_until_out_of_moves_ut, 0);
 }
 
 TEST(AnimPlayTasks, AClipIsFreedAndItsViewReturnedWhenItsTimeIsUp) {
