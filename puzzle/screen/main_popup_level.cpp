@@ -22,8 +22,8 @@ Main& MainPopupLevel::main() { return static_cast<Main&>(*this); }
 namespace {
 
 constexpr const char* SLOT_NAMES[MainPopupLevel::NUM_SLOTS] = {"Rocket", "Bomb", "Disco"};
-constexpr const char* BOOSTER_NAMES[MainPopupLevel::NUM_BOOSTER_BUY_SLOTS] = {"Rocket", "Bomb",   "Disco",
-                                                                             "Hammer", "Glove", "Shuffle"};
+constexpr const char* BOOSTER_NAMES[MainPopupLevel::NUM_BOOSTER_BUY_SLOTS] = {"Rocket", "Bomb",  "Disco",
+                                                                              "Hammer", "Glove", "Shuffle"};
 
 engine::GameObject* popup_object(Main& m, PopupID id) {
   auto& canvases = m.main_vars_s.popup_canvases;
@@ -69,17 +69,13 @@ void MainPopupLevel::popup_level_init_once() {
 
 const char* MainPopupLevel::popup_level_slot_clip(SlotState state, int32_t level_index) {
   switch (state) {
-    case SlotState::Disabled:
-      return "Button_Reset_PreBooster_Locked";
+    case SlotState::Disabled: return "Button_Reset_PreBooster_Locked";
     case SlotState::NotSelectedPresent:
       return level_index == PRE_BOOSTER_UNLOCK_LEVEL ? "Button_Reset_PreBooster_FreePresent"
                                                      : "Button_Reset_PreBooster_Present";
-    case SlotState::NotSelectedNotPresent:
-      return "Button_Reset_PreBooster_NotPresent";
-    case SlotState::Selected:
-      return "Button_Reset_PreBooster_Selected";
-    case SlotState::Unlimited:
-      return "Button_Reset_PreBooster_Unlimited";
+    case SlotState::NotSelectedNotPresent: return "Button_Reset_PreBooster_NotPresent";
+    case SlotState::Selected: return "Button_Reset_PreBooster_Selected";
+    case SlotState::Unlimited: return "Button_Reset_PreBooster_Unlimited";
   }
   return "Button_Reset_PreBooster_Locked";
 }
@@ -103,10 +99,7 @@ void MainPopupLevel::popup_level_prepare(engine::GameObject* popup, int32_t targ
   const Board& board = m.spv_ns.board;
   set_text(popup, "Root/Panel/Header/Text", "Level " + std::to_string(board.pld.level_index));
   const int32_t difficulty = m.popup_level_get_difficulty(board);
-  set_text(popup, "Root/Panel/Difficulty",
-           difficulty >= 3   ? "Super Hard Level"
-           : difficulty == 2 ? "Hard Level"
-                             : "");
+  set_text(popup, "Root/Panel/Difficulty", difficulty >= 3 ? "Super Hard Level" : difficulty == 2 ? "Hard Level" : "");
 }
 
 void MainPopupLevel::popup_level_close() { plv_ns.is_prepared = false; }
@@ -150,21 +143,11 @@ void MainPopupLevel::popup_level_set_pre_level_boost_state(int32_t index, SlotSt
   const GameVirtualItem item = plv_ns.index_to_item_type[static_cast<size_t>(index)];
   std::string label = SLOT_NAMES[index];
   switch (state) {
-    case SlotState::Disabled:
-      label += "\nLocked";
-      break;
-    case SlotState::NotSelectedPresent:
-      label += "\nx" + std::to_string(vi_amount(m, item));
-      break;
-    case SlotState::NotSelectedNotPresent:
-      label += "\n+ Buy";
-      break;
-    case SlotState::Selected:
-      label += "\nON";
-      break;
-    case SlotState::Unlimited:
-      label += "\nUnlimited";
-      break;
+    case SlotState::Disabled: label += "\nLocked"; break;
+    case SlotState::NotSelectedPresent: label += "\nx" + std::to_string(vi_amount(m, item)); break;
+    case SlotState::NotSelectedNotPresent: label += "\n+ Buy"; break;
+    case SlotState::Selected: label += "\nON"; break;
+    case SlotState::Unlimited: label += "\nUnlimited"; break;
   }
   set_text(popup, path + "/Text", label);
 }
@@ -175,20 +158,14 @@ void MainPopupLevel::popup_level_pre_level_boost_switched_state(int32_t index) {
   m.mhub_send(MHubMessage{MHubMessageType::Custom, std::nullopt, "Prebooster_Tutorial", {}});
   const SlotState state = plv_ns.pre_level_boost_states[static_cast<size_t>(index)];
   switch (state) {
-    case SlotState::NotSelectedPresent:
-      popup_level_set_pre_level_boost_state(index, SlotState::Selected);
-      break;
-    case SlotState::Selected:
-      popup_level_set_pre_level_boost_state(index, SlotState::NotSelectedPresent);
-      break;
+    case SlotState::NotSelectedPresent: popup_level_set_pre_level_boost_state(index, SlotState::Selected); break;
+    case SlotState::Selected: popup_level_set_pre_level_boost_state(index, SlotState::NotSelectedPresent); break;
     case SlotState::NotSelectedNotPresent:
       m.popup_open(PopupID::Level_Booster_Buy, Value(index));
       popup_level_set_pre_level_boost_state(index, SlotState::NotSelectedNotPresent);
       break;
     case SlotState::Disabled:
-    case SlotState::Unlimited:
-      popup_level_set_pre_level_boost_state(index, state);
-      break;
+    case SlotState::Unlimited: popup_level_set_pre_level_boost_state(index, state); break;
   }
 }
 
@@ -214,8 +191,7 @@ int16_t MainPopupLevel::popup_level_draw_disco(WeightedProbabilityList<int16_t>&
   for (size_t c = 0; c < Board::basic_chip_ids.size(); ++c) {
     for (const auto& w : weights) {
       if (w.cid == Board::basic_chip_ids[c] && w.weight > 0) {
-        selector.add(static_cast<int16_t>(Board::power_up_disco_ids[0] + static_cast<int16_t>(c)),
-                     DISCO_COLOUR_WEIGHT);
+        selector.add(static_cast<int16_t>(Board::power_up_disco_ids[0] + static_cast<int16_t>(c)), DISCO_COLOUR_WEIGHT);
         break;
       }
     }
@@ -228,9 +204,9 @@ void MainPopupLevel::on_popup_level_play_clicked_common() {
   auto& pld = m.spv_ns.board.pld;
   if (pld.max_moves != -1) m.life_spend_one_life();
   pld.num_pre_level_boosts = 0;
-  const int32_t seed =
-      plv_ns.fixed_seed ? *plv_ns.fixed_seed
-                        : static_cast<int32_t>(engine::Engine::current().time().unscaled_time() * 1000.0);
+  const int32_t seed = plv_ns.fixed_seed
+                           ? *plv_ns.fixed_seed
+                           : static_cast<int32_t>(engine::Engine::current().time().unscaled_time() * 1000.0);
   m.rnd_puzzle = Random(seed);
   plv_ns.last_seed = seed;
   Log::info("[recording] SEED: " + std::to_string(seed));
@@ -287,12 +263,11 @@ void MainPopupLevel::popup_level_enter_prepare() {
     m.popup_open(PopupID::No_More_Levels);
     return;
   }
-  popup_level_prepare(popup_object(m, PopupID::Level_Enter), static_cast<int32_t>(PuzzlePrepareTargetType::Level_Enter));
+  popup_level_prepare(popup_object(m, PopupID::Level_Enter),
+                      static_cast<int32_t>(PuzzlePrepareTargetType::Level_Enter));
 }
 
-void MainPopupLevel::popup_level_enter_front_from_back() {
-  popup_level_prepare_boost_states();
-}
+void MainPopupLevel::popup_level_enter_front_from_back() { popup_level_prepare_boost_states(); }
 
 void MainPopupLevel::popup_level_enter_closed() { popup_level_close(); }
 
@@ -301,7 +276,9 @@ void MainPopupLevel::on_popup_level_enter_play_clicked() {
   m.mhub_send(MHubMessage{MHubMessageType::Button_Clicked, std::nullopt, "Level_Enter_Play", {}});
   if (m.life_has_life()) {
     on_popup_level_play_clicked_common();
-    m.popup_start_coroutine(popup_level_enter_play_clicked_start(), "popup_level_enter_play_clicked_start");
+    // Owned by Main, not the popup: it outlives the popup it closes.
+    engine::Engine::current().scheduler().start(popup_level_enter_play_clicked_start(), &m,
+                                                "popup_level_enter_play_clicked_start");
   } else {
     m.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
     m.popup_open(PopupID::Lives, {}, {}, {}, PopupSubID::Lives_A3_NoLives_InboxRedirect);
@@ -356,8 +333,8 @@ void MainPopupLevel::on_popup_level_failed_close_clicked() {
   Main& m = main();
   m.screen_puzzle_reset_level(false, false);
   const ScreenID prev = m.pv_ns.prev_screen_id;
-  const bool episode = prev == ScreenID::Episode_Main || prev == ScreenID::Episode_Design ||
-                       prev == ScreenID::Episode_Style;
+  const bool episode =
+      prev == ScreenID::Episode_Main || prev == ScreenID::Episode_Design || prev == ScreenID::Episode_Style;
   m.popup_switch_to_screen(episode ? prev : ScreenID::Episode_Main, false, false, true);
   m.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
 }
@@ -432,8 +409,9 @@ void MainPopupLevel::on_popup_level_out_of_moves_play_on_clicked() {
   m.ds.save(true);
   m.popup_close_top(
       [this] {
-        main().popup_start_coroutine(popup_level_out_of_moves_animate_moves(),
-                                     "popup_level_out_of_moves_animate_moves");
+        Main& mm = main();
+        mm.spv_ns.coroutines.push_back(engine::Engine::current().scheduler().start(
+            popup_level_out_of_moves_animate_moves(), &mm, "popup_level_out_of_moves_animate_moves"));
       },
       MainPopup::POPUP_BUTTON_ID_ACTION, false);
 }
@@ -545,9 +523,9 @@ void MainPopupLevel::popup_level_booster_buy_prepare(Value data) {
     return;
   }
   set_text(popup, "Root/Panel/Body", "x" + std::to_string(pack0->value("amount", 0)));
-  set_text(popup, "Root/Panel/btn_buy/Text",
-           "Buy <sprite name=\"Gem\"><size=60%> <voffset=0.22em>" +
-               std::to_string(m.main_spend_get_cost(*plbbv_ns.p_data)));
+  set_text(
+      popup, "Root/Panel/btn_buy/Text",
+      "Buy <sprite name=\"Gem\"><size=60%> <voffset=0.22em>" + std::to_string(m.main_spend_get_cost(*plbbv_ns.p_data)));
 }
 
 void MainPopupLevel::on_popup_level_booster_buy_buy_clicked() {
@@ -562,7 +540,7 @@ void MainPopupLevel::on_popup_level_booster_buy_buy_clicked() {
   const auto& open = m.pv_ns.open_popups;
   if (open.size() >= 2) {
     source = open[open.size() - 2].popup_id == PopupID::Level_Enter ? PurchaseSource::Popup_Level_Enter_Booster_Buy
-                                                                      : PurchaseSource::Popup_Level_Failed_Booster_Buy;
+                                                                    : PurchaseSource::Popup_Level_Failed_Booster_Buy;
   }
   plbbv_ns.last_source = source;
   m.purchase_execute_pack(*entry, source, "", 0, "", "", false);

@@ -58,9 +58,8 @@ class MainPopupLevel {
     engine::Ref<engine::GameObject> go_popup;
     bool is_prepared = false;
     WeightedProbabilityList<int16_t> disco_color_selector;
-    std::array<GameVirtualItem, NUM_SLOTS> index_to_item_type{GameVirtualItem::Prebooster_1,
-                                                              GameVirtualItem::Prebooster_2,
-                                                              GameVirtualItem::Prebooster_3};
+    std::array<GameVirtualItem, NUM_SLOTS> index_to_item_type{
+        GameVirtualItem::Prebooster_1, GameVirtualItem::Prebooster_2, GameVirtualItem::Prebooster_3};
     // The last play: its seed and the draws made for the pre-boosters.
     int32_t last_seed = 0;
     int32_t last_num_draws = 0;

@@ -52,9 +52,13 @@ TEST_F(PopupLevel, SlotStatesFollowTheLevelAndTheStock) {
   };
   const Case cases[] = {
       {7, {2, 2, 2}, {S::Disabled, S::Disabled, S::Disabled}, "Button_Reset_PreBooster_Locked"},
-      {8, {1, 0, 3}, {S::NotSelectedPresent, S::NotSelectedNotPresent, S::NotSelectedPresent},
+      {8,
+       {1, 0, 3},
+       {S::NotSelectedPresent, S::NotSelectedNotPresent, S::NotSelectedPresent},
        "Button_Reset_PreBooster_FreePresent"},
-      {9, {1, 0, 0}, {S::NotSelectedPresent, S::NotSelectedNotPresent, S::NotSelectedNotPresent},
+      {9,
+       {1, 0, 0},
+       {S::NotSelectedPresent, S::NotSelectedNotPresent, S::NotSelectedNotPresent},
        "Button_Reset_PreBooster_Present"},
   };
   Main& m = start();
@@ -154,8 +158,9 @@ TEST_F(PopupLevel, PlayTurnsTheChosenSlotsIntoPreBoostersWithAFixedSeed) {
     const auto first = ids;
     m.on_popup_level_play_clicked_common();
     m.input_enable_all();
-    EXPECT_EQ(std::vector<int16_t>(pld.pre_level_boosts.begin(), pld.pre_level_boosts.begin() + pld.num_pre_level_boosts),
-              first);
+    EXPECT_EQ(
+        std::vector<int16_t>(pld.pre_level_boosts.begin(), pld.pre_level_boosts.begin() + pld.num_pre_level_boosts),
+        first);
   }
 }
 
@@ -196,8 +201,8 @@ TEST_F(PopupLevel, BoosterBuyReportsWhereItWasOpenedAndTakesTheExactCost) {
     EXPECT_EQ(m.plbbv_ns.last_source, c.source);
     EXPECT_EQ(gems(m), 0);
     EXPECT_EQ(m.ds.data->get_vi_amount(VI::Prebooster_2), bombs + 3);
-    ASSERT_TRUE(run_until([&] { return c.beneath == PopupID::None ? no_popups() : top_is(c.beneath); }));
-    EXPECT_EQ(m.iv_ns.all_disabled, 0);
+    EXPECT_TRUE(run_until(
+        [&] { return (c.beneath == PopupID::None ? no_popups() : top_is(c.beneath)) && m.iv_ns.all_disabled == 0; }));
   }
 }
 
