@@ -40,6 +40,8 @@ class MainBehaviour final : public engine::Component {
  protected:
   void awake() override {
     main_ = seed ? std::make_unique<Main>(*seed, *seed ^ 0x5bd1e995) : std::make_unique<Main>();
+    // A scripted run replays exactly: every Play and Retry uses the run's seed.
+    main_->plv_ns.fixed_seed = seed;
     main_->main_vars_init_scene_objects();
     main_->main_vars_s.main_camera = main_camera;
     main_->main_vars_s.launch_screen = launch_screen;

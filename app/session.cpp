@@ -344,6 +344,14 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["events"] = main->events_state_json();
     j["daily"] = {{"challenge", main->daily_challenge_state_json()}, {"gift", main->daily_gift_state_json()}};
     j["level"] = main->screen_puzzle_level_state_json();
+    if (j["level"].is_object()) {
+      nlohmann::ordered_json boosts = nlohmann::ordered_json::array();
+      const auto& pld = main->spv_ns.board.pld;
+      for (int32_t i = 0; i < pld.num_pre_level_boosts; ++i)
+        boosts.push_back(pld.pre_level_boosts[static_cast<size_t>(i)]);
+      j["level"]["pre_level_boosts"] = std::move(boosts);
+    }
+    j["level_popup"] = main->popup_level_state_json();
     j["episode"] = main->episode_state_json();
     j["team"] = main->team_state_json();
   }

@@ -60,6 +60,7 @@
 #include "puzzle/board/main_screen_puzzle_tap.h"
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/screen/main_levels.h"
+#include "puzzle/screen/main_popup_level.h"
 #include "puzzle/screen/main_popup_level_banner.h"
 #include "puzzle/screen/main_screen_puzzle.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
@@ -107,6 +108,7 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleTargets,
                    public MainScreenPuzzle,
                    public MainPopupLevelBanner,
+                   public MainPopupLevel,
                    public MainBackend,
                    public MainLevels,
                    public MainCertPinning,
