@@ -61,7 +61,9 @@
 #include "puzzle/board/main_screen_puzzle_turn.h"
 #include "puzzle/screen/main_levels.h"
 #include "puzzle/screen/main_popup_level_banner.h"
+#include "puzzle/screen/main_popup_level_exit_banner.h"
 #include "puzzle/screen/main_screen_puzzle.h"
+#include "puzzle/screen/main_screen_puzzle_complete.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
@@ -107,6 +109,8 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleTargets,
                    public MainScreenPuzzle,
                    public MainPopupLevelBanner,
+                   public MainPopupLevelExitBanner,
+                   public MainScreenPuzzleComplete,
                    public MainBackend,
                    public MainLevels,
                    public MainCertPinning,
