@@ -176,82 +176,84 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_process_success() {
     return;
   }
   Data& data = *m.ds.data;
-  // Everything below reaches the file in the one forced save at the end.
-  Datastore::WriteHold hold(m.ds);
-  if (spv.board.pld.max_moves != Board::PuzzleLevelData::NO_MOVE_LIMIT) m.life_reward_life(1);
+  {
+    // Everything below reaches the file in the one forced save at the end.
+    Datastore::WriteHold hold(m.ds);
+    if (spv.board.pld.max_moves != Board::PuzzleLevelData::NO_MOVE_LIMIT) m.life_reward_life(1);
 
-  const int32_t multiplier = MainPopupLevelBanner::popup_level_get_difficulty(spv.board);
-  const std::optional<std::string> currency_name = m.cs(key + ".currency_type_per_powerup");
-  const auto& names = m.main_vars_ns.config_currency_to_game_currency_mapping;
-  const auto currency_it = currency_name ? names.find(*currency_name) : names.end();
-  if (currency_it == names.end()) {
-    engine::Log::warning("[level-complete] " + key +
-                         ".currency_type_per_powerup names no currency: " + currency_name.value_or("(missing)"));
+    const int32_t multiplier = MainPopupLevelBanner::popup_level_get_difficulty(spv.board);
+    const std::optional<std::string> currency_name = m.cs(key + ".currency_type_per_powerup");
+    const auto& names = m.main_vars_ns.config_currency_to_game_currency_mapping;
+    const auto currency_it = currency_name ? names.find(*currency_name) : names.end();
+    if (currency_it == names.end()) {
+      engine::Log::warning("[level-complete] " + key +
+                           ".currency_type_per_powerup names no currency: " + currency_name.value_or("(missing)"));
+    }
+    const GameCurrency extra_type = currency_it == names.end() ? GameCurrency::None : currency_it->second;
+    Data::RewardData reward;
+    reward.reward_id = static_cast<int32_t>(RewardId::Level_Complete);
+    reward.config_json_reward_name = key;
+    const std::shared_ptr<Value> pack = m.co(key + ".pack");
+    reward.rewards = m.reward_execute_pack(
+        pack ? *pack : Value(), RewardId::Level_Complete, multiplier != 0 ? GameCurrency::Gems : GameCurrency::None,
+        multiplier, extra_type == GameCurrency::None ? 0 : spv.level_complete_currency_from_powerups, extra_type, true);
+    data.rewards.push_back(std::move(reward));
+
+    using Rarity = MainComeback::ChestRarityType;
+    auto [chest_list, rarity] =
+        m.calculate_mystery_chest_rewards(static_cast<Rarity>(data.mystery_chest.last_shown_chest_rarity_id));
+    if (rarity != Rarity::None) {
+      const int32_t chest_id = MYSTERY_CHEST_REWARD_ID_BASE + data.mystery_chest.last_shown_chest_index;
+      std::string rarity_name(enum_name(rarity));
+      std::transform(rarity_name.begin(), rarity_name.end(), rarity_name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      Data::RewardData chest;
+      chest.reward_id = chest_id;
+      chest.config_json_reward_name = "economy.reward.mystery_chest_" + rarity_name;
+      if (chest_list.is_array()) chest.rewards.assign(chest_list.begin(), chest_list.end());
+      engine::Log::info("[mystery-chest] Chest Rewards::" + chest_list.dump());
+      const MainSpend::Items items = chest.rewards;
+      data.rewards.push_back(std::move(chest));
+      m.analytics_message_spend_start(nullptr, static_cast<PurchaseSource>(9999), static_cast<RewardId>(chest_id));
+      m.reward_execute_list(items, static_cast<RewardId>(chest_id), true, false);
+      m.analytics_message_spend_end(false, 0, "", "");
+    }
+
+    data.is_event_data_modification_allowed = false;
+    m.events_add_events_progress_and_rewards_to_ds(spv.board.pld.difficulty, spv.is_double_rewards_active);
+    // Neon event colours move on with the level: its custom data comes with the neon event.
+    // analytics: analytics_message_puzzle_completed(true, converted, collected) comes with the level analytics.
+    data.last_level_completed = true;
+
+    Data::LevelSuccessRecord record;
+    record.is_doubled = spv.is_double_rewards_active;
+    m.daily_challenge_progress(true);
+    m.dcv_ns.is_daily_challenge_active = false;
+    if (data.level_progress.size() < 3) data.level_progress.resize(3);
+    const bool loop_participation =
+        m.events_get_event_participation_data_if_state_is(static_cast<int32_t>(MainEvents::EventID::E4_Endless_Loop),
+                                                          ENDLESS_LOOP_STATES) != nullptr;
+    auto& core = data.level_progress[0];
+    auto& loop = data.level_progress[2];
+    bool append = true;
+    if (loop_participation && spv.is_endless_loop) {
+      record.index = loop.index;
+      record.endless_loop_event_id = loop.event_id;
+      ++loop.index;
+    } else if (!spv.is_endless_loop) {
+      record.index = core.index;
+      record.endless_loop_event_id = -1;
+      ++core.index;
+    } else {
+      // An endless-loop level after its event left: index 0 and event 0 would reach the server.
+      append = false;
+      engine::Log::warning("[level-complete] endless-loop level won without its event: no success record");
+    }
+    if (append) data.level_success_records.push_back(record);
+    data.last_level_completed_is_double_reward = spv.is_double_rewards_active;
+    m.ev_ns.pending_event_completion_dict.clear();
+    ++m.ev_ns.needs_sync;
   }
-  const GameCurrency extra_type = currency_it == names.end() ? GameCurrency::None : currency_it->second;
-  Data::RewardData reward;
-  reward.reward_id = static_cast<int32_t>(RewardId::Level_Complete);
-  reward.config_json_reward_name = key;
-  const std::shared_ptr<Value> pack = m.co(key + ".pack");
-  reward.rewards = m.reward_execute_pack(
-      pack ? *pack : Value(), RewardId::Level_Complete, multiplier != 0 ? GameCurrency::Gems : GameCurrency::None,
-      multiplier, extra_type == GameCurrency::None ? 0 : spv.level_complete_currency_from_powerups, extra_type, true);
-  data.rewards.push_back(std::move(reward));
-
-  using Rarity = MainComeback::ChestRarityType;
-  auto [chest_list, rarity] =
-      m.calculate_mystery_chest_rewards(static_cast<Rarity>(data.mystery_chest.last_shown_chest_rarity_id));
-  if (rarity != Rarity::None) {
-    const int32_t chest_id = MYSTERY_CHEST_REWARD_ID_BASE + data.mystery_chest.last_shown_chest_index;
-    std::string rarity_name(enum_name(rarity));
-    std::transform(rarity_name.begin(), rarity_name.end(), rarity_name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    Data::RewardData chest;
-    chest.reward_id = chest_id;
-    chest.config_json_reward_name = "economy.reward.mystery_chest_" + rarity_name;
-    if (chest_list.is_array()) chest.rewards.assign(chest_list.begin(), chest_list.end());
-    engine::Log::info("[mystery-chest] Chest Rewards::" + chest_list.dump());
-    const MainSpend::Items items = chest.rewards;
-    data.rewards.push_back(std::move(chest));
-    m.analytics_message_spend_start(nullptr, static_cast<PurchaseSource>(9999), static_cast<RewardId>(chest_id));
-    m.reward_execute_list(items, static_cast<RewardId>(chest_id), true, false);
-    m.analytics_message_spend_end(false, 0, "", "");
-  }
-
-  data.is_event_data_modification_allowed = false;
-  m.events_add_events_progress_and_rewards_to_ds(spv.board.pld.difficulty, spv.is_double_rewards_active);
-  // Neon event colours move on with the level: its custom data comes with the neon event.
-  // analytics: analytics_message_puzzle_completed(true, converted, collected) comes with the level analytics.
-  data.last_level_completed = true;
-
-  Data::LevelSuccessRecord record;
-  record.is_doubled = spv.is_double_rewards_active;
-  m.daily_challenge_progress(true);
-  m.dcv_ns.is_daily_challenge_active = false;
-  if (data.level_progress.size() < 3) data.level_progress.resize(3);
-  const bool loop_participation =
-      m.events_get_event_participation_data_if_state_is(static_cast<int32_t>(MainEvents::EventID::E4_Endless_Loop),
-                                                        ENDLESS_LOOP_STATES) != nullptr;
-  auto& core = data.level_progress[0];
-  auto& loop = data.level_progress[2];
-  bool append = true;
-  if (loop_participation && spv.is_endless_loop) {
-    record.index = loop.index;
-    record.endless_loop_event_id = loop.event_id;
-    ++loop.index;
-  } else if (!spv.is_endless_loop) {
-    record.index = core.index;
-    record.endless_loop_event_id = -1;
-    ++core.index;
-  } else {
-    // An endless-loop level after its event left: index 0 and event 0 would reach the server.
-    append = false;
-    engine::Log::warning("[level-complete] endless-loop level won without its event: no success record");
-  }
-  if (append) data.level_success_records.push_back(record);
-  data.last_level_completed_is_double_reward = spv.is_double_rewards_active;
-  m.ev_ns.pending_event_completion_dict.clear();
-  ++m.ev_ns.needs_sync;
   ++spcv_ns.won_saves;
   m.ds.save(true);
 }
