@@ -45,6 +45,8 @@ void Main::register_calls() {
   register_screen_puzzle_calls(calls_);
   register_popup_level_banner_calls(calls_);
   register_popup_level_calls(calls_);
+  register_popup_level_exit_banner_calls(calls_);
+  register_screen_puzzle_complete_calls(calls_);
   register_episodes_calls(calls_);
   register_screen_meta_calls(calls_);
   register_team_calls(calls_);

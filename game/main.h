@@ -62,7 +62,9 @@
 #include "puzzle/screen/main_levels.h"
 #include "puzzle/screen/main_popup_level.h"
 #include "puzzle/screen/main_popup_level_banner.h"
+#include "puzzle/screen/main_popup_level_exit_banner.h"
 #include "puzzle/screen/main_screen_puzzle.h"
+#include "puzzle/screen/main_screen_puzzle_complete.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
@@ -109,6 +111,8 @@ class Main final : public MainConfig,
                    public MainScreenPuzzle,
                    public MainPopupLevelBanner,
                    public MainPopupLevel,
+                   public MainPopupLevelExitBanner,
+                   public MainScreenPuzzleComplete,
                    public MainBackend,
                    public MainLevels,
                    public MainCertPinning,

@@ -611,10 +611,14 @@ void MainScreenPuzzleBoard::screen_puzzle_update() {
   }
   main().screen_puzzle_check_turn_watchdog();
   if (!main().screen_puzzle_is_ready_for_move_or_completion()) return;
-  // Stand-in for the level completion check: it closes a finished turn.
-  if (spv.turn_started && spv.turn_ended && !spv.game_session_end_process_completed &&
-      spv.puzzle_complete_result_state == ScreenPuzzleCompleteResultState::Not_Complete) {
-    main().screen_puzzle_turn_completed();
+  if (main().hv_ns.begun && !main().hv_ns.decide_levels) {
+    // Tools that play boards without the level flow only close finished turns.
+    if (spv.turn_started && spv.turn_ended && !spv.game_session_end_process_completed &&
+        spv.puzzle_complete_result_state == ScreenPuzzleCompleteResultState::Not_Complete) {
+      main().screen_puzzle_turn_completed();
+    }
+  } else {
+    main().screen_puzzle_level_complete_check();
   }
   if (spv.game_session_end_process_completed) return;
   spv.turn_started = false;

@@ -26,6 +26,8 @@ class MainScreenPuzzleHeadless {
 
   struct HeadlessVarsNonSerializable {
     bool begun = false;
+    // The level flow decides and ends levels here too (off: turns only, for the tools).
+    bool decide_levels = false;
     uint64_t frame_hook = 0;
     int64_t frames = 0;
   };

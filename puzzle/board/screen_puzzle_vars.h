@@ -94,6 +94,11 @@ struct ScreenPuzzleVarsNonSerializable {
   // The level just played ran under the double-rewards period (the reward reveal
   // lingers then).
   bool is_double_rewards_active = false;
+  // The level is a level of the endless-loop event (its own reward keys and progress).
+  bool is_endless_loop = false;
+  // A won level: the currency its power-ups earn, and the power-up drawn per remaining move.
+  int32_t level_complete_currency_from_powerups = 0;
+  std::vector<int16_t> level_complete_currency_from_powerups_cid_list;
 
   // ---- chip definitions, views and geometry ----
   ChipDefinitionSet cdefs;

@@ -866,6 +866,7 @@ Value MainScreenPuzzle::screen_puzzle_level_state_json() {
   }
   out["cells"] = std::move(cells);
   out["overlays"] = std::move(overlays);
+  main().screen_puzzle_level_complete_state_json(out);
   return out;
 }
 
