@@ -44,6 +44,7 @@
 #include "events/main_daily_challenge.h"
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
+#include "meta/main_cinematic.h"
 #include "meta/main_episodes.h"
 #include "meta/main_screen_episode_common.h"
 #include "meta/main_screen_meta.h"
@@ -133,6 +134,7 @@ class Main final : public MainConfig,
                    public MainEpisodes,
                    public MainScreenMeta,
                    public MainScreenEpisodeCommon,
+                   public MainCinematic,
                    public MainDailyChallenge,
                    public MainScreen,
                    public MainScreenAppLaunch,

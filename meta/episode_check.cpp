@@ -305,6 +305,37 @@ class EpisodeChecker {
       problem(where + ".style_character_name", "no character template " + character);
     }
     check_template(base(e) + "DecorationEdit", where);
+    check_pins(e, where);
+    for (const Task& t : e.tasks) {
+      const std::string install =
+          "_GameData/Episodes/InstallAnimation/" + std::to_string(e.id) + "/" + std::to_string(t.id);
+      if (files_.read_resource_text(install)) check_template(install, where);
+    }
+  }
+
+  // Every completed task with a choice is reopened through its pin "Button_Edit_<id>".
+  void check_pins(const EpisodeDefinition& e, const std::string& where) {
+    const std::string path = base(e) + "DecorationEdit";
+    const auto text = files_.read_resource_text(path);
+    if (!text) return;
+    std::set<std::string> names;
+    try {
+      const Value doc = Value::parse(*text);
+      if (const auto it = doc.find("children"); it != doc.end() && it->is_array()) {
+        for (const Value& c : *it) {
+          if (c.is_object() && c.contains("name") && c["name"].is_string()) names.insert(c["name"].get<std::string>());
+        }
+      }
+    } catch (const std::exception&) {
+      return;  // check_template reports the broken file
+    }
+    for (size_t j = 0; j < e.tasks.size(); ++j) {
+      const Task& t = e.tasks[j];
+      if (t.num_options < 2 || (t.type != Task::Type::Design && t.type != Task::Type::Style)) continue;
+      const std::string pin = "Button_Edit_" + std::to_string(t.id);
+      if (!names.contains(pin))
+        problem(where + ".tasks[" + std::to_string(j) + "]", "no edit pin " + pin + " in " + path);
+    }
   }
 
   void check_template(const std::string& path, const std::string& where) {

@@ -224,7 +224,8 @@ std::optional<int32_t> MainEpisodes::episode_progress_reward_index(int32_t episo
     if (index < 0) return std::nullopt;
     return index;
   } catch (const std::exception&) {
-    // No index there: that stage has no reward.
+    // No index there: that stage has no reward (the data check refuses this).
+    Log::warning(std::string(TAG) + " no stage reward at " + path);
     return std::nullopt;
   }
 }
@@ -247,7 +248,8 @@ bool MainEpisodes::episode_progress_grant_stage_reward(int32_t episode_id, int32
   if (!pack || !m.ds.data) return false;
   const RewardId id = episode_progress_stage_reward_id(stage);
   auto items = m.reward_execute_pack(*pack, id, GameCurrency::Coin, 1, 0, GameCurrency::Coin, true);
-  m.reward_add_pending(id, episode_progress_stage_config_name(stage), std::move(items), false);
+  // The tasks popup hands it out when it shows the progress, not the start-up pass.
+  m.reward_add_pending(id, episode_progress_stage_config_name(stage), std::move(items), true);
   return true;
 }
 
@@ -298,6 +300,7 @@ Value MainEpisodes::episode_state_json() {
       seen.push_back(Value::array({r.episode_id, r.cinematic_id}));
   }
   out["queued_cinematics"] = std::move(queued);
+  out["selection"] = m.screen_episode_common_selection_state_json();
   out["seen_cinematics"] = std::move(seen);
   return out;
 }

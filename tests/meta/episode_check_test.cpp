@@ -155,6 +155,14 @@ TEST(EpisodeCheck, EachFaultGivesOneLine) {
          write(sheet, v);
        },
        "[0].tasks[6]: option 2 has no room pieces in _GameData/Episodes/1/Small/"},
+      {"a missing edit pin",
+       [](BrokenCopy& f) {
+         const fs::path edit = f.root() / "_GameData/Episodes/2/DecorationEdit.json";
+         Value v = read(edit);
+         v["children"].erase(1);  // Button_Edit_4
+         write(edit, v);
+       },
+       "[1].tasks[4]: no edit pin Button_Edit_4 in _GameData/Episodes/2/DecorationEdit"},
       {"a missing style character", [](BrokenCopy& f) { fs::remove(f.root() / "_GameData/Episodes/2/Tobin-F.json"); },
        "[1].style_character_name: no character template _GameData/Episodes/2/Tobin-F"},
   };
