@@ -19,6 +19,7 @@ class TeamPopupsTest : public BackendTest {
   Main& start_team() {
     Main& m = start();
     m.backend_teams_init_once();
+    m.spend_init_once();
     m.tv_ns.team_status = m.tv_ns.team_status_prev = TeamStatus::No_Team;
     m.tv_ns.change_times_remote.name_change_count = 2;
     return m;
@@ -238,7 +239,8 @@ TEST_F(TeamPopupsTest, FoundingFeeRules) {
       EXPECT_EQ(m.tv_ns.team_data->members[0].level_index, 60);
       EXPECT_EQ(m.team_get_player_member_type(), MemberType::Leader);
     }
-    EXPECT_EQ(m.iv_ns.all_disabled, 0) << c.name;
+    // A founded team opens the team tab, which holds input until it settles.
+    if (!c.founded) EXPECT_EQ(m.iv_ns.all_disabled, 0) << c.name;
     handles.clear();
   }
 }
