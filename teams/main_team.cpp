@@ -810,6 +810,7 @@ void MainTeam::register_team_calls(CallRegistry<Main>& calls) {
   add_call(calls, "on_popup_team_tutorial_unlock_close_clicked",
            &MainTeam::on_popup_team_tutorial_unlock_close_clicked);
   register_team_crest_calls(calls);
+  register_team_popup_calls(calls);
 }
 
 }  // namespace Tovu

@@ -17,6 +17,7 @@
 // - With no game server configured the poller sends nothing and the player has no
 //   team.
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "core/value.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "net/team_backend_action_type.h"
 #include "teams/team_crest_composer.h"
 
 namespace engine {
@@ -134,6 +136,7 @@ class MainTeam {
 
   // The create popup's record; its logo is the crest the picker edits.
   struct PopupTeamCreateVarsNonSerializable {
+    bool is_edit_mode = false;
     TeamDefinition::TeamData team_data;
   };
   PopupTeamCreateVarsNonSerializable ptcv_ns;
@@ -250,6 +253,99 @@ class MainTeam {
   std::vector<std::pair<int32_t, Value>> popup_team_crest_row_cells(int32_t row);
   void popup_team_crest_cell_selected(int32_t index);
   void popup_team_crest_cell_unselected(int32_t index);
+
+  // ---- team popups: common parts ----
+  // The numbers of the team information panel.
+  struct TeamInfoTexts {
+    std::string name, description, member_count, team_id, team_type, required_level, help_points, team_score;
+  };
+  static TeamInfoTexts popup_team_info_common_texts(const TeamDefinition::TeamData& data);
+  // The rank clip of a member row ("RowReset_Rank_1st" .. "RowReset_Rank_4thAndMore").
+  static std::string popup_team_rank_clip(int32_t rank);
+  static std::string popup_team_member_type_clip(TeamDefinition::MemberType type);
+  // The "+N" text that rises from a row.
+  static std::string currency_tween_text(std::string_view sprite_name, int32_t amount);
+  // Peer text (names, descriptions) as rich text shows it literally; a missing name is "Player".
+  static std::string popup_team_peer_name(std::string_view name);
+  // The player-name check before creating or joining: true when the action may run;
+  // otherwise the name popup opens and cb_name retries the action once a name is set.
+  bool popup_team_name_check(const char* cb_name, std::function<void()> retry);
+  // Re-enables the priority engine when a team flow switched it off.
+  void popup_team_release_priority();
+  // The search text trimmed, or none (after the message) when it is too short.
+  static std::optional<std::string> popup_team_trimmed_at_least_3(std::string_view typed, const char* message);
+
+  // ---- Team_Join ----
+  void popup_team_join_init_once() {}
+  void popup_team_join_prepare();
+  void popup_team_join_front_from_back();
+  void on_popup_team_join_search_button_clicked();
+  void on_popup_team_join_search_clear_button_clicked();
+  engine::Task popup_team_join_search(std::string typed);
+  void popup_team_join_join_clicked(Value row);
+  void popup_team_join_mhub_cb();
+  bool popup_team_join_is_pending(std::string_view team_id) const;
+  void popup_team_join_clear();
+  void popup_team_join_clear_search_input();
+  // Draws the rows of search_result_data.
+  void popup_team_join_prepare_helper();
+  // Draws the list when it is ready and not drawn; the loading look after its delay.
+  engine::Task popup_team_join_co();
+  static constexpr float JOIN_ROW_HEIGHT = 112;
+
+  // ---- Team_Create ----
+  void popup_team_create_init_once() {}
+  void popup_team_create_prepare(std::optional<TeamDefinition::TeamData> team_data);
+  void popup_team_create_front_from_back();
+  void on_popup_team_create_create_button_clicked();
+  // Shows the type, the required level and the mode in the popup.
+  void popup_team_create_show_values();
+  void popup_team_create_change_team_type();
+  void on_popup_team_create_team_type_prev_button_clicked() { popup_team_create_change_team_type(); }
+  void on_popup_team_create_team_type_next_button_clicked() { popup_team_create_change_team_type(); }
+  void on_popup_team_create_required_level_prev_button_clicked();
+  void on_popup_team_create_required_level_next_button_clicked();
+  void on_popup_team_create_edit_crest_button_clicked();
+  // Founds or edits the team with the typed name and description.
+  engine::Task popup_team_create_create(std::string typed_name, std::string typed_description);
+  void popup_team_create_mhub_cb();
+  static constexpr int32_t CREST_TILL_FLAGS = 134;
+  static constexpr size_t TEAM_DESCRIPTION_MAX_CHARS = 119;
+  // A random crest of the first CREST_TILL_FLAGS catalogue entries; empty without a catalogue.
+  std::string popup_team_create_random_crest();
+  // Create button: the inputs as typed (for the name check's retry).
+  std::string ptc_typed_name, ptc_typed_description;
+
+  // ---- Team_MyTeam ----
+  static constexpr float POPUP_TEAM_MYTEAM_ROW_HEIGHT = 200;
+  // The tooltip clips a row tap poses: (placement, variant); no tooltip when none.
+  // variant empty: the tooltip keeps the variant it last showed.
+  struct TooltipPose {
+    std::string placement;
+    std::string variant;
+  };
+  static std::optional<TooltipPose> popup_team_myteam_tooltip_pose(TeamDefinition::MemberType role,
+                                                                   TeamDefinition::MemberType row_type, bool is_self,
+                                                                   float pointer_y, float divider_y);
+  static bool popup_team_myteam_scroll_closes_tooltip(float prev_y, float y) {
+    return std::abs(prev_y - y) > POPUP_TEAM_MYTEAM_ROW_HEIGHT * 0.1F;
+  }
+  static constexpr float MYTEAM_ROW_SPACING = 104;
+  void popup_team_myteam_init_once() {}
+  void popup_team_myteam_prepare();
+  void popup_team_myteam_closed();
+  void popup_team_myteam_front_from_back();
+  void popup_team_myteam_close_cur_tooltip();
+  void popup_team_myteam_prepare_helper();
+  void popup_team_myteam_row_clicked(engine::GameObject* row, const TeamDefinition::Member& member);
+  // Asks for confirmation of a kick, demote or promote.
+  void popup_team_myteam_action_clicked(TeamBackendActionType action, TeamDefinition::Member member);
+  void on_popup_team_myteam_scroll_value_changed(float val_x, float val_y);
+  // Draws when the team is there and its change time moved; the loading look otherwise.
+  engine::Task popup_team_myteam_co();
+  // A kick, demote or promote confirmed for a member: the server action, then the answer.
+  engine::Task popup_team_myteam_member_action(TeamBackendActionType action, TeamDefinition::Member member);
+  void register_team_popup_calls(CallRegistry<Main>& calls);
 
   // The "team" fragment of the state dump.
   Value team_state_json();
