@@ -67,8 +67,8 @@ bool MainDailyChallenge::daily_challenge_ready_for_priority() {
 bool MainDailyChallenge::daily_challenge_progress_would_show() const {
   const auto& dc = main().ds.data->daily_challenge;
   const auto type = static_cast<int32_t>(daily_challenge_get_data_of_current_day().type);
-  const bool type_new =
-      type >= 1 && static_cast<size_t>(type) <= dc.first_type_progress_seen.size() && !dc.first_type_progress_seen[type - 1];
+  const bool type_new = type >= 1 && static_cast<size_t>(type) <= dc.first_type_progress_seen.size() &&
+                        !dc.first_type_progress_seen[type - 1];
   return (dc.current_progress > 0 && dc.last_seen_progress_in_popup == 0 && dc.lifetime_total_contributed_days <= 20) ||
          type_new;
 }
@@ -181,9 +181,11 @@ void MainDailyChallenge::priority_daily_challenge_hud_show() {
 int32_t MainDailyChallenge::priority_daily_challenge_hud_is_complete() {
   HudItem* item = HudItem::get(HudId::Daily_Challenge);
   engine::ClipPlayer* anim = item ? item->game_object().get_component<engine::ClipPlayer>() : nullptr;
-  const bool playing = anim && (anim->is_playing("CurrencyTween") || anim->is_playing("Button_Progress_To_Daily_Complete") ||
-                                anim->is_playing("Button_Progress_To_Monthly_Complete"));
-  if (playing || dcv_ns.hud_fill_pending || engine::tweens::is_tweening(HudItem::TWEEN_ID)) return static_cast<int32_t>(Complete::NotCompleted);
+  const bool playing =
+      anim && (anim->is_playing("CurrencyTween") || anim->is_playing("Button_Progress_To_Daily_Complete") ||
+               anim->is_playing("Button_Progress_To_Monthly_Complete"));
+  if (playing || dcv_ns.hud_fill_pending || engine::tweens::is_tweening(HudItem::TWEEN_ID))
+    return static_cast<int32_t>(Complete::NotCompleted);
   return static_cast<int32_t>(Complete::Closed);
 }
 
@@ -219,10 +221,6 @@ void MainDailyChallenge::register_daily_challenge_calls(CallRegistry<Main>& call
     calls.add_function<int32_t>(name, std::function<int32_t(Main&)>([fn](Main& m) { return (m.*fn)(); }));
   };
   using C = MainDailyChallenge;
-  add_bool("priority_daily_challenge_intro_should_show", &C::priority_daily_challenge_intro_should_show);
-  add_void("priority_daily_challenge_intro_show", &C::priority_daily_challenge_open_popup);
-  add_bool("priority_daily_challenge_progress_should_show", &C::priority_daily_challenge_progress_should_show);
-  add_void("priority_daily_challenge_progress_show", &C::priority_daily_challenge_open_popup);
   add_bool("priority_daily_challenge_hud_progress_should_show", &C::priority_daily_challenge_hud_progress_should_show);
   add_void("priority_daily_challenge_hud_progress_show", &C::priority_daily_challenge_hud_show);
   add_int("priority_daily_challenge_hud_progress_is_complete", &C::priority_daily_challenge_hud_is_complete);
@@ -231,15 +229,8 @@ void MainDailyChallenge::register_daily_challenge_calls(CallRegistry<Main>& call
   add_int("priority_daily_challenge_hud_complete_is_complete", &C::priority_daily_challenge_hud_is_complete);
   add_void("priority_daily_challenge_hud_show", &C::priority_daily_challenge_hud_show);
   add_int("priority_daily_challenge_hud_is_complete", &C::priority_daily_challenge_hud_is_complete);
-  add_bool("priority_daily_challenge_completion_today_should_show",
-           &C::priority_daily_challenge_completion_today_should_show);
-  add_void("priority_daily_challenge_completion_today_show", &C::priority_daily_challenge_open_popup);
-  add_int("priority_daily_challenge_completion_today_is_complete", &C::priority_daily_challenge_claim_is_complete);
-  add_bool("priority_daily_challenge_completion_previousdays_should_show",
-           &C::priority_daily_challenge_completion_previousdays_should_show);
-  add_void("priority_daily_challenge_completion_previousdays_show", &C::priority_daily_challenge_open_popup);
-  add_int("priority_daily_challenge_completion_previousdays_is_complete",
-          &C::priority_daily_challenge_claim_is_complete);
+  // The popup-opening items stay stand-ins (events_priority_stand_ins) until the
+  // challenge popup exists: a placeholder would reopen on every walk.
   add_void("hud_Daily_Challenge_will_open", &C::hud_Daily_Challenge_will_open);
   add_void("daily_challenge_on_hud_click", &C::daily_challenge_on_hud_click);
 }

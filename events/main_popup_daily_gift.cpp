@@ -73,8 +73,8 @@ std::string replace_all(std::string text, std::string_view key, const std::strin
 // ---------------------------------------------------------------- views
 
 // Numbered fields ("anim_weekly_rewards.3") fill the lists in that order.
-static bool set_numbered(std::vector<engine::Ref<engine::ClipPlayer>>& list, std::string_view prefix, std::string_view field,
-                  engine::GameObject& target) {
+static bool set_numbered(std::vector<engine::Ref<engine::ClipPlayer>>& list, std::string_view prefix,
+                         std::string_view field, engine::GameObject& target) {
   if (!field.starts_with(prefix) || field.size() <= prefix.size() || field[prefix.size()] != '.') return false;
   size_t index = 0;
   for (const char c : field.substr(prefix.size() + 1)) {
@@ -203,9 +203,9 @@ void MainDailyGift::popup_daily_gift_prepare() {
     engine::ClipPlayer* sticker = view->anim_weekly_rewards[i].get();
     if (!sticker) continue;
     const bool last = i + 1 == DAYS_IN_WEEK;
-    pose_at_start(*sticker, static_cast<int32_t>(i) < d ? "DailyReward_Sticker_Reset_Open"
-                                                        : std::string("DailyReward_Sticker") +
-                                                              (last ? "Large" : "Small") + "_Reset_Closed");
+    pose_at_start(*sticker, static_cast<int32_t>(i) < d
+                                ? "DailyReward_Sticker_Reset_Open"
+                                : std::string("DailyReward_Sticker") + (last ? "Large" : "Small") + "_Reset_Closed");
     std::vector<Accessor_Reward*> widgets = sticker->game_object().get_components_in_children<Accessor_Reward>(true);
     // Stickers without widgets of their own borrow them from the reward pool once.
     engine::GameObject* holder = sticker->game_object().find_child("Rewards");
@@ -311,8 +311,9 @@ void MainDailyGift::popup_daily_gift_finish() {
   const int32_t i = pdgv_ns.monthly_reward_index;
   if (i != -1) {
     Accessor_PopupDailyGift* view = gift_view(m);
-    engine::ClipPlayer* slot =
-        view && static_cast<size_t>(i) < view->anim_monthly_rewards.size() ? view->anim_monthly_rewards[i].get() : nullptr;
+    engine::ClipPlayer* slot = view && static_cast<size_t>(i) < view->anim_monthly_rewards.size()
+                                   ? view->anim_monthly_rewards[i].get()
+                                   : nullptr;
     if (slot) {
       if (auto* helper = slot->game_object().get_component_in_children<AnimationHelper>(true)) {
         m.grv_ns.ref_scale = helper->transform().lossy_scale();
@@ -320,8 +321,8 @@ void MainDailyGift::popup_daily_gift_finish() {
       }
       slot->game_object().set_active(false);
     }
-    m.generic_rewards_execute("Dailygift_Monthly_" + std::to_string(i + 1), false, true, {}, std::nullopt, RewardId::NONE,
-                              {});
+    m.generic_rewards_execute("Dailygift_Monthly_" + std::to_string(i + 1), false, true, {}, std::nullopt,
+                              RewardId::NONE, {});
   }
   m.popup_close_top({}, MainPopup::POPUP_BUTTON_ID_CLOSE, false);
 }

@@ -165,11 +165,11 @@ class DailyChallengeHud : public DailyChallengePriority {
     item = g->add_component<HudItem>();
     item->ID = HudId::Daily_Challenge;
     anim = g->add_component<engine::ClipPlayer>();
-    for (const auto& [clip, length] : std::vector<std::pair<std::string, float>>{
-             {"CurrencyTween", 0.25f},
-             {"Reset_CurrencyTween_1", 0.0f},
-             {"Button_Progress_To_Daily_Complete", 0.4f},
-             {"Button_Progress_To_Monthly_Complete", 0.4f}}) {
+    for (const auto& [clip, length] :
+         std::vector<std::pair<std::string, float>>{{"CurrencyTween", 0.25f},
+                                                    {"Reset_CurrencyTween_1", 0.0f},
+                                                    {"Button_Progress_To_Daily_Complete", 0.4f},
+                                                    {"Button_Progress_To_Monthly_Complete", 0.4f}}) {
       anim->add_clip(std::make_shared<engine::Clip>(clip, length, engine::WrapMode::Once), clip);
     }
     engine::GameObject* fill_parent = nullptr;
