@@ -8,6 +8,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "events/accessor_popup_daily_gift.h"
 #include "shell/hud_builder.h"
 #include "shell/screens_scene.h"
 #include "shell/script_vars.h"
@@ -27,6 +28,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   register_hud_components(registry, schema);
   registry.add<ScriptVars>();
   register_screen_components(registry, schema);
+  register_events_components(registry, schema);
 }
 
 }  // namespace Tovu::App

@@ -26,6 +26,8 @@
 namespace Tovu {
 
 class Main;
+template <class T>
+class CallRegistry;
 
 // clang-format off
 #define QB_DAILY_CHALLENGE_TYPES(X) \
@@ -76,6 +78,8 @@ class MainDailyChallenge {
     engine::TaskHandle timer;
     // Refreshes of the remaining-time displays; the heads-up display installs them.
     std::function<void()> remaining_time_refresh;
+    // The heads-up bar's fill tween is waiting for the amount clip.
+    bool hud_fill_pending = false;
   };
   DailyChallengeVarsNonSerializable dcv_ns;
 
@@ -104,6 +108,31 @@ class MainDailyChallenge {
   int64_t daily_challenge_get_remaining_time_of_loop() const;
   // Whole days from one local-clock moment to another, truncated toward zero.
   static int64_t daily_challenge_days_between(int64_t from_local, int64_t to_local);
+  // The heads-up bar: the visible part of its fill image starts at 0.1713 and spans 0.6574.
+  static constexpr float HUD_FILL_START = 0.1713f;
+  static constexpr float HUD_FILL_SPAN = 0.6574f;
+  static float daily_challenge_hud_fill_amount(float fraction);
+  // A day or cycle reward (22..26) waits in the ledger.
+  bool daily_challenge_has_pending_reward() const;
+  // Whole local days since the first activation; -1 before it.
+  int64_t daily_challenge_calendar_days() const;
+
+  // Priority items; each should-show test first brings the state up to date.
+  bool priority_daily_challenge_intro_should_show();
+  bool priority_daily_challenge_progress_should_show();
+  bool priority_daily_challenge_hud_progress_should_show();
+  bool priority_daily_challenge_hud_complete_should_show();
+  bool priority_daily_challenge_completion_today_should_show();
+  bool priority_daily_challenge_completion_previousdays_should_show();
+  void priority_daily_challenge_open_popup();
+  void priority_daily_challenge_hud_show();
+  int32_t priority_daily_challenge_hud_is_complete();
+  // Done once the claim's rewards are presented and no popup is left; rolls the day.
+  int32_t priority_daily_challenge_claim_is_complete();
+  void hud_Daily_Challenge_will_open();
+  void daily_challenge_on_hud_click();
+  void register_daily_challenge_calls(CallRegistry<Main>& calls);
+
   // "challenge" of the session state's "daily".
   Value daily_challenge_state_json() const;
 
@@ -111,6 +140,8 @@ class MainDailyChallenge {
   Main& main();
   const Main& main() const;
   bool daily_challenge_loop_event_runs() const;
+  bool daily_challenge_ready_for_priority();
+  bool daily_challenge_progress_would_show() const;
   void daily_challenge_queue_reward(int32_t reward_id, const std::string& name);
 };
 

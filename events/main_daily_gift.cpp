@@ -192,6 +192,7 @@ int32_t MainDailyGift::priority_daily_gift_is_complete() {
 }
 
 void MainDailyGift::register_daily_gift_calls(CallRegistry<Main>& calls) {
+  register_popup_daily_gift_calls(calls);
   calls.add_function<bool>("priority_daily_gift_should_show",
                            std::function<bool(Main&)>([](Main& m) { return m.priority_daily_gift_should_show(); }));
   calls.add_function<void>("priority_daily_gift_show",

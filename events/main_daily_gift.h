@@ -15,6 +15,8 @@
 
 #include "core/retry_backoff.h"
 #include "core/value.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/core/task.h"
 #include "net/backend_answer.h"
 
@@ -27,6 +29,8 @@ class CallRegistry;
 class MainDailyGift {
  public:
   static constexpr int32_t DAILYGIFT_DURATION_IN_SECS = 86400;
+  // Where the monthly bar (0..30) starts.
+  static constexpr float DAILYGIFT_PROGRESS_MIN_VALUE = 1.66f;
   // A get that succeeded without a gift is asked again after this long.
   static constexpr double NO_GIFT_WAIT_SECS = 300;
 
@@ -34,6 +38,9 @@ class MainDailyGift {
     int32_t weekly_package_id = 0;
     // The granted gift has been shown, or needs no showing.
     bool processed_waiting_claim = false;
+    engine::Ref<engine::GameObject> cur_open_tooltip;
+    // The monthly prize reached today (0..3), or -1.
+    int32_t monthly_reward_index = -1;
   };
   PopupDailyGiftVarsNonSerialized pdgv_ns;
 
@@ -62,12 +69,27 @@ class MainDailyGift {
   int32_t priority_daily_gift_is_complete();
   void register_daily_gift_calls(CallRegistry<Main>& calls);
 
+  // The gift popup: prepare grants the weekly gift; either button presents today's
+  // monthly prize and marks the gift processed.
+  void popup_daily_gift_init_once();
+  void popup_daily_gift_prepare();
+  void popup_daily_gift_opened();
+  void on_popup_daily_gift_claim_clicked();
+  void on_popup_daily_gift_close_clicked();
+  void on_popup_daily_gift_weekly_reward_clicked(engine::GameObject* tooltip, int32_t index);
+  void popup_daily_gift_close_cur_tooltip();
+  // The monthly bar's value for the monthly progress plus offset.
+  float popup_daily_gift_calculate_progress_value(int32_t offset);
+  int32_t popup_daily_gift_get_dailygift_duration();
+  void register_popup_daily_gift_calls(CallRegistry<Main>& calls);
+
   // "gift" of the session state.
   Value daily_gift_state_json();
 
  private:
   Main& main();
   // One get or claim through the server client, or failed at once offline.
+  void popup_daily_gift_finish();
   engine::Task daily_gift_get_once(bool& success, bool& has_reward);
   engine::Task daily_gift_claim_once(bool& confirmed);
   double daily_gift_failed_wait();

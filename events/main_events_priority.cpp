@@ -1,4 +1,4 @@
-// The priority items of the live events, the daily challenge and the daily gift:
+// The priority items of the live events:
 // stand-ins until those features are built (game/priority_stand_ins.h).
 
 #include "game/priority_stand_ins.h"
@@ -9,8 +9,6 @@ const std::vector<std::string_view>& events_priority_stand_ins() {
   static const std::vector<std::string_view> ids = {
       "daily_challenge_intro",
       "daily_challenge_progress",
-      "daily_challenge_hud_progress",
-      "daily_challenge_hud_complete",
       "daily_challenge_completion_today",
       "daily_challenge_completion_previousdays",
       "event1",

@@ -40,6 +40,7 @@ void Main::register_calls() {
   register_popup_settings_calls(calls_);
   register_popup_change_name_calls(calls_);
   register_daily_gift_calls(calls_);
+  register_daily_challenge_calls(calls_);
   register_comeback_calls(calls_);
   register_shop_calls(calls_);
   register_screen_puzzle_calls(calls_);
