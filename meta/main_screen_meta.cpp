@@ -364,9 +364,8 @@ void MainScreenMeta::on_screen_meta_episode_tasks_clicked() {
 }
 
 void MainScreenMeta::register_screen_meta_calls(CallRegistry<Main>& calls) {
-  calls.add_function<void>("on_screen_meta_episode_tasks_clicked", std::function<void(Main&)>([](Main& m) {
-                             m.on_screen_meta_episode_tasks_clicked();
-                           }));
+  calls.add_function<void>("on_screen_meta_episode_tasks_clicked",
+                           std::function<void(Main&)>([](Main& m) { m.on_screen_meta_episode_tasks_clicked(); }));
   // By name a frame task receives the first argument only: the episode id (callers
   // by name never skip the download); an [id, skip_downloading] array is read too.
   calls.add_function<engine::Task, Value>("screen_episode_load_episode_assets",
