@@ -198,7 +198,9 @@ TEST_F(TeamPopupsTest, RandomCrestComesFromTheFirstEntries) {
     for (int k = 0; k < 2000; ++k) seen.insert(m.popup_team_create_random_crest());
     for (const auto& s : seen) EXPECT_TRUE(allowed.count(s)) << n << " " << s;
     // Every allowed crest can come, the last one of a short catalogue included.
-    if (n <= 50) EXPECT_EQ(seen.size(), allowed.size()) << n;
+    if (n <= 50) {
+      EXPECT_EQ(seen.size(), allowed.size()) << n;
+    }
   }
 }
 
@@ -240,7 +242,9 @@ TEST_F(TeamPopupsTest, FoundingFeeRules) {
       EXPECT_EQ(m.team_get_player_member_type(), MemberType::Leader);
     }
     // A founded team opens the team tab, which holds input until it settles.
-    if (!c.founded) EXPECT_EQ(m.iv_ns.all_disabled, 0) << c.name;
+    if (!c.founded) {
+      EXPECT_EQ(m.iv_ns.all_disabled, 0) << c.name;
+    }
     handles.clear();
   }
 }

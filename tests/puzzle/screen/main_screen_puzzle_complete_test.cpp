@@ -203,7 +203,9 @@ TEST(LevelCompleteRewards, PowerUpDrawWeights) {
       continue;
     }
     for (const auto& [cid, weight] : c.want) EXPECT_EQ(list.get(cid), weight) << cid;
-    if (c.rocket_rush) EXPECT_EQ(list.count(), 2);
+    if (c.rocket_rush) {
+      EXPECT_EQ(list.count(), 2);
+    }
   }
 }
 
