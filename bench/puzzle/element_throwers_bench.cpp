@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/puzzle/allocation_count.h"
+#include "bench/puzzle/element_bench_world.h"
 #include "core/value.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,51 +22,11 @@
 namespace Tovu {
 namespace {
 
-struct World {
-  World() {
-    engine::Log::set_min_level(engine::LogLevel::Error);
-    engine.files().set_resources_dir(std::string(QB_SOURCE_DIR) + "/data");
-    main = std::make_unique<Main>(1, 1);
-    if (auto error = main->screen_puzzle_headless_begin()) throw std::runtime_error(*error);
-  }
-  void load(const std::string& text) {
-    main->screen_puzzle_headless_load_level(text, 1);
-    main->screen_puzzle_headless_run_until_waiting(main->hv_ns.frames + 20000);
-  }
-  engine::Engine engine;
-  std::unique_ptr<Main> main;
-};
+using bench::board_level;
+using bench::Cells;
+using bench::World;
 
-using Cells = std::map<std::pair<int, int>, Value>;
-
-// An 11 by 11 board without groups but for the 2 by 2 group of colour 6 at (5, 5),
-// with the given chips (a null value leaves the cell empty).
-std::string board_level(const Cells& special) {
-  Value cells = Value::array();
-  for (int y = 0; y < 11; ++y) {
-    for (int x = 0; x < 11; ++x) {
-      Value cell = {{"x", x}, {"y", y}};
-      const auto it = special.find({x, y});
-      const bool group = (x == 5 || x == 6) && (y == 5 || y == 6);
-      if (it != special.end()) {
-        if (!it->second.is_null()) cell.update(it->second);
-      } else {
-        cell["cid1"] = {{"id", group ? 6 : 2 + (x + 2 * y) % 4}};
-      }
-      cells.push_back(cell);
-    }
-  }
-  Value weights = Value::array();
-  for (int c = 2; c <= 7; ++c) weights.push_back({{"cid", c}, {"weight", 100}});
-  Value level = {{"format_version", 12},
-                 {"level_index", 30},
-                 {"max_moves", 50},
-                 {"targets", Value::array({Value{{"cid", 6}, {"amount", 99}}, Value{{"cid", 41}, {"amount", 99}},
-                                           Value{{"cid", 59}, {"amount", 99}}, Value{{"cid", 63}, {"amount", 99}}})},
-                 {"spawn_weights", weights},
-                 {"cells", cells}};
-  return level.dump();
-}
+const std::vector<int> TARGETS = {41, 59, 63};
 
 const std::string& throwers_level() {
   static const std::string text = [] {
@@ -77,7 +39,7 @@ const std::string& throwers_level() {
         cells[{x, y}] = Value{{"cid1", {{"id", k++ % 2 == 0 ? 40 : 58}}}};
       }
     }
-    return board_level(cells);
+    return board_level(cells, TARGETS);
   }();
   return text;
 }
@@ -88,7 +50,7 @@ const std::string& popcorn_level() {
     Cells cells;
     cells[{5, 3}] = Value{{"cid1", {{"id", 62}}}};
     for (auto [x, y] : {std::pair{6, 3}, {5, 4}, {6, 4}}) cells[{x, y}] = Value();
-    return board_level(cells);
+    return board_level(cells, TARGETS);
   }();
   return text;
 }
