@@ -82,7 +82,7 @@ bool SpriteCatalogue::load_text(std::string_view text, std::string_view source,
       fail("sprites." + name, error);
       continue;
     }
-    specs_[name] = std::move(*desc);
+    looks_[name] = std::move(*desc);
   }
   return errors_.size() == errors_before;
 }
@@ -98,17 +98,17 @@ std::optional<std::filesystem::path> SpriteCatalogue::png_file(std::string_view 
   return std::nullopt;
 }
 
-bool SpriteCatalogue::has(std::string_view name) const { return specs_.contains(name) || png_file(name); }
+bool SpriteCatalogue::has(std::string_view name) const { return looks_.contains(name) || png_file(name); }
 
 std::vector<std::string> SpriteCatalogue::names() const {
   std::vector<std::string> list;
-  for (const auto& [name, desc] : specs_) list.push_back(name);
+  for (const auto& [name, desc] : looks_) list.push_back(name);
   return list;
 }
 
 const PlaceholderSpec* SpriteCatalogue::desc(std::string_view name) const {
-  const auto it = specs_.find(name);
-  return it == specs_.end() ? nullptr : &it->second;
+  const auto it = looks_.find(name);
+  return it == looks_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::vector<SheetSprite>> SpriteCatalogue::add_sheet(std::string_view path, std::string_view text,
@@ -149,12 +149,12 @@ std::optional<std::vector<SheetSprite>> SpriteCatalogue::add_sheet(std::string_v
       desc.erase("position");
     }
     std::string error;
-    auto spec = PlaceholderSpec::from_json(desc, error);
-    if (!spec) {
+    auto look = PlaceholderSpec::from_json(desc, error);
+    if (!look) {
       fail("sprites." + name, error);
       continue;
     }
-    specs_[full] = std::move(*spec);
+    looks_[full] = std::move(*look);
     names.push_back(full);
     out.push_back(std::move(sprite));
   }
@@ -165,7 +165,7 @@ void SpriteCatalogue::remove_sheet(std::string_view path) {
   const auto it = sheets_.find(path);
   if (it == sheets_.end()) return;
   for (const std::string& name : it->second) {
-    specs_.erase(name);
+    looks_.erase(name);
     images_.erase(name);
     from_file_.erase(name);
   }
@@ -179,7 +179,7 @@ SpriteInfo SpriteCatalogue::get(std::string_view name) {
   if (auto it = images_.find(name); it != images_.end()) {
     info.image = &it->second;
     info.from_file = from_file_[info.name];
-    info.placeholder_only = !info.from_file && !specs_.contains(name);
+    info.placeholder_only = !info.from_file && !looks_.contains(name);
     return info;
   }
   Image image;

@@ -79,7 +79,7 @@ class SpriteCatalogue {
   const Files* files_ = nullptr;
   std::optional<std::filesystem::path> png_root_;
   float pixels_per_unit_ = 100;
-  std::map<std::string, PlaceholderSpec, std::less<>> specs_;
+  std::map<std::string, PlaceholderSpec, std::less<>> looks_;
   std::map<std::string, Image, std::less<>> images_;
   std::map<std::string, bool, std::less<>> from_file_;
   std::vector<std::string> errors_;
