@@ -55,8 +55,8 @@ inline std::string board_level(const Cells& special, const std::vector<int>& tar
   for (int c = 2; c <= 7; ++c) weights.push_back({{"cid", c}, {"weight", 100}});
   Value targets = Value::array({Value{{"cid", 6}, {"amount", 99}}});
   for (int cid : target_cids) targets.push_back({{"cid", cid}, {"amount", 99}});
-  Value level = {{"format_version", 12}, {"level_index", 30},     {"max_moves", 50},
-                 {"targets", targets},    {"spawn_weights", weights}, {"cells", cells}};
+  Value level = {{"format_version", 12}, {"level_index", 30},        {"max_moves", 50},
+                 {"targets", targets},   {"spawn_weights", weights}, {"cells", cells}};
   return level.dump();
 }
 
