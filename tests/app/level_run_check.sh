@@ -49,13 +49,15 @@ grep -q '{"cid":49,"remaining":6}' "$out/chocolate" || fail "the chocolate targe
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/b" || fail "taps exited $?"
 [ "$(wc -l <"$out/a")" -eq 3 ] || fail "taps printed $(wc -l <"$out/a") lines"
-cmp -s "$out/a" "$out/b" || fail "two runs differ"
+# The play's wall-clock start is the one field allowed to differ.
+untimed() { sed 's/"time_[a-z_]*_ut":[0-9]*//g' "$1"; }
+[ "$(untimed "$out/a")" = "$(untimed "$out/b")" ] || fail "two runs differ"
 sed -n 2p "$out/a" | grep -q '^{"step":1,"tap":\[2,3\],"state":"Waiting_User_Tap","moves_left":19,' || fail "first tap line"
 sed -n 3p "$out/a" | grep -q '^{"step":2,"tap":\[4,4\],' || fail "second tap line"
 
 # Another seed, another board.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 8 --json >"$out/c" || fail "seed 8 exited $?"
-cmp -s "$out/settle" "$out/c" && fail "seed 8 gives the board of seed 1"
+[ "$(untimed "$out/settle")" = "$(untimed "$out/c")" ] && fail "seed 8 gives the board of seed 1"
 
 # A broken level: exit 2, the reader's cause with the file on stderr, nothing on stdout.
 "$bin" level run "$levels/turn_broken.json" --json >"$out/broken_out" 2>"$out/broken_err"
