@@ -18,6 +18,7 @@
 #include "engine/render/template_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/main.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* TAG = "[shop] ";
 constexpr float COLUMN_WIDTH = 170;
 constexpr float SMALL_ROW_HEIGHT = 290;
+// Space before the first and after the last column, inside the scrolled content.
+constexpr float PAGE_MARGIN = 15;
 constexpr const char* OPEN = "Popup_Shop_Open";
 constexpr const char* CLOSE = "Popup_Shop_Close";
 
@@ -122,7 +125,7 @@ void prepare_page(Main& m, Accessor_PopupShop& shop, const std::string& layout_t
       return;
     }
     if (auto* r = column->get_component<engine::RectTransform>()) {
-      r->set_anchored_position({COLUMN_WIDTH * (static_cast<float>(c) + 0.5f), 0});
+      r->set_anchored_position({PAGE_MARGIN + COLUMN_WIDTH * (static_cast<float>(c) + 0.5f), 0});
     }
     const auto& cards = page.columns[c];
     for (const ShopCard& card : cards) {
@@ -162,6 +165,31 @@ void prepare_page(Main& m, Accessor_PopupShop& shop, const std::string& layout_t
 }
 
 bool plain_name(const std::string& s) { return MainGenericRewards::generic_rewards_is_plain_name(s); }
+
+engine::ScrollRect* scroll_view(const Accessor_PopupShop& shop) {
+  return shop.content_scroll ? shop.content_scroll->get_component<engine::ScrollRect>() : nullptr;
+}
+
+// The page's content spans its columns, so the scroll view knows how far it goes.
+void fit_page(engine::Transform* root, size_t columns) {
+  auto* r = root ? root->game_object().get_component<engine::RectTransform>() : nullptr;
+  if (!r) return;
+  r->set_size_delta({2 * PAGE_MARGIN + COLUMN_WIDTH * static_cast<float>(columns), r->size_delta().y});
+}
+
+// A card is on screen when a bottom corner lies strictly inside the popup's width.
+bool on_screen(const Accessor_PurchasableItem& card, const engine::RectTransform* screen) {
+  const auto* r = card.game_object().get_component<engine::RectTransform>();
+  if (!r || !screen) return true;
+  engine::Vec3 corners[4];
+  r->world_corners(corners);
+  const engine::RectF view = screen->rect();
+  for (const engine::Vec3& c : {corners[0], corners[3]}) {
+    const float x = screen->transform().inverse_transform_point(c).x;
+    if (x > view.x && x < view.x + view.w) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -245,7 +273,6 @@ void popup_shop_prepare(Main& m, Value) {
   }
   if (shop->content_fixed) shop->content_fixed->set_active(true);
   if (shop->content_scroll) shop->content_scroll->set_active(false);
-  if (shop->container_scroll) shop->container_scroll->set_local_position({0, 0, 0});
   HudItem::is_conditions_met(HudId::Panel_Gems_No_Icon, true, true);
   destroy_children(shop->container_fixed.get());
   destroy_children(shop->container_scroll.get());
@@ -256,6 +283,15 @@ void popup_shop_prepare(Main& m, Value) {
   }
   prepare_page(m, *shop, "fixed", 1, shop->container_fixed.get());
   prepare_page(m, *shop, "scroll", shop_scroll_layout_id(spent), shop->container_scroll.get());
+  for (engine::Transform* root : {shop->container_fixed.get(), shop->container_scroll.get()}) {
+    fit_page(root, root ? root->child_count() : 0);
+  }
+  // The scroll page starts at its left end, at rest.
+  if (auto* r = shop->container_scroll ? shop->container_scroll->game_object().get_component<engine::RectTransform>()
+                                       : nullptr) {
+    r->set_anchored_position({0, r->anchored_position().y});
+  }
+  if (engine::ScrollRect* view = scroll_view(*shop)) view->stop_movement();
 }
 
 void popup_shop_opened(Main& m) {
@@ -292,14 +328,16 @@ void on_popup_shop_close_clicked(Main& m) {
     return;
   }
   m.input_disable_all();
+  if (engine::ScrollRect* view = scroll_view(*shop)) view->stop_movement();
   const bool fixed = shop->content_fixed && shop->content_fixed->active_self();
   const Accessor_AnimationConfig* ac = anim_config(m);
   const float delay = ac ? (fixed ? ac->shop_fixed_close_delay : ac->shop_scroll_close_delay) : 0.2f;
   const std::string key = fixed ? "fixed_column_index" : "scroll_column_index";
-  // The cards of the page shown (the page's columns all lie on screen in this layout).
+  const auto* screen = shop->game_object().get_component<engine::RectTransform>();
   std::vector<Accessor_PurchasableItem*> shown;
   for (Accessor_PurchasableItem* card : cards_of(*shop)) {
-    if (card->game_object().active_in_hierarchy() && card->data.is_object() && card->data.contains(key)) {
+    if (card->game_object().active_in_hierarchy() && card->data.is_object() && card->data.contains(key) &&
+        on_screen(*card, screen)) {
       shown.push_back(card);
     }
   }
@@ -450,7 +488,9 @@ void popup_special_offer_prepare(Main& m, Value data) {
     const engine::StoreProduct* now = product(bundle.contains("purchase_id") ? bundle["purchase_id"] : Value());
     const bool has_old = bundle.contains("old_purchase_id") && !bundle["old_purchase_id"].is_null();
     const engine::StoreProduct* old = has_old ? product(bundle["old_purchase_id"]) : nullptr;
-    const std::string price_text = now ? now->price_text : "";
+    // Without the store (it failed to start) nothing can be bought, and the button says so.
+    const bool no_store = m.stv_ns.store_initialization_status == MainStore::InitializationStatus::Failed;
+    const std::string price_text = now ? now->price_text : no_store ? Accessor_StoreButton::NOT_AVAILABLE : "";
     if (view->txt_discounted_price) view->txt_discounted_price->set_text(price_text);
     if (has_old && view->txt_original_price) view->txt_original_price->set_text(old ? old->price_text : "");
     spend_prepare_purchasable_item(*item, bundle, purchase_id, false);

@@ -136,6 +136,35 @@ void screens_open_popup_line(Main& main, const PopupLine& line) {
     main.popup_open(line.popup_id, std::move(entry), {}, std::nullopt, line.popup_sub_id);
     return;
   }
+  if (line.popup_id == PopupID::Shop_Purchase_Complete || line.popup_id == PopupID::Shop_Purchase_Failed) {
+    // The starter pack's purchase.
+    main.popup_open(line.popup_id, Value(20101), {}, std::nullopt, line.popup_sub_id);
+    return;
+  }
+  if (line.popup_id == PopupID::Special_Offer1 && main.sov_ns.active_offers.empty()) {
+    // A welcome offer of three shop packages, as the event sync would send it.
+    using Def = MainSpecialOffers::SpecialOfferDefinition;
+    Def offer;
+    offer.type = Def::Type::WELCOME;
+    offer.id = 1;
+    offer.duration_in_hours = 48;
+    Value bundles = Value::array();
+    if (const std::shared_ptr<Value> packages = main.co("economy.spend.shop.packages")) {
+      for (const char* name : {"starter", "boosters", "lives_24h"}) {
+        if (!packages->contains(name)) continue;
+        Value bundle = (*packages)[name]["variants"]["1"]["versions"]["1"];
+        bundle["popup_image_name"] = bundle.value("image_name", "");
+        bundles.push_back(std::move(bundle));
+      }
+    }
+    offer.variants["1"]["variants"]["1"]["versions"]["1"]["bundles"] = std::move(bundles);
+    main.sov_ns.active_offers = {offer};
+  }
+  if (line.popup_id == PopupID::Special_Offer1 && !main.sov_ns.active_offers.empty()) {
+    main.popup_open(line.popup_id, Value{{"id", main.sov_ns.active_offers.front().id}}, {}, std::nullopt,
+                    line.popup_sub_id);
+    return;
+  }
   if (line.popup_id == PopupID::Save_Progress_Selection && main.ds.data) {
     // The cloud choice: this save with other amounts.
     auto cloud = std::make_shared<Data>(*main.ds.data);

@@ -13,6 +13,8 @@
 #include "engine/core/game_object.h"
 #include "engine/render/render_components.h"
 #include "engine/render/template_library.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_image.h"
@@ -117,6 +119,61 @@ TEST_F(ShopPopupTest, SpendFrom199ShowsTheSecondScrollLayoutAndMoreOffersSwapsPa
   on_popup_shop_more_offers_clicked(*main);
   EXPECT_FALSE(shop->content_fixed->active_self());
   EXPECT_TRUE(shop->content_scroll->active_self());
+}
+
+TEST_F(ShopPopupTest, TheScrollPageSpansItsColumnsAndStartsAtItsLeftEnd) {
+  ASSERT_TRUE(shop);
+  popup_shop_prepare(*main, Value());
+  on_popup_shop_more_offers_clicked(*main);
+  auto* content = shop->container_scroll->game_object().get_component<engine::RectTransform>();
+  auto* view = shop->content_scroll->get_component<engine::ScrollRect>();
+  ASSERT_TRUE(content && view);
+  EXPECT_FLOAT_EQ(content->size_delta().x, 2 * 15 + 6 * 170) << "six columns and the margins";
+  EXPECT_FLOAT_EQ(content->anchored_position().x, 0);
+  EXPECT_FLOAT_EQ(view->normalized_position().x, 0);
+
+  view->set_normalized_position({1, 0.5f});
+  const float right_end = content->anchored_position().x;
+  EXPECT_LT(right_end, 0) << "the content is wider than the screen";
+  // The last column's right edge meets the screen's right edge.
+  auto* screen = popup->get_component<engine::RectTransform>();
+  engine::Vec3 corners[4];
+  shop->container_scroll->child(5)->game_object().get_component<engine::RectTransform>()->world_corners(corners);
+  EXPECT_NEAR(screen->transform().inverse_transform_point(corners[3]).x + 15, screen->rect().x + screen->rect().w,
+              0.01);
+
+  view->set_velocity({-500, 0});
+  popup_shop_prepare(*main, Value());
+  EXPECT_FLOAT_EQ(content->anchored_position().x, 0) << "a new opening starts at the left end";
+  EXPECT_EQ(view->velocity().x, 0);
+}
+
+// Every real-money package the shop sells has its result view, and a second purchase
+// replaces the first one's.
+TEST_F(ShopPopupTest, ThePurchaseCompletePopupShowsThePackageBought) {
+  engine::TemplateLibrary templates(eng.files());
+  engine::GameObject* result = templates.instantiate("Popups/Shop_Purchase_Complete", nullptr, {});
+  ASSERT_TRUE(result);
+  const size_t index = static_cast<size_t>(PopupID::Shop_Purchase_Complete);
+  main->main_vars_s.popup_canvases.resize(std::max(main->main_vars_s.popup_canvases.size(), index + 1));
+  main->main_vars_s.popup_canvases[index] = result;
+  auto* view = result->get_component<Accessor_PopupShopPurchaseResult>();
+  ASSERT_TRUE(view && view->tr_package_root);
+
+  const Value packages = Value::parse(shipped_config())["economy"]["spend"]["shop"]["packages"];
+  for (const auto& [name, package] : packages.items()) {
+    const Value& version = package["variants"]["1"]["versions"]["1"];
+    const int64_t id = version["purchase_id"].get<int64_t>();
+    popup_shop_purchase_complete_prepare(*main, Value(id));
+    ASSERT_EQ(view->tr_package_root->child_count(), 1u) << name;
+    engine::Transform* shown = view->tr_package_root->child(0);
+    EXPECT_EQ(shown->game_object().name(), "Package_" + std::to_string(id));
+    EXPECT_EQ(shown->child_count(), version["pack"]["fixed"].size()) << name << ": one picture per item";
+  }
+  popup_shop_purchase_complete_prepare(*main, Value("not an id"));
+  EXPECT_EQ(view->tr_package_root->child_count(), 1u) << "bad data leaves the popup as it was";
+  engine::GameObject::destroy_now(result);
+  main->main_vars_s.popup_canvases[index] = nullptr;
 }
 
 TEST_F(ShopPopupTest, ContentsOfUnknownKindsShowNoGroupAndBadPictureNamesAreKept) {
