@@ -13,6 +13,7 @@
 #include "shell/screens_scene.h"
 #include "shell/script_vars.h"
 #include "shell/shell_components.h"
+#include "teams/accessor_team_crest.h"
 
 namespace Tovu::App {
 
@@ -29,6 +30,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<ScriptVars>();
   register_screen_components(registry, schema);
   register_events_components(registry, schema);
+  register_team_components(registry, schema);
 }
 
 }  // namespace Tovu::App

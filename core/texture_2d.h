@@ -4,6 +4,7 @@
 // the renderer uploads them when a view shows the texture. The name is the last id
 // the texture was lent under (texture pool) or the picture's path (picture cache).
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,8 @@ struct Texture2D {
   bool mipmaps = false;
   bool linear = false;
   engine::Image image;
+  // Bumped whenever the pixels change, so views upload them again.
+  uint64_t revision = 0;
 
   int width() const { return image.width(); }
   int height() const { return image.height(); }

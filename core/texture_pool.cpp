@@ -60,7 +60,10 @@ Texture2D* TexturePool::get(std::string_view id, bool& already_exists) {
   }
   texture->name = key;
   lend(key, texture);
-  if (read_cached(key, *texture)) already_exists = true;
+  if (read_cached(key, *texture)) {
+    already_exists = true;
+    ++texture->revision;
+  }
   ++in_use_count_;
   return texture;
 }

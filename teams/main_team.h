@@ -51,6 +51,8 @@ class Main;
 template <class Target>
 class CallRegistry;
 enum class HudId : int32_t;
+class Accessor_TeamCrest;
+class Accessor_PopupTeamCrest;
 
 class MainTeam {
  public:
@@ -253,6 +255,14 @@ class MainTeam {
   std::vector<std::pair<int32_t, Value>> popup_team_crest_row_cells(int32_t row);
   void popup_team_crest_cell_selected(int32_t index);
   void popup_team_crest_cell_unselected(int32_t index);
+  // A cell of the picker: drags over it scroll the list, its toggle selects its crest.
+  void popup_team_crest_prepare_crest_cell(const Value& team_crest_obj, Accessor_TeamCrest& acc_cell);
+  // The picker's view, when the popup is loaded.
+  Accessor_PopupTeamCrest* popup_team_crest_view();
+
+  // Shows a crest string in a crest view (an empty string leaves the view as it was).
+  void popup_team_draw_crest(std::string_view team_crest_str, Accessor_TeamCrest& acc_cell);
+  void popup_team_draw_crest_object(const Value& team_crest_obj, Accessor_TeamCrest& acc_cell);
 
   // ---- team popups: common parts ----
   // The numbers of the team information panel.

@@ -8,7 +8,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_catalogue.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/toggle.h"
 #include "game/main.h"
+#include "shell/fix_scroll_rect.h"
+#include "teams/accessor_team_crest.h"
 #include "teams/main_team.h"
 
 namespace Tovu {
@@ -20,6 +24,12 @@ namespace {
 constexpr const char* CREST_KEYS[TeamDefinition::CREST_PARTS] = {"shadow_image",   "shadow_material", "frame_image",
                                                                  "frame_material", "bg_image",        "bg_material",
                                                                  "icon_image",     "icon_material"};
+
+void refresh_crest_rows(MainTeam& team) {
+  if (Accessor_PopupTeamCrest* view = team.popup_team_crest_view()) {
+    if (view->scroller_controller) view->scroller_controller->refresh();
+  }
+}
 
 bool is_meta_screen(ScreenID id) {
   return id == ScreenID::Episode_Main || id == ScreenID::Episode_Design || id == ScreenID::Episode_Style;
@@ -107,6 +117,7 @@ Texture2D* MainTeam::team_crest_texture(std::string_view crest_str, bool* compos
     tv_ns.crest_composer = std::make_shared<TeamCrestComposer>(TeamCrestComposer::for_files(eng->files()));
   }
   tv_ns.crest_composer->compose(*tv_ns.team_crests_data, *parts, pool->width(), texture->image);
+  ++texture->revision;
   ++tv_ns.crests_composed;
   if (composed) *composed = true;
   // Composed only when no readable file exists: a missing or broken one is (re)written.
@@ -118,6 +129,7 @@ Texture2D* MainTeam::team_crest_texture(std::string_view crest_str, bool* compos
 engine::Task MainTeam::team_read_crests_from_disk_co() {
   Main& m = main();
   tv_ns.crest_prerender_done = false;
+  Accessor_TeamCrest::start_bulk_op();
   const Value crests = tv_ns.team_crests_data ? tv_ns.team_crests_data->team_crests : Value::array();
   for (size_t i = crests.is_array() ? crests.size() : 0; i-- > 0;) {
     while (!is_meta_screen(m.pv_ns.active_screen_id) || !m.pv_ns.open_popups.empty() || m.grv_ns.in_progress ||
@@ -131,6 +143,7 @@ engine::Task MainTeam::team_read_crests_from_disk_co() {
     }
     co_await engine::NextFrame{};
   }
+  Accessor_TeamCrest::end_bulk_op();
   tv_ns.crest_prerender_done = true;
 }
 
@@ -138,6 +151,9 @@ engine::Task MainTeam::team_read_crests_from_disk_co() {
 
 void MainTeam::popup_team_crest_prepare() {
   ptcrv_ns = {};
+  Popup_TeamCrest_ScrollerController* list = nullptr;
+  if (Accessor_PopupTeamCrest* view = popup_team_crest_view()) list = view->scroller_controller.get();
+  if (list) list->draw();
   const std::string& logo = ptcv_ns.team_data.logo;
   const Value* crests = tv_ns.team_crests_data ? &tv_ns.team_crests_data->team_crests : nullptr;
   if (crests && crests->is_array()) {
@@ -147,11 +163,54 @@ void MainTeam::popup_team_crest_prepare() {
         ptcrv_ns.initial_selected_index = ptcrv_ns.selected_index = static_cast<int32_t>(i);
         ptcrv_ns.initial_selected_str = logo;
         ptcrv_ns.scroll_row = static_cast<int32_t>(i) / CREST_ITEMS_PER_ROW;
+        if (list) {
+          list->refresh();
+          if (list->scroller) list->scroller->jump_to_row(ptcrv_ns.scroll_row);
+        }
         break;
       }
     }
   }
   popup_team_common_prepare_back_button();
+}
+
+Accessor_PopupTeamCrest* MainTeam::popup_team_crest_view() {
+  const auto index = static_cast<size_t>(PopupID::Team_Crest);
+  auto& canvases = main().main_vars_s.popup_canvases;
+  engine::GameObject* canvas = index < canvases.size() ? canvases[index].get() : nullptr;
+  return canvas ? canvas->get_component_in_children<Accessor_PopupTeamCrest>(true) : nullptr;
+}
+
+void MainTeam::popup_team_crest_prepare_crest_cell(const Value& team_crest_obj, Accessor_TeamCrest& acc_cell) {
+  if (auto* fix = acc_cell.game_object().get_component_in_children<FixScrollRect>(true)) {
+    Accessor_PopupTeamCrest* view = popup_team_crest_view();
+    Popup_TeamCrest_ScrollerController* list = view ? view->scroller_controller.get() : nullptr;
+    engine::RecyclingListView* scroller = list ? list->scroller.get() : nullptr;
+    fix->scroll_rect = scroller ? scroller->game_object().get_component<engine::ScrollRect>() : nullptr;
+  }
+  popup_team_draw_crest_object(team_crest_obj, acc_cell);
+  if (auto* toggle = acc_cell.game_object().get_component_in_children<engine::Toggle>(true)) {
+    toggle->on_value_changed.remove_all_listeners();
+    engine::Ref<Accessor_TeamCrest> cell(&acc_cell);
+    toggle->on_value_changed.add_listener([this, cell](bool on) {
+      if (!cell) return;
+      if (on) {
+        popup_team_crest_cell_selected(cell->index);
+      } else {
+        popup_team_crest_cell_unselected(cell->index);
+      }
+    });
+  }
+}
+
+void MainTeam::popup_team_draw_crest(std::string_view team_crest_str, Accessor_TeamCrest& acc_cell) {
+  if (team_crest_str.empty()) return;
+  popup_team_draw_crest_object(team_deserialize_crest(std::string(team_crest_str)), acc_cell);
+}
+
+void MainTeam::popup_team_draw_crest_object(const Value& team_crest_obj, Accessor_TeamCrest& acc_cell) {
+  acc_cell.crest_jo = team_crest_obj;
+  acc_cell.draw_crest(true);
 }
 
 void MainTeam::popup_team_crest_front_from_back() { popup_team_common_prepare_back_button(); }
@@ -181,12 +240,14 @@ void MainTeam::popup_team_crest_cell_selected(int32_t index) {
   if (!crests || !crests->is_array() || index < 0 || static_cast<size_t>(index) >= crests->size()) return;
   ptcv_ns.team_data.logo = team_serialize_crest((*crests)[static_cast<size_t>(index)]);
   ptcrv_ns.selected_index = index;
+  refresh_crest_rows(*this);
 }
 
 void MainTeam::popup_team_crest_cell_unselected(int32_t index) {
   if (ptcrv_ns.selected_index != index) return;
   ptcrv_ns.selected_index = ptcrv_ns.initial_selected_index;
   ptcv_ns.team_data.logo = ptcrv_ns.initial_selected_str.value_or(std::string());
+  refresh_crest_rows(*this);
 }
 
 namespace {

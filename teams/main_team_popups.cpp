@@ -18,6 +18,7 @@
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "game/main.h"
+#include "teams/accessor_team_crest.h"
 #include "teams/main_team.h"
 
 namespace Tovu {
@@ -338,6 +339,12 @@ void MainTeam::popup_team_create_show_values() {
   popup_set_text(m, PopupID::Team_Create, "RequiredLevelText", std::to_string(ptcv_ns.team_data.required_level));
   popup_set_text(m, PopupID::Team_Create, "Header", ptcv_ns.is_edit_mode ? "Edit team" : "Create team");
   popup_set_text(m, PopupID::Team_Create, "CreateText", ptcv_ns.is_edit_mode ? "Save" : "Create");
+  const auto index = static_cast<size_t>(PopupID::Team_Create);
+  engine::GameObject* canvas =
+      index < m.main_vars_s.popup_canvases.size() ? m.main_vars_s.popup_canvases[index].get() : nullptr;
+  if (auto* crest = canvas ? canvas->get_component_in_children<Accessor_TeamCrest>(true) : nullptr) {
+    popup_team_draw_crest(ptcv_ns.team_data.logo, *crest);
+  }
 }
 
 void MainTeam::on_popup_team_create_create_button_clicked() {

@@ -47,6 +47,31 @@ TextureRef Graphics::sprite_texture(std::string_view name) {
   return ref;
 }
 
+TextureRef Graphics::image_texture(const void* owner, const Image& image, uint64_t revision) {
+  auto it = image_textures_.find(owner);
+  if (it != image_textures_.end() && it->second.image == &image && it->second.revision == revision) {
+    return it->second.ref;
+  }
+  if (it != image_textures_.end() && it->second.ref) renderer_->destroy_texture(it->second.ref.id);
+  ImageTexture entry;
+  entry.image = &image;
+  entry.revision = revision;
+  if (!image.empty()) {
+    entry.ref.id = renderer_->create_texture(image);
+    entry.ref.width = image.width();
+    entry.ref.height = image.height();
+  }
+  image_textures_[owner] = entry;
+  return entry.ref;
+}
+
+void Graphics::release_image_texture(const void* owner) {
+  const auto it = image_textures_.find(owner);
+  if (it == image_textures_.end()) return;
+  if (it->second.ref) renderer_->destroy_texture(it->second.ref.id);
+  image_textures_.erase(it);
+}
+
 TextureRef Graphics::text_texture(std::string_view text, int pixel_size, Color color, bool bold) {
   const uint32_t rgba = (uint32_t{to_byte(color.r)} << 24) | (uint32_t{to_byte(color.g)} << 16) |
                         (uint32_t{to_byte(color.b)} << 8) | to_byte(color.a);

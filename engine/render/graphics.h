@@ -58,6 +58,12 @@ class Graphics {
   TextureRef sprite_texture(std::string_view name);
   // A label's texture; cached by text, size, colour and weight.
   TextureRef text_texture(std::string_view text, int pixel_size, Color color, bool bold = false);
+  // The texture of pixels owned by game code (a composed crest), one per owner, made
+  // again whenever the owner's revision of the pixels changes. The owner calls
+  // release_image_texture when it stops showing them.
+  TextureRef image_texture(const void* owner, const Image& image, uint64_t revision);
+  void release_image_texture(const void* owner);
+  size_t image_texture_count() const { return image_textures_.size(); }
 
   // Cameras of this frame, drawn by depth (lower first), then in submission order.
   void submit_camera(const CameraView& camera) { cameras_.push_back(camera); }
@@ -89,6 +95,12 @@ class Graphics {
   std::vector<CameraView> cameras_;
   std::map<std::string, TextureRef, std::less<>> sprite_textures_;
   std::map<std::tuple<std::string, int, uint32_t, bool>, TextureRef> text_textures_;
+  struct ImageTexture {
+    TextureRef ref;
+    const Image* image = nullptr;
+    uint64_t revision = 0;
+  };
+  std::map<const void*, ImageTexture> image_textures_;
   Engine* attached_ = nullptr;
   uint64_t hook_ = 0;
   std::vector<std::pair<uint64_t, std::function<void(Renderer&)>>> overlays_;

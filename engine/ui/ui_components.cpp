@@ -9,8 +9,10 @@
 #include "engine/ui/hit_area_2d.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/pointer_event_relay.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/recycling_list_view.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
@@ -73,6 +75,8 @@ void declare_ui_schemas(TemplateSchema& schema) {
                   {},
                   {},
                   {}});
+  schema.declare({"RawImage", with(graphic, {}), {}, {}, {}});
+  schema.declare({"RecyclingListView", {{"spacing", K::Number}, {"padding", K::Number}}, {}, {}, {}});
   schema.declare({"Text",
                   with(graphic, {{"text", K::Text},
                                  {"font_size", K::Integer},
@@ -134,6 +138,8 @@ void register_ui_components(ComponentRegistry& registry, TemplateSchema* schema)
   registry.add<RectMask>();
   registry.add<SafeArea>();
   registry.add<UiImage>();
+  registry.add<RawImage>();
+  registry.add<RecyclingListView>();
   registry.add<Text>();
   registry.add<Button>();
   registry.add<Toggle>();

@@ -4,8 +4,21 @@
 #include <fstream>
 #include <string>
 
+#include "engine/anim/anim_components.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/render_components.h"
+#include "engine/render/template_library.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/recycling_list_view.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_system.h"
 #include "game/main.h"
+#include "shell/hud_builder.h"
+#include "shell/screens_scene.h"
+#include "shell/shell_components.h"
+#include "teams/accessor_team_crest.h"
 #include "teams/team_crest_composer.h"
 #include "tests/support/temp_dir.h"
 
@@ -207,6 +220,126 @@ TEST_F(CrestTest, PickerSelectionAndUnselection) {
   main.popup_team_crest_prepare();
   EXPECT_EQ(main.ptcrv_ns.selected_index, -1);
   EXPECT_EQ(main.ptcrv_ns.scroll_row, 0);
+}
+
+// ---- Views ----
+
+TEST_F(CrestTest, CrestViewHoldsOneTextureAndGivesItBackWhenHidden) {
+  auto& crests = main.tv_ns.team_crests_data->team_crests;
+  for (Value& c : crests) c["id"] = MainTeam::team_serialize_crest(c);
+  engine::GameObject* go = engine::GameObject::create("Crest");
+  go->set_active(false);
+  auto* image = go->add_component<engine::RawImage>();
+  auto* view = go->add_component<Accessor_TeamCrest>();
+  view->rt_image = image;
+  view->crest_jo = crests[4];
+  const std::string id = crests[4]["id"].get<std::string>();
+
+  go->set_active(true);
+  ASSERT_NE(view->shown_texture(), nullptr);
+  EXPECT_EQ(image->image(), &view->shown_texture()->image);
+  EXPECT_EQ(image->color.a, 1);
+  EXPECT_EQ(pool().usage_count(id), 1);
+  view->draw_crest(true);
+  EXPECT_EQ(pool().usage_count(id), 1) << "a forced redraw gives its old texture back first";
+  const int32_t composed = main.tv_ns.crests_composed;
+  view->draw_crest(true);
+  EXPECT_EQ(main.tv_ns.crests_composed, composed) << "drawn again from the pool";
+
+  go->set_active(false);
+  EXPECT_EQ(pool().usage_count(id), 0);
+  EXPECT_EQ(image->image(), nullptr);
+
+  // An empty string leaves the view as it was; an invalid crest shows nothing.
+  go->set_active(true);
+  main.popup_team_draw_crest("", *view);
+  EXPECT_EQ(view->crest_jo["id"], id);
+  main.popup_team_draw_crest("1:2:3", *view);
+  EXPECT_EQ(view->shown_texture(), nullptr);
+  EXPECT_EQ(image->color.a, 0);
+  engine::GameObject::destroy_now(go);
+  EXPECT_EQ(pool().in_use_count(), 0);
+}
+
+// The picker on its shipped template: a list of rows of six over the catalogue.
+class CrestPickerTest : public CrestTest {
+ protected:
+  CrestPickerTest() : ui(eng) {
+    engine::register_anim_components(eng.components());
+    engine::register_render_components(eng.components(), nullptr);
+    engine::register_ui_components(eng.components(), nullptr);
+    register_shell_components(eng.components(), nullptr);
+    register_hud_components(eng.components(), nullptr);
+    register_screen_components(eng.components(), nullptr);
+    register_team_components(eng.components(), nullptr);
+    use_pool(64);
+    // 134 different crests, as a full catalogue has.
+    Value crests = Value::array();
+    for (int i = 0; i < 134; ++i) {
+      Value c = {{"shadow_image", -1}, {"shadow_material", -1}, {"frame_image", i / 16 % 6}, {"frame_material", 0},
+                 {"bg_image", i / 96}, {"bg_material", 0},      {"icon_image", i % 16},      {"icon_material", -1}};
+      c["id"] = MainTeam::team_serialize_crest(c);
+      crests.push_back(std::move(c));
+    }
+    main.tv_ns.team_crests_data->team_crests = std::move(crests);
+    engine::TemplateLibrary templates(eng.files());
+    popup = templates.instantiate("Popups/Team_Crest", nullptr, {});
+    const auto index = static_cast<size_t>(PopupID::Team_Crest);
+    main.main_vars_s.popup_canvases.resize(index + 1);
+    main.main_vars_s.popup_canvases[index] = popup;
+    view = popup ? popup->get_component<Accessor_PopupTeamCrest>() : nullptr;
+  }
+  ~CrestPickerTest() override {
+    if (popup) engine::GameObject::destroy_now(popup);
+  }
+  engine::RecyclingListView& list() { return *view->scroller_controller->scroller; }
+  const Value& crest(size_t i) { return main.tv_ns.team_crests_data->team_crests[i]; }
+  Accessor_TeamCrest* cell_of(int32_t index) {
+    for (const auto& [row, go] : list().visible_rows()) {
+      for (auto* cell : go->get_components_in_children<Accessor_TeamCrest>(true)) {
+        if (cell->index == index && cell->game_object().active_self()) return cell;
+      }
+    }
+    return nullptr;
+  }
+
+  engine::UiSystem ui;
+  engine::GameObject* popup = nullptr;
+  Accessor_PopupTeamCrest* view = nullptr;
+};
+
+TEST_F(CrestPickerTest, OpensAtTheLogosRowAndSelectsThroughTheCells) {
+  ASSERT_TRUE(view && view->scroller_controller && view->scroller_controller->scroller);
+  const size_t n = main.tv_ns.team_crests_data->team_crests.size();
+  main.ptcv_ns.team_data.logo = crest(100)["id"].get<std::string>();
+  main.popup_team_crest_prepare();
+  ASSERT_FALSE(list().visible_rows().empty());
+  EXPECT_EQ(list().row_count(), static_cast<int>((n + 5) / 6));
+  EXPECT_EQ(list().visible_rows().begin()->first, 100 / 6) << "the logo's row stands at the top";
+  Accessor_TeamCrest* opened = cell_of(100);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->game_object().get_component<engine::Toggle>()->is_on());
+  EXPECT_EQ(opened->crest_jo["id"], crest(100)["id"]);
+
+  // A tap on another cell selects it, and the rows show the new selection.
+  Accessor_TeamCrest* other = cell_of(101);
+  ASSERT_TRUE(other);
+  other->game_object().get_component<engine::Toggle>()->set_is_on(true);
+  EXPECT_EQ(main.ptcv_ns.team_data.logo, crest(101)["id"]);
+  EXPECT_FALSE(opened->game_object().get_component<engine::Toggle>()->is_on());
+  other->game_object().get_component<engine::Toggle>()->set_is_on(false);
+  EXPECT_EQ(main.ptcv_ns.team_data.logo, crest(100)["id"]) << "unselecting returns to the opening crest";
+  EXPECT_TRUE(opened->game_object().get_component<engine::Toggle>()->is_on());
+
+  // The last row: its crests shown, the rest of its cells hidden.
+  list().jump_to_row(list().row_count() - 1);
+  const auto last = list().visible_rows().rbegin();
+  ASSERT_EQ(last->first, list().row_count() - 1);
+  size_t shown = 0;
+  for (auto* cell : last->second->get_components_in_children<Accessor_TeamCrest>(true)) {
+    shown += cell->game_object().active_self() ? 1 : 0;
+  }
+  EXPECT_EQ(shown, 2u) << "134 crests leave two for the last row";
 }
 
 }  // namespace
