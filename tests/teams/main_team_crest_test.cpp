@@ -283,7 +283,7 @@ class CrestPickerTest : public CrestTest {
     }
     main.tv_ns.team_crests_data->team_crests = std::move(crests);
     engine::TemplateLibrary templates(eng.files());
-    popup = templates.instantiate("Popups/Team_Crest", nullptr, {});
+    popup = templates.instantiate("Popups/Team_Crest", nullptr, handlers());
     const auto index = static_cast<size_t>(PopupID::Team_Crest);
     main.main_vars_s.popup_canvases.resize(index + 1);
     main.main_vars_s.popup_canvases[index] = popup;
@@ -303,6 +303,12 @@ class CrestPickerTest : public CrestTest {
     return nullptr;
   }
 
+  engine::HandlerLookup handlers() {
+    engine::HandlerLookup h;
+    h.is_known = [this](std::string_view name) { return main.call_registry().contains(name); };
+    h.invoke = [this](std::string_view name) { main.call_registry().call(main, name, nullptr); };
+    return h;
+  }
   engine::UiSystem ui;
   engine::GameObject* popup = nullptr;
   Accessor_PopupTeamCrest* view = nullptr;
