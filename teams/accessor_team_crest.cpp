@@ -1,5 +1,7 @@
 #include "teams/accessor_team_crest.h"
 
+#include "teams/accessor_team_views.h"
+
 #include "core/texture_2d.h"
 #include "core/texture_pool.h"
 #include "core/util_device.h"
@@ -227,6 +229,7 @@ void register_team_components(engine::ComponentRegistry& registry, engine::Templ
   registry.add<Popup_TeamCrest_RowView>();
   registry.add<Popup_TeamCrest_ScrollerController>();
   registry.add<Accessor_PopupTeamCrest>();
+  register_team_view_components(registry, schema);
   if (!schema) return;
   using K = engine::PropertyKind;
   schema->declare({"Accessor_TeamCrest", {}, {"rt_image"}, {}, {}});

@@ -811,6 +811,7 @@ void MainTeam::register_team_calls(CallRegistry<Main>& calls) {
            &MainTeam::on_popup_team_tutorial_unlock_close_clicked);
   register_team_crest_calls(calls);
   register_team_popup_calls(calls);
+  register_team_requests_calls(calls);
 }
 
 }  // namespace Tovu

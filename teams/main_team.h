@@ -53,6 +53,8 @@ class CallRegistry;
 enum class HudId : int32_t;
 class Accessor_TeamCrest;
 class Accessor_PopupTeamCrest;
+class Accessor_PopupTeamRequests;
+class Accessor_PopupTeamRequests_RequestRow;
 
 class MainTeam {
  public:
@@ -356,6 +358,25 @@ class MainTeam {
   // A kick, demote or promote confirmed for a member: the server action, then the answer.
   engine::Task popup_team_myteam_member_action(TeamBackendActionType action, TeamDefinition::Member member);
   void register_team_popup_calls(CallRegistry<Main>& calls);
+
+  // ---- join requests (Team_Requests) ----
+  void popup_team_requests_init_once() {}
+  void popup_team_requests_prepare();
+  void popup_team_requests_front_from_back();
+  void popup_team_requests_clear();
+  // Draws the rows of join_request_data (only while it exists).
+  void popup_team_requests_prepare_helper();
+  void popup_team_request_prepare_request_row(Accessor_PopupTeamRequests& acc, const Value& team_message);
+  void on_popup_team_requests_confirm_button_clicked(Accessor_PopupTeamRequests_RequestRow& acc);
+  void on_popup_team_requests_reject_button_clicked(Accessor_PopupTeamRequests_RequestRow& acc);
+  // Approve or reject through the server, then the row leaves.
+  engine::Task popup_team_requests_decide_co(engine::Ref<Accessor_PopupTeamRequests_RequestRow> row,
+                                             TeamBackendActionType action);
+  engine::Task popup_team_requests_remove_request_row_co(engine::Ref<Accessor_PopupTeamRequests_RequestRow> row);
+  // Draws when the requests are there and their change time moved; the loading look otherwise.
+  engine::Task popup_team_requests_co();
+  Accessor_PopupTeamRequests* popup_team_requests_view();
+  void register_team_requests_calls(CallRegistry<Main>& calls);
 
   // The "team" fragment of the state dump.
   Value team_state_json();
