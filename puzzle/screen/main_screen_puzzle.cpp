@@ -491,7 +491,8 @@ void MainScreenPuzzle::screen_puzzle_ui_prepare_targets(const std::vector<engine
     const int32_t remaining = spv.remaining_targets[static_cast<size_t>(i)].amount;
     const char* look = "TargetChipHolder_Reset_Target";
     if (type == PuzzlePrepareTargetType::Puzzle) {
-      if (remaining <= 0 && !screen_puzzle_target_generator_exists(target.cid)) look = "TargetChipHolder_Reset_CompleteHud";
+      if (remaining <= 0 && !screen_puzzle_target_generator_exists(target.cid))
+        look = "TargetChipHolder_Reset_CompleteHud";
     } else if (type == PuzzlePrepareTargetType::Level_Out_Of_Moves || type == PuzzlePrepareTargetType::Level_Quit) {
       look = remaining != 0 ? "TargetChipHolder_Reset_Failed" : "TargetChipHolder_Reset_Complete";
     }

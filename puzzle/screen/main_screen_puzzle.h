@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/mhub_message.h"
-#include "core/random.h"
 #include "core/object_pool.h"
+#include "core/random.h"
 #include "core/value.h"
 #include "core/weighted_probability_list.h"
 #include "engine/core/color.h"

@@ -233,12 +233,13 @@ TEST_F(Priority, ATutorialHoldsTheWalksBackButNotTheScreensHudGroup) {
 
 TEST_F(Priority, AnItemThatNeedsTheHudHasItAppliedBeforeItShows) {
   bool applied_at_show = false;
-  handlers("intro", {{}, [this] { return !shown_once["intro"]; },
-                        [this, &applied_at_show] {
-                          shown_once["intro"] = true;
-                          applied_at_show = main.pv_ns.is_hvgd_applied;
-                        },
-                        {}});
+  handlers("intro", {{},
+                     [this] { return !shown_once["intro"]; },
+                     [this, &applied_at_show] {
+                       shown_once["intro"] = true;
+                       applied_at_show = main.pv_ns.is_hvgd_applied;
+                     },
+                     {}});
   main.ppv_ns.needs_screen_hvgd_apply = true;
   main.pv_ns.is_hvgd_applied = false;
   start(R"([{"id": "intro", "is_active": true, "needs_screen_hvgd_apply_before_show": true}])");

@@ -8,9 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "tests/puzzle/board/puzzle_world.h"
 #include "tests/support/temp_dir.h"
@@ -163,6 +165,55 @@ TEST(Targets, AGeneratorOnTheBoardOrInASpawnListKeepsATargetOpen) {
   EXPECT_TRUE(m.screen_puzzle_target_generator_exists(2));
   // A chip that is no target counts as complete.
   EXPECT_TRUE(m.puzzle_is_target_complete(7));
+}
+
+TEST(Targets, HolderAndMovesLooksComeFromTheirClips) {
+  PuzzleWorld w;
+  auto& m = w.main;
+  auto* holder = engine::GameObject::create("Target0");
+  auto* anim = holder->add_component<engine::ClipPlayer>();
+  for (const char* clip :
+       {"TargetChipHolder_Reset_Target", "TargetChipHolder_Reset_CompleteHud", "TargetCollect", "TargetCollectReset"}) {
+    ASSERT_NE(anim->add_clip(std::string(clip)), nullptr) << clip;
+  }
+  auto* count = engine::GameObject::create("Count", &holder->transform());
+  count->add_component<engine::Text>();
+  auto* check = engine::GameObject::create("Check", &holder->transform());
+  m.sps_ns.hud_target_holders[0] = holder;
+  auto* moves = engine::GameObject::create("Moves");
+  auto* moves_anim = moves->add_component<engine::ClipPlayer>();
+  for (const char* clip : {"RemainingMoves_Reset", "RemainingMoves_UnlimitedMoves", "RemainingMoves_LastMoves"}) {
+    ASSERT_NE(moves_anim->add_clip(std::string(clip)), nullptr) << clip;
+  }
+  auto* moves_count = engine::GameObject::create("Count", &moves->transform());
+  moves_count->add_component<engine::Text>();
+  auto* unlimited = engine::GameObject::create("Unlimited", &moves->transform());
+  m.sps_ns.animation_remaining_moves = moves_anim;
+  m.sps_ns.txt_remaining_moves = {engine::Ref<engine::GameObject>(moves_count)};
+
+  w.load({"2 3 4", "5 6 7"}, {{"targets", Value::array({Value{{"cid", 2}, {"amount", 1}}})}, {"max_moves", 6}});
+  EXPECT_TRUE(count->active_self());
+  EXPECT_FALSE(check->active_self());
+  EXPECT_EQ(count->get_component<engine::Text>()->text(), "1");
+  EXPECT_TRUE(moves_count->active_self());
+  EXPECT_FALSE(unlimited->active_self());
+  // The last target chip: the tick replaces the amount, and the bump plays over it.
+  m.spv_ns.remaining_targets[0].amount = 0;
+  m.screen_puzzle_ui_update_target(2, true);
+  EXPECT_FALSE(count->active_self());
+  EXPECT_TRUE(check->active_self());
+  EXPECT_TRUE(anim->is_playing("TargetCollect"));
+  // Five moves or fewer restart the last-moves pulse; an unlimited level shows its look.
+  m.screen_puzzle_ui_update_remaining_moves(5, false);
+  EXPECT_TRUE(moves_anim->is_playing("RemainingMoves_LastMoves"));
+  m.spv_ns.board.pld.max_moves = Board::PuzzleLevelData::NO_MOVE_LIMIT;
+  m.screen_puzzle_ui_update_remaining_moves(-1, true);
+  EXPECT_FALSE(moves_count->active_self());
+  EXPECT_TRUE(unlimited->active_self());
+  m.screen_puzzle_ui_update_remaining_moves(3, false);
+  EXPECT_FALSE(moves_anim->is_playing("RemainingMoves_LastMoves"));
+  engine::GameObject::destroy_now(holder);
+  engine::GameObject::destroy_now(moves);
 }
 
 // A press from the pointer reaches the board through the chip views' hit areas.
@@ -471,10 +522,10 @@ TEST(NeonColour, PicksAFullWeightColourOtherThanTheLastElseTheHeaviest) {
     Color expected;
   };
   const Case cases[] = {
-      {{{blue, 100}, {red, 100}, {green, 50}}, Color::Blue, Color::Red},  // the only other full weight
-      {{{blue, 100}, {green, 50}, {red, 70}}, Color::Blue, Color::Red},   // none: the heaviest other
-      {{{green, 70}, {red, 70}}, Color::No_Color, Color::Green},          // equal weights: the earlier
-      {{{blue, 100}}, Color::Blue, Color::No_Color},                      // nothing else to draw
+      {{{blue, 100}, {red, 100}, {green, 50}}, Color::Blue, Color::Red},        // the only other full weight
+      {{{blue, 100}, {green, 50}, {red, 70}}, Color::Blue, Color::Red},         // none: the heaviest other
+      {{{green, 70}, {red, 70}}, Color::No_Color, Color::Green},                // equal weights: the earlier
+      {{{blue, 100}}, Color::Blue, Color::No_Color},                            // nothing else to draw
       {{{Tovu::Test::HEAVY_ID, 100}, {red, 10}}, Color::No_Color, Color::Red},  // basic chips only
   };
   for (const auto& c : cases) {
