@@ -120,11 +120,15 @@ void MainPopupPriority::popup_priority_disable() { ++ppv_ns.disabled_counter; }
 void MainPopupPriority::popup_priority_enable() { --ppv_ns.disabled_counter; }
 
 bool MainPopupPriority::popup_priority_condition() const {
+  return popup_priority_condition_apart_from_tutorial() && !main().mtv_ns.is_executing;
+}
+
+bool MainPopupPriority::popup_priority_condition_apart_from_tutorial() const {
   const Main& m = main();
   const auto& pv = m.pv_ns;
   return ppv_ns.disabled_counter == 0 && MainScreen::screen_is_meta(pv.active_screen_id) &&
          pv.popup_open_close_queue.empty() && pv.open_popups.empty() && !m.grv_ns.in_progress &&
-         !m.mtv_ns.is_executing && !pv.is_screen_switching;
+         !pv.is_screen_switching;
 }
 
 bool MainPopupPriority::priority_is_complete_default_handler() const {
@@ -210,7 +214,9 @@ engine::Task MainPopupPriority::popup_priority_co_internal(bool dont_wait) {
                                                                           &main(), "popup_priority_processor_co");
     co_await walk;
   }
-  if (ppv_ns.needs_screen_hvgd_apply && popup_priority_condition() && !popup_priority_check()) {
+  const bool quiet = popup_priority_condition() && !popup_priority_check();
+  const bool tutorial_only = main().mtv_ns.is_executing && popup_priority_condition_apart_from_tutorial();
+  if (ppv_ns.needs_screen_hvgd_apply && (quiet || tutorial_only)) {
     ppv_ns.needs_screen_hvgd_apply = false;
     main().popup_screen_got_focus(false);
   }
@@ -241,6 +247,7 @@ engine::Task MainPopupPriority::popup_priority_processor_co(bool) {
       executed_at_least_once = true;
     }
     if (item.needs_screen_hvgd_apply_before_show) {
+      ppv_ns.needs_screen_hvgd_apply = false;
       m.popup_screen_got_focus(false);
       while (HudItem::is_refresh_in_progress()) co_await engine::next_frame();
     }

@@ -16,7 +16,9 @@
 // - A pass runs only at a quiet moment (popup_priority_condition): a meta screen,
 //   no popup queued or open, no switch, no reward sequence, no tutorial step and
 //   disabled_counter at 0. It walks the list when an item is due, then applies a
-//   postponed meta-screen HUD group when nothing is due.
+//   postponed meta-screen HUD group when nothing is due. A tutorial running outside
+//   a walk holds the walks back but not that group: its steps need the HUD items
+//   they point at, and lock the others at their own layer.
 // - A walk shows its items strictly one after another. All input is off for the
 //   walk except while a shown popup runs (unless the item has disable_input). An
 //   auto-closing item followed by another due auto-closing item is shown for its
@@ -137,6 +139,8 @@ class MainPopupPriority {
 
   // The quiet moment in which the engine may look at its items.
   bool popup_priority_condition() const;
+  // The same without the tutorial test.
+  bool popup_priority_condition_apart_from_tutorial() const;
   // True when some active item is due (check-preferred), while the condition holds.
   bool popup_priority_check();
   // True (Closed) when no popup is queued or open.

@@ -278,7 +278,9 @@ void MainScreen::popup_screen_gain_focus(bool is_opened, bool special_treatment,
   engine::Log::info(std::string("[popup-screen] ") + (is_opened ? "popup_screen_opened" : "popup_screen_got_focus") +
                     " " + std::string(enum_name(pv.active_screen_id)));
   if (pv.is_hvgd_applied) return;
-  if (special_treatment && screen_is_meta(pv.active_screen_id)) {
+  // While a tutorial runs the priority engine shows nothing and would hold the group
+  // until its end; the tutorial's steps need the HUD items they point at.
+  if (special_treatment && screen_is_meta(pv.active_screen_id) && !m.mtv_ns.is_executing) {
     engine::Log::info("[popup-screen]     Postponed to popup_priority control");
     m.ppv_ns.needs_screen_hvgd_apply = true;
   } else {

@@ -324,6 +324,7 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
 
   board.spawn_prob.clear();
   for (const auto& w : board.pld.spawn_weights) board.spawn_prob.add(w.cid, w.weight);
+  main().screen_puzzle_update_neon_color();
 
   board.min = {INT_MAX, INT_MAX};
   board.max = {-1, -1};
@@ -354,6 +355,9 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
   if (any_enabled) board.size = {board.max.x - board.min.x + 1, board.max.y - board.min.y + 1};
   place_portals();
   compute_scale_and_position();
+  // At its start only when the switch that plays it runs; a restart in place (Retry)
+  // keeps the screen shown.
+  main().screen_puzzle_pose_enter_clip(is_starting && main().pv_ns.is_screen_switching);
   if (any_enabled) {
     build_views_and_frame_kinds();
     place_portal_views();
@@ -573,6 +577,8 @@ void MainScreenPuzzleBoard::screen_puzzle_reset_level(bool is_starting, bool fro
   main().screen_puzzle_ui_update_remaining_moves(spv.board.pld.max_moves, true);
   spv.remaining_targets = spv.board.pld.targets;
   main().screen_puzzle_call_pre_board_populate();
+  // The start sequence holds the pre-boosters back while the level's tutorial runs.
+  spv.is_tutorial_active = main().lvv_ns.active_level_td.has_value();
   screen_puzzle_kill_board_calls();
   main().screen_puzzle_reset_powerups();
   // Overrides may have changed since the last level.

@@ -235,7 +235,8 @@ void MainScreenPuzzlePowerup::screen_puzzle_merge_chips_into_powerup(PuzzleTask&
   if (view) {
     view->pt_index = PuzzleTaskRef(pt);
     view->creation_anim_in_progress = true;
-    pu_ns.last_created_chip_uid = view->uid();
+    // The tutorial step that centres on the new power-up reads it.
+    m.mtv_ns.last_created_chip_uid = view->uid();
     if (Board::is_power_up_rocket(pt.bomb_size)) {
       const Main::EventsPuzzleCollectData rocket{pt.cid, cell.x, cell.y};
       m.events_puzzle_collect_tween(Main::EventID::E9_Rocket_Rush, &rocket, 1);

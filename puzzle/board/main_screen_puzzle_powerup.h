@@ -66,7 +66,6 @@ class MainScreenPuzzlePowerup {
     // Uids of the chips the last ray pass aimed at, in firing order (tests, tools).
     std::vector<int32_t> last_disco_targets;
     std::vector<int32_t> last_disco_target_cells;
-    int32_t last_created_chip_uid = 0;
     // Popups the board asked for (PopupID values), newest last.
     std::vector<int32_t> popups_requested;
     // Shuffles since the player's last turn (turn_index when counted).

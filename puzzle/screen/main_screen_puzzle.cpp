@@ -7,6 +7,7 @@
 #include "core/call_registry.h"
 #include "core/enum_names.h"
 #include "core/util_anim.h"
+#include "core/util_services.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
@@ -115,6 +116,8 @@ engine::Task wait_unscaled(double seconds) {
 
 engine::Task MainScreenPuzzle::screen_puzzle_init() {
   Main& m = main();
+  // The meta screens' pictures go before the level's are made.
+  Util::gc(true);
   // The board's geometry counts in layout pixels: the camera takes the puzzle's size
   // while the screen is shown.
   if (engine::Camera* cam = main_camera(m)) {
@@ -160,6 +163,7 @@ engine::Task MainScreenPuzzle::screen_puzzle_finit() {
     if (sps_ns.camera_background_backup) cam->background = *sps_ns.camera_background_backup;
     sps_ns.camera_background_backup.reset();
   }
+  Util::gc(true);
   co_return;
 }
 
@@ -183,17 +187,120 @@ void MainScreenPuzzle::screen_puzzle_start(bool ignore_level_count_record) {
   main().popup_open(PopupID::Level_Enter_Banner, Value(), {}, std::string(), PopupSubID::None);
 }
 
+std::string MainScreenPuzzle::screen_puzzle_settings_clip(int32_t level_index, bool haptic_supported) {
+  return std::string("SettingsPuzzle_") + (level_index < 7 ? "QuitOff" : "QuitOn") +
+         (haptic_supported ? "HapticOn" : "HapticOff");
+}
+
 void MainScreenPuzzle::screen_puzzle_switch_to_play_mode(bool from_editor) {
   Main& m = main();
   m.spv_ns.editor_mode = false;
   if (HudItem* item = HudItem::get(HudId::Button_Settings_Puzzle)) {
+    // The first levels have no quit entry; the drawer's clip lays out what it holds.
+    const std::string clip = screen_puzzle_settings_clip(m.spv_ns.board.pld.level_index, Util::is_haptic_supported());
+    if (auto* anim = item->game_object().get_component<engine::ClipPlayer>()) {
+      if (anim->state(clip)) {
+        anim->set_default_clip(clip);
+      } else {
+        engine::Log::warning("[puzzle] the settings button has no clip " + clip);
+      }
+    }
     if (auto* settings = item->game_object().get_component<AnimController_Settings>()) settings->reset();
   }
+  HudItem::apply_hvgd(m.popup_get_screen_hvgd(ScreenID::Puzzle), true);
   m.screen_puzzle_reset_level(true, from_editor);
-  if (HudItem* item = HudItem::get(HudId::Panel_Targets)) {
-    if (auto* anim = item->game_object().get_component<engine::ClipPlayer>()) {
-      m.popup_level_reset_difficulty(anim, false);
+  if (from_editor) screen_puzzle_pose_enter_clip(false);
+  for (const HudId id : {HudId::Panel_Targets, HudId::Panel_Inboosters}) {
+    if (HudItem* item = HudItem::get(id)) {
+      if (auto* anim = item->game_object().get_component<engine::ClipPlayer>()) {
+        m.popup_level_reset_difficulty(anim, false);
+      }
     }
+  }
+}
+
+ChipDefinition::Color MainScreenPuzzle::screen_puzzle_pick_neon_color(
+    const std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS>& weights,
+    const ChipDefinitionSet& cdefs, ChipDefinition::Color prev, Random& rnd) {
+  using Color = ChipDefinition::Color;
+  auto colour_of = [&](int16_t cid) {
+    const ChipDefinition* def = Board::is_basic_chip(cid) ? cdefs.find(cid) : nullptr;
+    return def ? def->color : Color::No_Color;
+  };
+  std::vector<Color> full;
+  for (const auto& w : weights) {
+    const Color c = colour_of(w.cid);
+    if (w.weight == 100 && c != Color::No_Color && c != prev) full.push_back(c);
+  }
+  if (!full.empty()) return full[static_cast<size_t>(rnd.next()) % full.size()];
+  Color best = Color::No_Color;
+  int32_t best_weight = 0;
+  for (const auto& w : weights) {
+    const Color c = colour_of(w.cid);
+    if (c == Color::No_Color || c == prev) continue;
+    if (best == Color::No_Color || w.weight > best_weight) {
+      best = c;
+      best_weight = w.weight;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+constexpr int32_t NEON_EVENT_KIND = 2;
+constexpr int32_t EVENT_STATE_ACTIVE = 16;
+constexpr const char* NEON_PREV = "prev_level_neon_chip_color";
+constexpr const char* NEON_CUR = "cur_level_neon_chip_color";
+
+// A colour of the neon custom data, by number or member name; No_Color otherwise.
+ChipDefinition::Color neon_color_member(const Value& data, const char* key) {
+  using Color = ChipDefinition::Color;
+  if (!data.is_object() || !data.contains(key)) return Color::No_Color;
+  const Value& v = data[key];
+  if (v.is_number_integer()) {
+    const int64_t n = v.get<int64_t>();
+    return n >= 0 && n <= static_cast<int64_t>(Color::Yellow) ? static_cast<Color>(n) : Color::No_Color;
+  }
+  if (v.is_string()) return enum_parse<Color>(v.get<std::string>()).value_or(Color::No_Color);
+  return Color::No_Color;
+}
+
+}  // namespace
+
+void MainScreenPuzzle::screen_puzzle_update_neon_color() {
+  using Color = ChipDefinition::Color;
+  Main& m = main();
+  sps_ns.neon_event_cur_level_color = Color::No_Color;
+  if (!m.ds.data) return;
+  Data::EventParticipationData* epd =
+      m.events_get_event_participation_data_if_state_is(NEON_EVENT_KIND, EVENT_STATE_ACTIVE);
+  if (!epd || m.ev_ns.events_visualdefs.events.size() < 2) return;
+  Value data = epd->custom_data.write();
+  if (!data.is_object()) data = Value::object();
+  Color cur = neon_color_member(data, NEON_CUR);
+  if (cur == Color::No_Color) {
+    auto& spv = m.spv_ns;
+    cur = screen_puzzle_pick_neon_color(spv.board.pld.spawn_weights, spv.cdefs, neon_color_member(data, NEON_PREV),
+                                        m.rnd_puzzle);
+    if (cur == Color::No_Color) {
+      engine::Log::warning("[puzzle] the level spawns no colour for the neon event");
+    } else {
+      data[NEON_CUR] = static_cast<int32_t>(cur);
+      epd->custom_data = Json::OpenValue::of_json(std::move(data));
+      m.ds.save(true);
+    }
+  }
+  sps_ns.neon_event_cur_level_color = cur;
+}
+
+void MainScreenPuzzle::screen_puzzle_pose_enter_clip(bool at_start) {
+  engine::ClipPlayer* player = main().main_vars_s.screen_puzzle_non_canvas_anim.get();
+  if (!player || !player->state(ENTER_CLIP)) return;
+  if (at_start) {
+    Util::anim_sample_zero(*player, ENTER_CLIP);
+  } else {
+    Util::anim_sample_one(*player, ENTER_CLIP);
   }
 }
 
@@ -334,9 +441,18 @@ bool MainScreenPuzzle::screen_puzzle_find_hud() {
     sps_ns.hud_target_holders[static_cast<size_t>(i)] =
         targets->find_child("Root/TargetPanel/Targets/Target" + std::to_string(i));
   }
+  for (auto& ref : sps_ns.hud_target_holders) {
+    // The collect bump plays over the holder's look, on a layer of its own.
+    engine::ClipPlayer* anim = ref ? ref->get_component<engine::ClipPlayer>() : nullptr;
+    for (const char* clip : {"TargetCollect", "TargetCollectReset"}) {
+      if (engine::ClipState* st = anim ? anim->state(clip) : nullptr) st->set_layer(1);
+    }
+  }
   sps_ns.txt_remaining_moves.clear();
-  if (engine::GameObject* moves = targets->find_child("Root/TargetPanel/Header/Moves/Count")) {
-    sps_ns.txt_remaining_moves.emplace_back(moves);
+  sps_ns.animation_remaining_moves = nullptr;
+  if (engine::GameObject* moves = targets->find_child("Root/TargetPanel/Header/Moves")) {
+    sps_ns.animation_remaining_moves = moves->get_component<engine::ClipPlayer>();
+    if (engine::GameObject* count = moves->find_child("Count")) sps_ns.txt_remaining_moves.emplace_back(count);
   }
   return sps_ns.hud_found = true;
 }
@@ -368,20 +484,36 @@ void MainScreenPuzzle::screen_puzzle_ui_prepare_targets(const std::vector<engine
                                                           : (cdef->sprites.empty() ? "" : cdef->sprites.front());
       }
     }
+    if (auto* anim = h->get_component<engine::ClipPlayer>(); anim && anim->has("TargetCollectReset")) {
+      anim->stop();
+      Util::anim_sample_zero(*anim, "TargetCollectReset");
+    }
     const int32_t remaining = spv.remaining_targets[static_cast<size_t>(i)].amount;
-    bool complete = false;
+    const char* look = "TargetChipHolder_Reset_Target";
     if (type == PuzzlePrepareTargetType::Puzzle) {
-      complete = remaining <= 0 && !screen_puzzle_target_generator_exists(target.cid);
+      if (remaining <= 0 && !screen_puzzle_target_generator_exists(target.cid))
+        look = "TargetChipHolder_Reset_CompleteHud";
     } else if (type == PuzzlePrepareTargetType::Level_Out_Of_Moves || type == PuzzlePrepareTargetType::Level_Quit) {
-      complete = remaining == 0;
+      look = remaining != 0 ? "TargetChipHolder_Reset_Failed" : "TargetChipHolder_Reset_Complete";
     }
-    engine::GameObject* count_label = h->find_child("Count");
-    if (count_label) {
-      count_label->set_active(!complete);
-      set_label(count_label, std::to_string(target.amount));
-    }
-    if (engine::GameObject* check = h->find_child("Check")) check->set_active(complete);
+    screen_puzzle_pose_holder_look(*h, look, false);
+    set_label(h->find_child("Count"), std::to_string(target.amount));
   }
+}
+
+void MainScreenPuzzle::screen_puzzle_pose_holder_look(engine::GameObject& holder, std::string_view clip, bool play) {
+  auto* anim = holder.get_component<engine::ClipPlayer>();
+  if (anim && anim->has(clip)) {
+    if (play) {
+      anim->play(clip);
+    } else {
+      Util::anim_sample_zero(*anim, clip);
+    }
+    return;
+  }
+  const bool done = clip.ends_with("Complete") || clip.ends_with("CompleteHud");
+  if (engine::GameObject* count = holder.find_child("Count")) count->set_active(!done);
+  if (engine::GameObject* check = holder.find_child("Check")) check->set_active(done);
 }
 
 std::optional<float> MainScreenPuzzle::screen_puzzle_hud_corner_world_x(int32_t hud_id, int corner) {
@@ -558,15 +690,18 @@ engine::Task MainScreenPuzzle::screen_puzzle_initial_bonus_processing() {
       };
       // A disco without a colour has nothing to draw: it is skipped and its item kept.
       if (cid == 0) continue;
+      auto& used = m.av_ns.ppa.num_prebooster_used;
       if (candidates.count() == 0) {
+        // Not placed, not consumed: the play's counts say so.
         for (int32_t r = i; r < pld.num_pre_level_boosts; ++r) {
           const int32_t c = counter_of(pld.pre_level_boosts[static_cast<size_t>(r)]);
-          (void)c;
+          if (c >= 0) used[static_cast<size_t>(c)] = 0;
         }
         m.ds.save(true);
         break;
       }
       const int32_t counter = counter_of(cid);
+      if (counter >= 0) ++used[static_cast<size_t>(counter)];
       if (counter >= 0 && m.ds.data) {
         static constexpr GameVirtualItem ITEMS[3] = {GameVirtualItem::Prebooster_1, GameVirtualItem::Prebooster_2,
                                                      GameVirtualItem::Prebooster_3};

@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/mhub_message.h"
 #include "core/object_pool.h"
+#include "core/random.h"
 #include "core/value.h"
 #include "core/weighted_probability_list.h"
 #include "engine/core/color.h"
@@ -27,6 +29,8 @@
 #include "engine/core/object.h"
 #include "engine/core/task.h"
 #include "puzzle/board/board.h"
+#include "puzzle/board/chip_definition.h"
+#include "puzzle/board/chip_definition_set.h"
 #include "puzzle/board/level_load_result.h"
 
 namespace engine {
@@ -63,6 +67,7 @@ class MainScreenPuzzle {
   static constexpr const char* FRAME_PIECE_TEMPLATE_PREFIX = "Board/Frame_";
   static constexpr const char* FRAME_FILL_SPRITE = "board/frame_fill";
   static constexpr const char* TWEEN_3MOVES_TEMPLATE = "Puzzle/Tween_3Moves";
+  static constexpr const char* ENTER_CLIP = "screen_puzzle_enter";
 
   // One drawn frame piece: its kind and the half-cell square it was placed on.
   struct PlacedPiece {
@@ -79,6 +84,7 @@ class MainScreenPuzzle {
     // The puzzle HUD's parts, found on the HUD items once the screen opens.
     std::array<engine::Ref<engine::GameObject>, Board::MAX_TARGETS> hud_target_holders;
     std::vector<engine::Ref<engine::GameObject>> txt_remaining_moves;
+    engine::Ref<engine::ClipPlayer> animation_remaining_moves;
     engine::Ref<engine::GameObject> go_tap_2_skip;
     // World stand-ins of the HUD holders that flights aim at, kept over their holders.
     std::array<engine::Ref<engine::GameObject>, Board::MAX_TARGETS> flight_targets;
@@ -102,6 +108,8 @@ class MainScreenPuzzle {
     int32_t level_seed = 1;
     std::string level_file;
     bool level_loaded = false;
+    // The neon event's colour of this level; No_Color without the event.
+    ChipDefinition::Color neon_event_cur_level_color = ChipDefinition::Color::No_Color;
     uint64_t purchase_subscription = 0;
     uint64_t virtual_purchase_subscription = 0;
   };
@@ -115,6 +123,10 @@ class MainScreenPuzzle {
   void screen_puzzle_on_purchase_made(const MHubMessage& message);
   void screen_puzzle_start(bool ignore_level_count_record);
   void screen_puzzle_switch_to_play_mode(bool from_editor);
+  // "SettingsPuzzle_" + QuitOff below level 7, else QuitOn, + HapticOn or HapticOff.
+  static std::string screen_puzzle_settings_clip(int32_t level_index, bool haptic_supported);
+  // Poses the screens' enter clip at its start (a fresh level) or its end (a restart).
+  void screen_puzzle_pose_enter_clip(bool at_start);
   void on_screen_puzzle_tap_2_skip_clicked();
   void screen_puzzle_hide_inbooster_info();
 
@@ -126,11 +138,25 @@ class MainScreenPuzzle {
   // The half-cell squares a piece of that kind covers, relative to its square.
   static std::vector<Board::Int2> screen_puzzle_frame_piece_cover(Board::PieceType kind);
 
+  // ---- neon event ----
+  // The colour the neon event gives this level when it has none yet: a basic chip
+  // colour other than prev, drawn among the spawn entries of weight 100, else the
+  // heaviest one (the earlier on equal weights); No_Color without a candidate.
+  static ChipDefinition::Color screen_puzzle_pick_neon_color(
+      const std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS>& weights,
+      const ChipDefinitionSet& cdefs, ChipDefinition::Color prev, Random& rnd);
+  // Step 4 of the board construction: the active neon event's colour of this level,
+  // chosen and saved when its custom data holds none.
+  void screen_puzzle_update_neon_color();
+
   // ---- HUD ----
   // Finds the holders and counters on the puzzle HUD items; false without a HUD.
   bool screen_puzzle_find_hud();
   void screen_puzzle_ui_prepare_targets();
   void screen_puzzle_ui_prepare_targets(const std::vector<engine::GameObject*>& holders, int32_t prepare_type);
+  // Poses a target holder's look clip at its start; a holder without that clip shows
+  // its amount or its tick directly.
+  static void screen_puzzle_pose_holder_look(engine::GameObject& holder, std::string_view clip, bool play);
   // Keeps the flights' world targets over the HUD holders.
   void screen_puzzle_update_flight_targets();
   // The world x of a HUD item's corner (0 bottom left .. 2 top right); none without it.

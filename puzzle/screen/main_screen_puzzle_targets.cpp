@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/accessor_animation_config.h"
+#include "core/util_anim.h"
 #include "core/util_scene.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
@@ -48,11 +49,14 @@ void MainScreenPuzzleTargets::screen_puzzle_ui_update_target(int16_t cid, bool a
   if (!holder) return;
   const bool open = entry.amount > 0 || m.screen_puzzle_target_generator_exists(entry.cid);
   if (engine::GameObject* count = holder->find_child("Count")) {
-    count->set_active(open);
     if (auto* text = count->get_component<engine::Text>()) text->set_text(std::to_string(entry.amount));
   }
-  if (engine::GameObject* check = holder->find_child("Check")) check->set_active(!open);
-  if (!open) m.main_sound_play_sfx(SoundID::Puzzle_Target_Complete, -1, 0.01f);
+  if (open) {
+    MainScreenPuzzle::screen_puzzle_pose_holder_look(*holder, "TargetChipHolder_Reset_Target", true);
+  } else {
+    m.main_sound_play_sfx(SoundID::Puzzle_Target_Complete, -1, 0.01f);
+    MainScreenPuzzle::screen_puzzle_pose_holder_look(*holder, "TargetChipHolder_Reset_CompleteHud", false);
+  }
   if (animate) {
     if (auto* anim = holder->get_component<engine::ClipPlayer>(); anim && anim->has("TargetCollect")) {
       anim->rewind("TargetCollect");
@@ -61,16 +65,29 @@ void MainScreenPuzzleTargets::screen_puzzle_ui_update_target(int16_t cid, bool a
   }
 }
 
-void MainScreenPuzzleTargets::screen_puzzle_ui_update_remaining_moves(int32_t remaining_moves, bool immediate) {
+void MainScreenPuzzleTargets::screen_puzzle_ui_update_remaining_moves(int32_t remaining_moves, bool initial_set) {
   Main& m = main();
+  const bool unlimited = m.spv_ns.board.pld.max_moves == Board::PuzzleLevelData::NO_MOVE_LIMIT;
+  engine::ClipPlayer* anim = m.sps_ns.animation_remaining_moves.get();
+  if (initial_set && anim) {
+    anim->stop();
+    if (anim->has("RemainingMoves_Reset")) Util::anim_sample_zero(*anim, "RemainingMoves_Reset");
+    if (unlimited && anim->has("RemainingMoves_UnlimitedMoves")) {
+      Util::anim_sample_zero(*anim, "RemainingMoves_UnlimitedMoves");
+    }
+  }
   m.spv_ns.remaining_moves = std::max(0, remaining_moves);
   ++tgv_ns.moves_refreshes;
-  (void)immediate;
-  const bool unlimited = m.spv_ns.board.pld.max_moves == Board::PuzzleLevelData::NO_MOVE_LIMIT;
+  // Without the unlimited look the label itself says so.
+  const bool unlimited_label = unlimited && !(anim && anim->has("RemainingMoves_UnlimitedMoves"));
   for (auto& ref : m.sps_ns.txt_remaining_moves) {
     if (auto* text = ref ? ref->get_component<engine::Text>() : nullptr) {
-      text->set_text(unlimited ? std::string("\u221e") : std::to_string(m.spv_ns.remaining_moves));
+      text->set_text(unlimited_label ? std::string("\u221e") : std::to_string(m.spv_ns.remaining_moves));
     }
+  }
+  if (!unlimited && m.spv_ns.remaining_moves <= 5 && anim && anim->has("RemainingMoves_LastMoves")) {
+    if (anim->is_playing("RemainingMoves_LastMoves")) anim->stop("RemainingMoves_LastMoves");
+    anim->play("RemainingMoves_LastMoves");
   }
 }
 

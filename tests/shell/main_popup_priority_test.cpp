@@ -205,6 +205,50 @@ TEST_F(Priority, NothingDueAppliesTheScreensHudGroupOnThePassAfterFocus) {
   EXPECT_TRUE(main.pv_ns.is_hvgd_applied);
 }
 
+TEST_F(Priority, ATutorialHoldsTheWalksBackButNotTheScreensHudGroup) {
+  struct Case {
+    const char* name;
+    bool popup_open;
+    bool applied;
+  };
+  // A tutorial started outside a walk: the group waits for the popups only.
+  const Case cases[] = {{"tutorial alone", false, true}, {"tutorial under a popup", true, false}};
+  handlers("a", {{}, [] { return true; }, {}, {}});
+  main.mtv_ns.is_executing = true;
+  start(R"([{"id": "a", "is_active": true}])");
+  for (const auto& c : cases) {
+    main.ppv_ns.needs_screen_hvgd_apply = true;
+    main.pv_ns.is_hvgd_applied = false;
+    main.mtv_ns.is_executing = true;
+    if (c.popup_open) main.pv_ns.open_popups.push_back({});
+    frames(3);
+    EXPECT_EQ(main.pv_ns.is_hvgd_applied, c.applied) << c.name;
+    EXPECT_EQ(walks(), 0) << c.name << ": no walk while the tutorial runs";
+    main.pv_ns.open_popups.clear();
+    main.mtv_ns.is_executing = false;
+    main.ppv_ns.needs_screen_hvgd_apply = false;
+    main.pv_ns.is_hvgd_applied = true;
+  }
+}
+
+TEST_F(Priority, AnItemThatNeedsTheHudHasItAppliedBeforeItShows) {
+  bool applied_at_show = false;
+  handlers("intro", {{},
+                     [this] { return !shown_once["intro"]; },
+                     [this, &applied_at_show] {
+                       shown_once["intro"] = true;
+                       applied_at_show = main.pv_ns.is_hvgd_applied;
+                     },
+                     {}});
+  main.ppv_ns.needs_screen_hvgd_apply = true;
+  main.pv_ns.is_hvgd_applied = false;
+  start(R"([{"id": "intro", "is_active": true, "needs_screen_hvgd_apply_before_show": true}])");
+  frames(3);
+  ASSERT_EQ(count("intro.show"), 1);
+  EXPECT_TRUE(applied_at_show);
+  EXPECT_FALSE(main.ppv_ns.needs_screen_hvgd_apply) << "the walk applied it";
+}
+
 TEST_F(Priority, DisableInputKeepsInputOffUntilCompletion) {
   once("a");
   once("b");

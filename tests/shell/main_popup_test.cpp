@@ -215,6 +215,25 @@ TEST_F(Screens, MetaScreenFocusIsPostponedAndALostFocusNeverAppliedSendsNothing)
   EXPECT_EQ(calls, (std::vector<std::string>{"screen_episode_main_on_focus", "Screen_Opened Episode_Main"}));
 }
 
+TEST_F(Screens, AMetaScreenRegainingFocusDuringATutorialAppliesItsHudAtOnce) {
+  record_screen("episode_main");
+  switch_to(ScreenID::Episode_Main);
+  main.popup_screen_got_focus(false);
+  ASSERT_TRUE(main.pv_ns.is_hvgd_applied);
+  // A popup of a tutorial step opens and closes: the engine shows nothing until the
+  // tutorial ends, so the screen does not wait for it.
+  main.mtv_ns.is_executing = true;
+  main.popup_screen_lost_focus();
+  main.ppv_ns.needs_screen_hvgd_apply = false;
+  main.popup_screen_got_focus(true);
+  EXPECT_TRUE(main.pv_ns.is_hvgd_applied);
+  EXPECT_FALSE(main.ppv_ns.needs_screen_hvgd_apply);
+  main.mtv_ns.is_executing = false;
+  main.popup_screen_lost_focus();
+  main.popup_screen_got_focus(true);
+  EXPECT_FALSE(main.pv_ns.is_hvgd_applied) << "postponed again once the tutorial is over";
+}
+
 TEST_F(Screens, LoadingClipFollowsTheLevelAndTheReason) {
   using R = MainScreen::ShowLoadingReason;
   main.ds.data = std::make_shared<Data>();

@@ -305,5 +305,20 @@ TEST_F(PowerupPlay, APlainDiscoInAReusedSlotHasNoPlaceholders) {
   EXPECT_FALSE(m().pu_ns.last_disco_targets.empty());
 }
 
+TEST_F(PowerupPlay, AMergedPowerUpIsTheOneTheTutorialFinds) {
+  // Five reds along the bottom row merge into a rocket on the tapped cell.
+  auto rows = quiet_board();
+  for (int x = 0; x < 5; ++x) put(rows, x, 6, 7);
+  load(rows);
+  m().mtv_ns.last_created_chip_uid = 0;
+  ASSERT_TRUE(tap(2, 6));
+  const int32_t uid = m().mtv_ns.last_created_chip_uid;
+  ASSERT_NE(uid, 0);
+  const Board::Cell& cell = m().spv_ns.board.find_chip_by_uid(uid);
+  EXPECT_EQ(cell.x, 2);
+  EXPECT_EQ(cell.y, 6);
+  EXPECT_TRUE(Board::is_power_up_rocket(cell.cd.cid)) << cell.cd.cid;
+}
+
 }  // namespace
 }  // namespace Tovu

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "tests/puzzle/board/puzzle_world.h"
 #include "tests/support/temp_dir.h"
@@ -163,6 +167,55 @@ TEST(Targets, AGeneratorOnTheBoardOrInASpawnListKeepsATargetOpen) {
   EXPECT_TRUE(m.puzzle_is_target_complete(7));
 }
 
+TEST(Targets, HolderAndMovesLooksComeFromTheirClips) {
+  PuzzleWorld w;
+  auto& m = w.main;
+  auto* holder = engine::GameObject::create("Target0");
+  auto* anim = holder->add_component<engine::ClipPlayer>();
+  for (const char* clip :
+       {"TargetChipHolder_Reset_Target", "TargetChipHolder_Reset_CompleteHud", "TargetCollect", "TargetCollectReset"}) {
+    ASSERT_NE(anim->add_clip(std::string(clip)), nullptr) << clip;
+  }
+  auto* count = engine::GameObject::create("Count", &holder->transform());
+  count->add_component<engine::Text>();
+  auto* check = engine::GameObject::create("Check", &holder->transform());
+  m.sps_ns.hud_target_holders[0] = holder;
+  auto* moves = engine::GameObject::create("Moves");
+  auto* moves_anim = moves->add_component<engine::ClipPlayer>();
+  for (const char* clip : {"RemainingMoves_Reset", "RemainingMoves_UnlimitedMoves", "RemainingMoves_LastMoves"}) {
+    ASSERT_NE(moves_anim->add_clip(std::string(clip)), nullptr) << clip;
+  }
+  auto* moves_count = engine::GameObject::create("Count", &moves->transform());
+  moves_count->add_component<engine::Text>();
+  auto* unlimited = engine::GameObject::create("Unlimited", &moves->transform());
+  m.sps_ns.animation_remaining_moves = moves_anim;
+  m.sps_ns.txt_remaining_moves = {engine::Ref<engine::GameObject>(moves_count)};
+
+  w.load({"2 3 4", "5 6 7"}, {{"targets", Value::array({Value{{"cid", 2}, {"amount", 1}}})}, {"max_moves", 6}});
+  EXPECT_TRUE(count->active_self());
+  EXPECT_FALSE(check->active_self());
+  EXPECT_EQ(count->get_component<engine::Text>()->text(), "1");
+  EXPECT_TRUE(moves_count->active_self());
+  EXPECT_FALSE(unlimited->active_self());
+  // The last target chip: the tick replaces the amount, and the bump plays over it.
+  m.spv_ns.remaining_targets[0].amount = 0;
+  m.screen_puzzle_ui_update_target(2, true);
+  EXPECT_FALSE(count->active_self());
+  EXPECT_TRUE(check->active_self());
+  EXPECT_TRUE(anim->is_playing("TargetCollect"));
+  // Five moves or fewer restart the last-moves pulse; an unlimited level shows its look.
+  m.screen_puzzle_ui_update_remaining_moves(5, false);
+  EXPECT_TRUE(moves_anim->is_playing("RemainingMoves_LastMoves"));
+  m.spv_ns.board.pld.max_moves = Board::PuzzleLevelData::NO_MOVE_LIMIT;
+  m.screen_puzzle_ui_update_remaining_moves(-1, true);
+  EXPECT_FALSE(moves_count->active_self());
+  EXPECT_TRUE(unlimited->active_self());
+  m.screen_puzzle_ui_update_remaining_moves(3, false);
+  EXPECT_FALSE(moves_anim->is_playing("RemainingMoves_LastMoves"));
+  engine::GameObject::destroy_now(holder);
+  engine::GameObject::destroy_now(moves);
+}
+
 // A press from the pointer reaches the board through the chip views' hit areas.
 class PointerWorld : public PuzzleWorld {
  public:
@@ -304,6 +357,7 @@ class StartWorld : public PuzzleWorld {
     ASSERT_TRUE(settle());
     main.screen_puzzle_set_turn_state(TS::Entering_Level, false);
     all_before = main.iv_ns.all_disabled;
+    if (puzzle_seed) main.rnd_puzzle = Random(*puzzle_seed);
     main.screen_puzzle_level_enter_banner_completed();
   }
   bool run_start(int max_frames = 3000) {
@@ -312,6 +366,8 @@ class StartWorld : public PuzzleWorld {
   }
   Tovu::Test::TempDir dir;
   int32_t all_before = 0;
+  // The draws of the start sequence, when a test picks them.
+  std::optional<int32_t> puzzle_seed;
 };
 
 TEST(StartSequence, LevelEightTurnsRocketsVerticalAndSpendsNoItem) {
@@ -327,6 +383,7 @@ TEST(StartSequence, LevelEightTurnsRocketsVerticalAndSpendsNoItem) {
   EXPECT_EQ(rockets, 1);
   EXPECT_EQ(w.main.ds.data->get_vi_amount(GameVirtualItem::Prebooster_1), 2);
   EXPECT_NE(w.main.spv_ns.pre_level_boost_chip_uids[0], 0);
+  EXPECT_EQ(w.main.av_ns.ppa.num_prebooster_used, (std::array<int32_t, 3>{1, 0, 0}));
   EXPECT_EQ(w.main.iv_ns.all_disabled, w.all_before);
 }
 
@@ -344,8 +401,79 @@ TEST(StartSequence, FewerBasicChipsThanPreboostersPlacesAndSpendsOnlyTheFirst) {
   EXPECT_EQ(data.get_vi_amount(GameVirtualItem::Prebooster_1), 0);
   EXPECT_EQ(data.get_vi_amount(GameVirtualItem::Prebooster_2), 1);
   EXPECT_EQ(data.get_vi_amount(GameVirtualItem::Prebooster_3), 1);
+  // The play counts what it used: the bomb and the disco were neither placed nor spent.
+  EXPECT_EQ(w.main.av_ns.ppa.num_prebooster_used, (std::array<int32_t, 3>{1, 0, 0}));
   EXPECT_EQ(w.main.iv_ns.all_disabled, w.all_before);
   EXPECT_EQ(w.state(), TS::Waiting_User_Tap);
+}
+
+TEST(StartSequence, AStreakPairFindsItsNeighbourByIndexAcrossTheRowEnd) {
+  StartWorld w;
+  auto& m = w.main;
+  m.main_vars_ns.config_virtual_item_to_game_virtual_item_mapping["rocket"] = GameVirtualItem::Prebooster_1;
+  EventData streak;
+  streak.id = 3;
+  EventData::Stage stage;
+  stage.progression_target = 10;
+  stage.rewards = Value::array();
+  stage.rewards.push_back({{"virtual_item_type", "rocket"}, {"amount", 1}});
+  stage.rewards.push_back({{"virtual_item_type", "rocket"}, {"amount", 1}, {"is_adjacent_to_last", true}});
+  streak.stages.push_back(stage);
+  m.ev_ns.events_data.push_back(streak);
+  Data::EventParticipationData epd;
+  epd.event_type_id = 3;
+  epd.state = Data::EventParticipationData::State::Active;
+  epd.progression = 2;
+  m.ds.data->event_participations.push_back(epd);
+  // Basic chips only at the ends of the rows: (10, 0) has its pair (10, 1) below,
+  // and index + 1 from (10, 0) is (0, 1), the first cell of the next row, which
+  // comes before (10, 1) in the neighbour order.
+  const std::string h = std::to_string(Tovu::Test::HEAVY_ID);
+  std::string top;
+  std::string middle = "2 ";
+  for (int x = 0; x < 10; ++x) top += h + " ";
+  for (int x = 1; x < 10; ++x) middle += h + " ";
+  // This seed draws (10, 0) first.
+  w.puzzle_seed = 1;
+  w.start({top + "3", middle + "4"}, {{"level_index", 30}}, {});
+  ASSERT_TRUE(w.run_start());
+  const auto& placed = m.sps_ns.placed_cells;
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0], 10);
+  EXPECT_EQ(placed[1], 11) << "the second rocket goes to index + 1, across the row end";
+  EXPECT_TRUE(Board::is_power_up_rocket(w.cid(10, 0)));
+  EXPECT_TRUE(Board::is_power_up_rocket(w.cid(0, 1)));
+  EXPECT_TRUE(Board::is_basic_chip(w.cid(10, 1))) << "the pair's own neighbour below stays a chip";
+  EXPECT_EQ(m.iv_ns.all_disabled, w.all_before);
+}
+
+TEST(StartSequence, TheLevelTutorialRunsBeforeAnyPrebooster) {
+  StartWorld w;
+  auto& m = w.main;
+  m.ds.data->set_vi_amount(GameVirtualItem::Prebooster_2, 1);
+  Tutorial td;
+  Tutorial::Step header;
+  header.id = "Board_Intro";
+  Tutorial::Step wait;
+  wait.id = "Wait_Go";
+  wait.type = Tutorial::Step::Type::WaitConditionInputEnabled;
+  wait.trigger = {MHubMessageType::Puzzle, std::string("Go"), std::nullopt, {}};
+  td.steps = {header, wait};
+  m.lvv_ns.active_level_td = td;
+  w.start({"2 3 4 5", "6 7 2 3", "4 5 6 7"}, {{"level_index", 30}}, {10});
+  for (int i = 0; i < 120; ++i) w.frame();
+  // The board waits for the player's tap inside the tutorial, with no bomb yet.
+  EXPECT_EQ(m.tutorial_state_json()["running"], Value("Board_Intro"));
+  EXPECT_EQ(w.state(), TS::Waiting_User_Tap);
+  for (const auto& cell : w.board().cells) EXPECT_NE(cell.cd.cid, 10);
+  EXPECT_EQ(m.ds.data->get_vi_amount(GameVirtualItem::Prebooster_2), 1);
+  m.mhub_send({MHubMessageType::Puzzle, std::string("Go"), std::nullopt, {}});
+  ASSERT_TRUE(w.run_start());
+  int bombs = 0;
+  for (const auto& cell : w.board().cells) bombs += cell.cd.cid == 10 ? 1 : 0;
+  EXPECT_EQ(bombs, 1);
+  EXPECT_EQ(m.ds.data->get_vi_amount(GameVirtualItem::Prebooster_2), 0);
+  EXPECT_EQ(m.iv_ns.all_disabled, w.all_before);
 }
 
 TEST(StartSequence, WithoutPreboostersNothingIsLockedAndTheBoardFallsAtOnce) {
@@ -374,6 +502,91 @@ TEST(StartSequence, AnUnlimitedLevelKeepsTheExtraMovesItem) {
   ASSERT_TRUE(w.run_start());
   EXPECT_EQ(w.main.spv_ns.remaining_moves, 0);
   EXPECT_EQ(w.main.ds.data->get_vi_amount(GameVirtualItem::Extra_Starting_Moves), 1);
+}
+
+TEST(NeonColour, PicksAFullWeightColourOtherThanTheLastElseTheHeaviest) {
+  using Color = ChipDefinition::Color;
+  PuzzleWorld w;
+  const auto& cdefs = w.main.spv_ns.cdefs;
+  auto cid_of = [&](Color c) -> int16_t {
+    for (int16_t id = 2; id <= 7; ++id) {
+      if (cdefs.find(id) && cdefs.find(id)->color == c) return id;
+    }
+    return 0;
+  };
+  const int16_t blue = cid_of(Color::Blue), red = cid_of(Color::Red), green = cid_of(Color::Green);
+  ASSERT_TRUE(blue && red && green);
+  struct Case {
+    std::vector<std::pair<int16_t, int32_t>> weights;
+    Color prev;
+    Color expected;
+  };
+  const Case cases[] = {
+      {{{blue, 100}, {red, 100}, {green, 50}}, Color::Blue, Color::Red},        // the only other full weight
+      {{{blue, 100}, {green, 50}, {red, 70}}, Color::Blue, Color::Red},         // none: the heaviest other
+      {{{green, 70}, {red, 70}}, Color::No_Color, Color::Green},                // equal weights: the earlier
+      {{{blue, 100}}, Color::Blue, Color::No_Color},                            // nothing else to draw
+      {{{Tovu::Test::HEAVY_ID, 100}, {red, 10}}, Color::No_Color, Color::Red},  // basic chips only
+  };
+  for (const auto& c : cases) {
+    std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS> weights{};
+    for (size_t i = 0; i < c.weights.size(); ++i) weights[i] = {c.weights[i].first, c.weights[i].second};
+    Random rnd(7);
+    EXPECT_EQ(MainScreenPuzzle::screen_puzzle_pick_neon_color(weights, cdefs, c.prev, rnd), c.expected)
+        << "prev " << static_cast<int>(c.prev);
+  }
+  // Among several full weights the draw decides, never the previous colour.
+  std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS> three{};
+  three[0] = {blue, 100};
+  three[1] = {red, 100};
+  three[2] = {green, 100};
+  std::set<Color> seen;
+  for (int32_t seed = 1; seed <= 40; ++seed) {
+    Random rnd(seed);
+    seen.insert(MainScreenPuzzle::screen_puzzle_pick_neon_color(three, cdefs, Color::Blue, rnd));
+  }
+  EXPECT_EQ(seen, (std::set<Color>{Color::Red, Color::Green}));
+}
+
+TEST(NeonColour, AnActiveNeonEventKeepsItsColourAndStoresANewOne) {
+  using Color = ChipDefinition::Color;
+  StartWorld w;
+  auto& m = w.main;
+  m.ev_ns.events_visualdefs.events.resize(2);
+  Data::EventParticipationData epd;
+  epd.event_type_id = 2;
+  epd.state = Data::EventParticipationData::State::Active;
+  epd.custom_data = Json::OpenValue::of_json({{"prev_level_neon_chip_color", 2}, {"cur_level_neon_chip_color", 0}});
+  m.ds.data->event_participations.push_back(epd);
+  w.load({"2 3 4", "5 6 7"});
+  const Value stored = m.ds.data->event_participations[0].custom_data.write();
+  const Color chosen = m.sps_ns.neon_event_cur_level_color;
+  EXPECT_NE(chosen, Color::No_Color);
+  EXPECT_NE(chosen, Color::Blue);
+  EXPECT_EQ(stored["cur_level_neon_chip_color"], Value(static_cast<int32_t>(chosen)));
+  EXPECT_EQ(stored["prev_level_neon_chip_color"], Value(2));
+  // A restart keeps the level's colour.
+  m.screen_puzzle_construct_board(false);
+  EXPECT_EQ(m.sps_ns.neon_event_cur_level_color, chosen);
+  // Without the event there is no neon colour.
+  m.ds.data->event_participations.clear();
+  m.screen_puzzle_construct_board(false);
+  EXPECT_EQ(m.sps_ns.neon_event_cur_level_color, Color::No_Color);
+}
+
+TEST(SettingsButton, TheQuitEntryComesWithLevelSevenAndHapticsWithTheirSupport) {
+  struct Case {
+    int32_t level;
+    bool haptic;
+    const char* clip;
+  };
+  const Case cases[] = {{1, false, "SettingsPuzzle_QuitOffHapticOff"},
+                        {6, true, "SettingsPuzzle_QuitOffHapticOn"},
+                        {7, false, "SettingsPuzzle_QuitOnHapticOff"},
+                        {40, true, "SettingsPuzzle_QuitOnHapticOn"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MainScreenPuzzle::screen_puzzle_settings_clip(c.level, c.haptic), c.clip) << c.level;
+  }
 }
 
 TEST(Difficulty, SuffixAndDifficultyByLevelKind) {
