@@ -200,6 +200,7 @@ void MainScreenPuzzle::screen_puzzle_switch_to_play_mode(bool from_editor) {
 void MainScreenPuzzle::on_screen_puzzle_tap_2_skip_clicked() { sps_ns.is_tap_2_skip_clicked = true; }
 
 void MainScreenPuzzle::screen_puzzle_hide_inbooster_info() {
+  main().screen_puzzle_restore_settings_canvas();
   if (HudItem* item = HudItem::get(HudId::Panel_Inboosters)) {
     if (auto* anim = item->game_object().get_component<engine::ClipPlayer>()) {
       if (anim->has("HudReset_InboosterInfo_Exit")) Util::anim_sample_zero(*anim, "HudReset_InboosterInfo_Exit");
