@@ -70,6 +70,7 @@ TEST_F(LevelBot, RandomTapsPlayEachLevelToOneDecisionAndBack) {
     SCOPED_TRACE(seed);
     Main& m = build();
     m.spend_init_once();
+    ASSERT_TRUE(m.generic_rewards_build_scene(nullptr));
     const auto set_up = m.screen_puzzle_init_once();
     ASSERT_FALSE(set_up) << *set_up;
     // The game's frame step, as the boot scene runs it.
