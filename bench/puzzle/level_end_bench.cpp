@@ -67,40 +67,46 @@ struct World {
 };
 
 void BM_BotPlaysAWholeLevel(benchmark::State& state) {
-  World w;
   const std::string level = fixture("turn_random_9x9.json");
   int32_t seed = 0;
   int64_t frames = 0;
+  std::unique_ptr<World> w;
   for (auto _ : state) {
     state.PauseTiming();
-    if (!w.load(level, ++seed)) {
+    // A new game each time: a decided level keeps its popups and its result.
+    w.reset();
+    w = std::make_unique<World>();
+    if (!w->load(level, ++seed)) {
       state.SkipWithError("the level did not settle");
       return;
     }
-    const int64_t start = w.main->hv_ns.frames;
+    Main& m = *w->main;
+    const int64_t start = m.hv_ns.frames;
     state.ResumeTiming();
-    const auto result = Test::play_level_greedy(*w.main, seed, TURN_FRAME_LIMIT, 100);
+    const auto result = Test::play_level_greedy(m, seed, TURN_FRAME_LIMIT, 100);
     // The decision is taken in the frames after the last turn.
-    for (int i = 0; i < 3; ++i) w.main->screen_puzzle_headless_frame();
+    for (int i = 0; i < 3; ++i) m.screen_puzzle_headless_frame();
     benchmark::DoNotOptimize(result);
-    frames += w.main->hv_ns.frames - start;
+    frames += m.hv_ns.frames - start;
   }
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BotPlaysAWholeLevel)->Unit(benchmark::kMillisecond);
 
 void BM_EndSequenceOfAWinWith20MovesLeft(benchmark::State& state) {
-  World w;
   const std::string level = fixture("turn_random_9x9.json");
   int64_t frames = 0;
   int32_t seed = 0;
+  std::unique_ptr<World> w;
   for (auto _ : state) {
     state.PauseTiming();
-    if (!w.load(level, ++seed)) {
+    w.reset();
+    w = std::make_unique<World>();
+    if (!w->load(level, ++seed)) {
       state.SkipWithError("the level did not settle");
       return;
     }
-    Main& m = *w.main;
+    Main& m = *w->main;
     for (auto& t : m.spv_ns.remaining_targets) t.amount = 0;
     m.spv_ns.remaining_moves = 20;
     for (int i = 0; i < 3; ++i) m.screen_puzzle_headless_frame();
@@ -108,20 +114,18 @@ void BM_EndSequenceOfAWinWith20MovesLeft(benchmark::State& state) {
       state.SkipWithError("the level was not won");
       return;
     }
-    m.spcv_ns.completed_anim_started = false;
     const int64_t start = m.hv_ns.frames;
     state.ResumeTiming();
     m.screen_puzzle_level_exit_banner_completed();
     for (int i = 0; i < 20000 && !m.spcv_ns.completed_anim_started; ++i) m.screen_puzzle_headless_frame();
     state.PauseTiming();
     frames += m.hv_ns.frames - start;
-    if (!m.spcv_ns.completed_anim_started) {
+    const bool finished = m.spcv_ns.completed_anim_started;
+    state.ResumeTiming();
+    if (!finished) {
       state.SkipWithError("the end sequence did not finish");
       return;
     }
-    // The next level starts from fresh data.
-    m.ds.data->rewards.clear();
-    state.ResumeTiming();
   }
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
