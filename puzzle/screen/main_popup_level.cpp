@@ -188,7 +188,8 @@ bool MainPopupLevel::popup_level_reload_level() {
   Main& m = main();
   if (m.sps_ns.level_text) {
     auto& spv = m.spv_ns;
-    const LevelLoadResult result = Board::load_level_from_string(*m.sps_ns.level_text, spv.board, spv.cdefs, spv.serializers);
+    const LevelLoadResult result =
+        Board::load_level_from_string(*m.sps_ns.level_text, spv.board, spv.cdefs, spv.serializers);
     if (!result) Log::error("[popup] " + m.sps_ns.level_file + ": " + result.error);
     return static_cast<bool>(result);
   }
@@ -481,7 +482,7 @@ bool MainPopupLevel::events_event_common_popup_accessor_warn_player() {
 }
 
 bool MainPopupLevel::events_event_common_popup_accessor_warn_player(int32_t& losses_shown_index,
-                                                                     bool& is_shown_sequence_over) {
+                                                                    bool& is_shown_sequence_over) {
   Main& m = main();
   if (is_shown_sequence_over) {
     losses_shown_index = 4;

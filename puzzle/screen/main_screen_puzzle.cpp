@@ -379,7 +379,10 @@ void MainScreenPuzzle::screen_puzzle_ui_prepare_targets(const std::vector<engine
     engine::GameObject* count_label = h->find_child("Count");
     if (count_label) {
       count_label->set_active(!complete);
-      set_label(count_label, std::to_string(target.amount));
+      // The out-of-moves and quit popups show what is still missing.
+      const bool missing =
+          type == PuzzlePrepareTargetType::Level_Out_Of_Moves || type == PuzzlePrepareTargetType::Level_Quit;
+      set_label(count_label, std::to_string(missing ? remaining : target.amount));
     }
     if (engine::GameObject* check = h->find_child("Check")) check->set_active(complete);
   }

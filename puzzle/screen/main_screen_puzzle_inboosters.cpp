@@ -103,9 +103,15 @@ void MainScreenPuzzleInboosters::screen_puzzle_update_inbooster_state() {
 void MainScreenPuzzleInboosters::screen_puzzle_enable_inbooster1() { screen_puzzle_enable_inbooster(0); }
 void MainScreenPuzzleInboosters::screen_puzzle_enable_inbooster2() { screen_puzzle_enable_inbooster(1); }
 void MainScreenPuzzleInboosters::screen_puzzle_enable_inbooster3() { screen_puzzle_enable_inbooster(2); }
-void MainScreenPuzzleInboosters::screen_puzzle_disable_inbooster1() { screen_puzzle_set_inbooster_interactable(0, false); }
-void MainScreenPuzzleInboosters::screen_puzzle_disable_inbooster2() { screen_puzzle_set_inbooster_interactable(1, false); }
-void MainScreenPuzzleInboosters::screen_puzzle_disable_inbooster3() { screen_puzzle_set_inbooster_interactable(2, false); }
+void MainScreenPuzzleInboosters::screen_puzzle_disable_inbooster1() {
+  screen_puzzle_set_inbooster_interactable(0, false);
+}
+void MainScreenPuzzleInboosters::screen_puzzle_disable_inbooster2() {
+  screen_puzzle_set_inbooster_interactable(1, false);
+}
+void MainScreenPuzzleInboosters::screen_puzzle_disable_inbooster3() {
+  screen_puzzle_set_inbooster_interactable(2, false);
+}
 
 void MainScreenPuzzleInboosters::screen_puzzle_enable_inboosters() {
   screen_puzzle_enable_inbooster1();
@@ -119,9 +125,15 @@ void MainScreenPuzzleInboosters::screen_puzzle_disable_inboosters() {
   screen_puzzle_disable_inbooster3();
 }
 
-void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster1_clicked() { on_screen_puzzle_inbooster_clicked_internal(0); }
-void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster2_clicked() { on_screen_puzzle_inbooster_clicked_internal(1); }
-void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster3_clicked() { on_screen_puzzle_inbooster_clicked_internal(2); }
+void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster1_clicked() {
+  on_screen_puzzle_inbooster_clicked_internal(0);
+}
+void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster2_clicked() {
+  on_screen_puzzle_inbooster_clicked_internal(1);
+}
+void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster3_clicked() {
+  on_screen_puzzle_inbooster_clicked_internal(2);
+}
 
 void MainScreenPuzzleInboosters::on_screen_puzzle_inbooster_clicked_internal(int32_t index) {
   Main& m = main();

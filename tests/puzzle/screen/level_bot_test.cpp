@@ -80,8 +80,7 @@ TEST_F(LevelBot, RandomTapsPlayEachLevelToOneDecisionAndBack) {
     const auto counters = m.iv_ns.input_state_counters;
     const int32_t all_disabled = m.iv_ns.all_disabled;
     const int32_t coins = m.ds.data->get_currency_amount(GameCurrency::Coin);
-    const std::string level =
-        read_text(std::string(QB_SOURCE_DIR) + "/tests/fixtures/levels/" + fixtures[seed % 2]);
+    const std::string level = read_text(std::string(QB_SOURCE_DIR) + "/tests/fixtures/levels/" + fixtures[seed % 2]);
     const auto error = m.screen_puzzle_start_level_text(level, seed);
     ASSERT_FALSE(error) << *error;
     Random bot(seed * 7919 + 13);
@@ -100,7 +99,8 @@ TEST_F(LevelBot, RandomTapsPlayEachLevelToOneDecisionAndBack) {
         ++taps;
       }
       if (m.grv_ns.waiting_for_tap > 0 && frame % 30 == 0) press();
-      if (top_is(PopupID::Level_Out_Of_Moves) && m.iv_ns.all_disabled == 0) m.on_popup_level_out_of_moves_close_clicked();
+      if (top_is(PopupID::Level_Out_Of_Moves) && m.iv_ns.all_disabled == 0)
+        m.on_popup_level_out_of_moves_close_clicked();
       if (top_is(PopupID::Level_Failed) && m.iv_ns.all_disabled == 0) m.on_popup_level_failed_close_clicked();
       left_puzzle = m.pv_ns.active_screen_id == ScreenID::Episode_Main && m.spcv_ns.levels_decided > 0 && no_popups() &&
                     !m.pv_ns.is_screen_switching;

@@ -32,9 +32,7 @@ struct LevelLoopPopups : test::ShippedMain {
   }
   static void set_lives(Main& m, int32_t n) { m.ds.data->set_vi_amount(VI::Life, n); }
   static int32_t lives(Main& m) { return m.ds.data->get_vi_amount(VI::Life); }
-  static void set_gifts(Main& m, int32_t n) {
-    m.ds.data->team.life_gifts.assign(static_cast<size_t>(n), "mate");
-  }
+  static void set_gifts(Main& m, int32_t n) { m.ds.data->team.life_gifts.assign(static_cast<size_t>(n), "mate"); }
 };
 
 TEST_F(LevelLoopPopups, UsingGiftedLivesStopsAtTheMaximumAndKeepsTheRest) {
