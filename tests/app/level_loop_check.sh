@@ -4,7 +4,8 @@
 # Play, the level-enter popup's Play, one tap on the board. The winning level gives
 # the reward and the life back; the losing one (one move) goes out of moves, through
 # the failed popup back to the episode screen with one life spent and the loss
-# recorded. $1 the executable, $2 the data folder, $3 the fixture folder.
+# recorded; Retry there spends another life and starts the level again. $1 the
+# executable, $2 the data folder, $3 the fixture folder.
 set -u
 bin=$1
 data=$2
@@ -42,6 +43,7 @@ resources 12 4
 resources 1 10
 fresh win
 fresh loss
+fresh retry
 max=$(lives win)
 
 # Play on the launch screen, the level's Play, Play on the enter popup, the
@@ -87,4 +89,15 @@ grep -q '"input_locked":false,"input":{"all":0,"Puzzle":1,"Hud":0,"Popup_Canvas"
 [ "$(lives loss)" = $((max - 1)) ] || fail "loss: lives $(lives loss), not $((max - 1))"
 [ "$(first last_level_completed <"$out/loss_after.json")" = true ] || fail "loss: last_level_completed is not true"
 [ "$(grep -c 'level completed: fail' "$out/loss_log")" -eq 1 ] || fail "loss: not recorded once"
+
+# Retry on the failed popup: another life, and the level starts again on the puzzle screen.
+head -6 "$out/loss.jsonl" >"$out/retry.jsonl"
+echo '{"frame": 2300, "press": "on_popup_level_failed_retry_clicked"}' >>"$out/retry.jsonl"
+"$bin" --headless --frames 3200 --seed 5 --resources "$out/res_1" --input "$out/retry.jsonl" --state \
+  --data-dir "$out/retry" >"$out/retry_state" 2>"$out/retry_log" || fail "the retry run exited $?"
+grep -q '"input_missed":\[\]' "$out/retry_state" || fail "retry: a press missed"
+grep -q '"screen":"Puzzle","popups":\[\]' "$out/retry_state" || fail "retry: not playing: $(grep -o '"screen":"[^"]*","popups":[^]]*]' "$out/retry_state")"
+grep -q '"level":{"index":21,"state":"Waiting_User_Tap","moves_left":1,' "$out/retry_state" || fail "retry: the level did not restart"
+grep -q '"input":{"all":0,"Puzzle":0,"Hud":0,' "$out/retry_state" || fail "retry: input left off"
+[ "$(lives retry)" = $((max - 2)) ] || fail "retry: lives $(lives retry), not $((max - 2))"
 echo ok
