@@ -77,8 +77,7 @@ void MainPopupLives::popup_level_quit_prepare() {
   }
   const bool unlimited = m.ds.data && m.timed_vi_is_unlimited_active(GameVirtualItem::Life);
   sample_look(popup, unlimited ? "PopupReset_LevelQuit_LifeUnlimited" : "PopupReset_LevelQuit_Life");
-  set_text(popup, "Root/Panel/Body",
-           unlimited ? "Quit the level?\nYour lives are unlimited." : "Quit the level?\nYou will lose a life!");
+  set_text(popup, "Root/Panel/Body", "Quit the level?\nYour progress is lost.");
 }
 
 void MainPopupLives::on_popup_level_quit_close_clicked() { main().popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE); }
