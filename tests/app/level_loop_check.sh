@@ -4,8 +4,9 @@
 # Play, the level-enter popup's Play, one tap on the board. The winning level gives
 # the reward and the life back; the losing one (one move) goes out of moves, through
 # the failed popup back to the episode screen with one life spent and the loss
-# recorded; Retry there spends another life and starts the level again. $1 the
-# executable, $2 the data folder, $3 the fixture folder.
+# recorded; Retry there spends another life and starts the level again; Quit in the
+# settings drawer and Give Up lead the same way back. $1 the executable, $2 the data
+# folder, $3 the fixture folder.
 set -u
 bin=$1
 data=$2
@@ -44,6 +45,7 @@ resources 1 10
 fresh win
 fresh loss
 fresh retry
+fresh quit
 max=$(lives win)
 
 # Play on the launch screen, the level's Play, Play on the enter popup, the
@@ -100,4 +102,20 @@ grep -q '"screen":"Puzzle","popups":\[\]' "$out/retry_state" || fail "retry: not
 grep -q '"level":{"index":21,"state":"Waiting_User_Tap","moves_left":1,' "$out/retry_state" || fail "retry: the level did not restart"
 grep -q '"input":{"all":0,"Puzzle":0,"Hud":0,' "$out/retry_state" || fail "retry: input left off"
 [ "$(lives retry)" = $((max - 2)) ] || fail "retry: lives $(lives retry), not $((max - 2))"
+
+# Quit from the settings drawer, Give Up, and Close on the failed popup: the life stays spent.
+head -4 "$out/win.jsonl" >"$out/quit.jsonl"
+cat >>"$out/quit.jsonl" <<'LINES'
+{"frame": 1800, "press": "Cog"}
+{"frame": 1900, "press": "Quit"}
+{"frame": 2000, "press": "on_popup_level_quit_quit_clicked"}
+{"frame": 2200, "press": "on_popup_level_failed_close_clicked"}
+LINES
+"$bin" --headless --frames 3000 --seed 5 --resources "$out/res_12" --input "$out/quit.jsonl" --state \
+  --data-dir "$out/quit" >"$out/quit_state" 2>"$out/quit_log" || fail "the quit run exited $?"
+grep -q '"input_missed":\[\]' "$out/quit_state" || fail "quit: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/quit_state")"
+grep -q '"screen":"Episode_Main","popups":\[\]' "$out/quit_state" || fail "quit: ends on $(grep -o '"screen":"[^"]*"' "$out/quit_state")"
+[ "$(lives quit)" = $((max - 1)) ] || fail "quit: lives $(lives quit), not $((max - 1))"
+"$bin" save show --data-dir "$out/quit" >"$out/quit_after.json" 2>/dev/null
+[ "$(grep -A6 '"level_progress"' "$out/quit_after.json" | first index)" = 21 ] || fail "quit: the progress moved"
 echo ok
