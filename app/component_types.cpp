@@ -9,6 +9,7 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "events/accessor_popup_daily_gift.h"
+#include "puzzle/screen/accessor_booster_tooltip.h"
 #include "shell/hud_builder.h"
 #include "shell/screens_scene.h"
 #include "shell/script_vars.h"
@@ -31,6 +32,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   register_screen_components(registry, schema);
   register_events_components(registry, schema);
   register_team_components(registry, schema);
+  register_booster_tooltip_component(registry);
 }
 
 }  // namespace Tovu::App

@@ -48,6 +48,8 @@ void Main::register_calls() {
   register_popup_level_calls(calls_);
   register_popup_level_exit_banner_calls(calls_);
   register_screen_puzzle_complete_calls(calls_);
+  register_popup_lives_calls(calls_);
+  register_screen_puzzle_inboosters_calls(calls_);
   register_episodes_calls(calls_);
   register_screen_meta_calls(calls_);
   register_screen_episode_common_calls(calls_);

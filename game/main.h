@@ -64,8 +64,10 @@
 #include "puzzle/screen/main_popup_level.h"
 #include "puzzle/screen/main_popup_level_banner.h"
 #include "puzzle/screen/main_popup_level_exit_banner.h"
+#include "puzzle/screen/main_popup_lives.h"
 #include "puzzle/screen/main_screen_puzzle.h"
 #include "puzzle/screen/main_screen_puzzle_complete.h"
+#include "puzzle/screen/main_screen_puzzle_inboosters.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
 #include "shell/main_mhub.h"
@@ -114,6 +116,8 @@ class Main final : public MainConfig,
                    public MainPopupLevel,
                    public MainPopupLevelExitBanner,
                    public MainScreenPuzzleComplete,
+                   public MainPopupLives,
+                   public MainScreenPuzzleInboosters,
                    public MainBackend,
                    public MainLevels,
                    public MainCertPinning,

@@ -166,6 +166,15 @@ bool MainTutorial::tutorial_conditions_met(const Tutorial& tutorial, const MHubM
   if (s.current_episode != 0 && episode != s.current_episode) return false;
   if (s.passed_level != 0 && level < s.passed_level) return false;
   if (s.current_level != 0 && level != s.current_level) return false;
+  // A level played from a file need not be the player's: a puzzle tutorial of the
+  // player's level does not start on another level's board.
+  const bool puzzle_trigger =
+      message.type == MHubMessageType::Puzzle ||
+      (message.type == MHubMessageType::Screen_Opened && message.category == std::string("Puzzle"));
+  if (s.current_level != 0 && puzzle_trigger && main().sps_ns.level_loaded &&
+      main().spv_ns.board.pld.level_index != s.current_level) {
+    return false;
+  }
   auto task_done = [&](int32_t task_id) {
     const auto it = data->epd.find(s.current_episode);
     if (it == data->epd.end()) return false;

@@ -85,7 +85,10 @@ void MainScreenPuzzlePowerup::on_inbooster_tapped(Board::Cell& tapped, Board::In
   target.x = std::clamp(target.x, board.min.x, board.max.x);
   target.y = std::clamp(target.y, board.min.y, board.max.y);
   const int32_t item = s + 6;
-  if (!board.get_timed_free_vi_available(item) && ib_ns.amounts[static_cast<size_t>(s)] <= 0) {
+  // The screen's own count first (tools and tests fill it), then the player's items.
+  const auto vi = static_cast<GameVirtualItem>(item);
+  const bool from_player = ib_ns.amounts[static_cast<size_t>(s)] <= 0 && m.ds.data && m.ds.data->get_vi_amount(vi) > 0;
+  if (!board.get_timed_free_vi_available(item) && ib_ns.amounts[static_cast<size_t>(s)] <= 0 && !from_player) {
     // None left: refused (in play the booster's button offers to buy some instead).
     engine::Log::warning("[puzzle] booster " + std::to_string(s + 1) + " has no item left; not used");
     spv.selected_inbooster = -1;
@@ -106,6 +109,9 @@ void MainScreenPuzzlePowerup::on_inbooster_tapped(Board::Cell& tapped, Board::In
   }
   if (board.get_timed_free_vi_available(item)) {
     board.set_timed_free_vi_available(item, false);
+  } else if (from_player) {
+    m.ds.data->dec_vi_amount(vi, 1);
+    m.ds.save(false);
   } else {
     --ib_ns.amounts[static_cast<size_t>(s)];
   }

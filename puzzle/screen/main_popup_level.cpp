@@ -184,6 +184,18 @@ bool MainPopupLevel::popup_level_load_level(bool just_check) {
   return m.levels_load_level(record, m.spv_ns.board, just_check);
 }
 
+bool MainPopupLevel::popup_level_reload_level() {
+  Main& m = main();
+  if (m.sps_ns.level_text) {
+    auto& spv = m.spv_ns;
+    const LevelLoadResult result =
+        Board::load_level_from_string(*m.sps_ns.level_text, spv.board, spv.cdefs, spv.serializers);
+    if (!result) Log::error("[popup] " + m.sps_ns.level_file + ": " + result.error);
+    return static_cast<bool>(result);
+  }
+  return popup_level_load_level(false);
+}
+
 int16_t MainPopupLevel::popup_level_draw_disco(WeightedProbabilityList<int16_t>& selector) {
   Main& m = main();
   selector.clear();
@@ -293,8 +305,14 @@ void MainPopupLevel::popup_level_failed_init_once() { popup_level_init_once(); }
 
 void MainPopupLevel::popup_level_failed_prepare() {
   Main& m = main();
+  m.events_panel_enter(false, false, true);
   m.main_sound_play_sfx(SoundID::Puzzle_Level_Retry, -1, 0.01f);
+  // The loss, recorded once as the popup fills.
+  m.analytics_message_puzzle_completed(false, {}, {});
   if (m.ds.data) m.ds.data->last_level_completed = true;
+  m.ev_ns.pending_event_completion_dict.clear();
+  m.daily_challenge_progress(false);
+  m.dcv_ns.is_daily_challenge_active = false;
   m.ds.save(true);
   Log::info("[recording] level completed: fail");
   popup_level_prepare(popup_object(m, PopupID::Level_Failed),
@@ -316,7 +334,7 @@ void MainPopupLevel::on_popup_level_failed_retry_clicked() {
   // The slots of this popup pick the pre-boosters; the board is reloaded afterwards
   // with the same choice.
   const auto states = plv_ns.pre_level_boost_states;
-  if (!popup_level_load_level(false)) {
+  if (!popup_level_reload_level()) {
     Log::error("[popup] the level cannot be loaded again: back to the episode screen");
     on_popup_level_failed_close_clicked();
     return;
@@ -460,27 +478,31 @@ engine::Task MainPopupLevel::popup_level_out_of_moves_animate_moves() {
 }
 
 bool MainPopupLevel::events_event_common_popup_accessor_warn_player() {
+  return events_event_common_popup_accessor_warn_player(poomv_ns.losses_shown_index, poomv_ns.is_shown_sequence_over);
+}
+
+bool MainPopupLevel::events_event_common_popup_accessor_warn_player(int32_t& losses_shown_index,
+                                                                    bool& is_shown_sequence_over) {
   Main& m = main();
-  auto& s = poomv_ns;
-  if (s.is_shown_sequence_over) {
-    s.losses_shown_index = 4;
+  if (is_shown_sequence_over) {
+    losses_shown_index = 4;
     return true;
   }
   const auto& items = m.oompv_ns.oompld.outofmoves_priorities;
-  while (s.losses_shown_index < 4) {
-    ++s.losses_shown_index;
+  while (losses_shown_index < 4) {
+    ++losses_shown_index;
     int32_t shown = 0;
     for (const auto& item : items) {
-      if (!item.is_active || item.step != s.losses_shown_index) continue;
+      if (!item.is_active || item.step != losses_shown_index) continue;
       if (item.postpone_if_not_first && shown > 0) continue;
       const CallResult ok = Util::call_func(m, item.fn_should_show);
       if (!ok.has_value() || !ok.value().is_boolean() || !ok.value().get<bool>()) continue;
       Util::call_func(m, item.fn_show);
       ++shown;
     }
-    if (shown > 0) return s.losses_shown_index >= 4;
+    if (shown > 0) return losses_shown_index >= 4;
   }
-  s.is_shown_sequence_over = true;
+  is_shown_sequence_over = true;
   return true;
 }
 

@@ -101,6 +101,9 @@ class MainPopupLevel {
   void popup_level_pre_level_boost_switched_state(int32_t index);
   // The current level into spv_ns.board; false (logged by the loader) when it cannot be.
   bool popup_level_load_level(bool just_check);
+  // The level being played into spv_ns.board again: from the text a --level session
+  // started with, else from its package; false when it does not load.
+  bool popup_level_reload_level();
   void on_popup_level_play_clicked_common();
   engine::Task popup_level_enter_play_clicked_start();
   // The state's look clip on a slot button.
@@ -135,6 +138,8 @@ class MainPopupLevel {
   bool popup_level_out_of_moves_is_paid();
   // One warning pass over the out-of-moves warning list; true when the walk is over.
   bool events_event_common_popup_accessor_warn_player();
+  // The same pass over another popup's walk (its step and end flag).
+  bool events_event_common_popup_accessor_warn_player(int32_t& losses_shown_index, bool& is_shown_sequence_over);
 
   // ---- Level_Booster_Buy ----
   void popup_level_booster_buy_prepare(Value data);

@@ -307,6 +307,7 @@ void MainScreenPuzzle::screen_puzzle_pose_enter_clip(bool at_start) {
 void MainScreenPuzzle::on_screen_puzzle_tap_2_skip_clicked() { sps_ns.is_tap_2_skip_clicked = true; }
 
 void MainScreenPuzzle::screen_puzzle_hide_inbooster_info() {
+  main().screen_puzzle_restore_settings_canvas();
   if (HudItem* item = HudItem::get(HudId::Panel_Inboosters)) {
     if (auto* anim = item->game_object().get_component<engine::ClipPlayer>()) {
       if (anim->has("HudReset_InboosterInfo_Exit")) Util::anim_sample_zero(*anim, "HudReset_InboosterInfo_Exit");
@@ -497,7 +498,10 @@ void MainScreenPuzzle::screen_puzzle_ui_prepare_targets(const std::vector<engine
       look = remaining != 0 ? "TargetChipHolder_Reset_Failed" : "TargetChipHolder_Reset_Complete";
     }
     screen_puzzle_pose_holder_look(*h, look, false);
-    set_label(h->find_child("Count"), std::to_string(target.amount));
+    // The out-of-moves and quit popups show what is still missing.
+    const bool missing =
+        type == PuzzlePrepareTargetType::Level_Out_Of_Moves || type == PuzzlePrepareTargetType::Level_Quit;
+    set_label(h->find_child("Count"), std::to_string(missing ? remaining : target.amount));
   }
 }
 

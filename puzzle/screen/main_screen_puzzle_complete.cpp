@@ -78,7 +78,8 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_check() {
     if (!won) {
       spv.puzzle_complete_result_state = ScreenPuzzleCompleteResultState::Fail;
       m.screen_puzzle_set_turn_state(TS::Completed, false);
-      engine::Log::info("[recording] level completed: fail");
+      // Not yet a loss: the player may play on; the failed popup records it.
+      engine::Log::info("[recording] out of moves");
       m.popup_open(PopupID::Level_Out_Of_Moves, Value(), {}, std::string(), PopupSubID::None);
       return;
     }
@@ -197,6 +198,7 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_process_success() {
     reward.rewards = m.reward_execute_pack(
         pack ? *pack : Value(), RewardId::Level_Complete, multiplier != 0 ? GameCurrency::Gems : GameCurrency::None,
         multiplier, extra_type == GameCurrency::None ? 0 : spv.level_complete_currency_from_powerups, extra_type, true);
+    const std::vector<Value> level_rewards = reward.rewards;
     data.rewards.push_back(std::move(reward));
 
     using Rarity = MainComeback::ChestRarityType;
@@ -222,7 +224,9 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_process_success() {
     data.is_event_data_modification_allowed = false;
     m.events_add_events_progress_and_rewards_to_ds(spv.board.pld.difficulty, spv.is_double_rewards_active);
     // Neon event colours move on with the level: its custom data comes with the neon event.
-    // analytics: analytics_message_puzzle_completed(true, converted, collected) comes with the level analytics.
+    std::vector<Value> chest_rewards;
+    if (chest_list.is_array()) chest_rewards.assign(chest_list.begin(), chest_list.end());
+    m.analytics_message_puzzle_completed(true, level_rewards, chest_rewards);
     data.last_level_completed = true;
 
     Data::LevelSuccessRecord record;

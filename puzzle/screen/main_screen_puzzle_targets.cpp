@@ -200,6 +200,13 @@ void MainScreenPuzzleTargets::screen_puzzle_collect_animation(int16_t cid, engin
 void MainScreenPuzzleTargets::screen_puzzle_ui_refresh_inboosters(bool interactive) {
   ++tgv_ns.inbooster_refreshes;
   tgv_ns.inboosters_interactive = interactive;
+  Main& m = main();
+  m.screen_puzzle_ui_prepare_inboosters();
+  if (interactive) {
+    m.screen_puzzle_update_inbooster_state();
+  } else {
+    m.screen_puzzle_disable_inboosters();
+  }
 }
 
 void MainScreenPuzzleTargets::screen_puzzle_set_inbooster_tint(bool shown) { tgv_ns.inbooster_tint_shown = shown; }

@@ -301,14 +301,22 @@ TEST_F(SettingsDrawer, TheHapticSwitchReportsTheValueBeforeTheClick) {
 
 TEST_F(SettingsDrawer, QuitCallsTheQuitHandlerOfTheActiveScreen) {
   std::vector<std::string> calls;
-  for (const char* name : {"on_screen_puzzle_quit_clicked", "on_screen_meta_quit_clicked"}) {
+  const char* meta = "on_screen_meta_quit_clicked";
+  const bool stub = !main.call_registry().contains(meta);
+  if (stub) {
     main.call_registry().add_function<void>(
-        name, std::function<void(Main&)>([&calls, name](Main&) { calls.emplace_back(name); }));
+        meta, std::function<void(Main&)>([&calls, meta](Main&) { calls.emplace_back(meta); }));
   }
   drawer->on_quit_clicked();
+  EXPECT_TRUE(main.pv_ns.popup_open_close_queue.empty()) << "no level to quit on a meta screen";
+  // On the puzzle screen the level's quit handler asks before giving up.
   main.pv_ns.active_screen_id = ScreenID::Puzzle;
   drawer->on_quit_clicked_no_anim();
-  EXPECT_EQ(calls, (std::vector<std::string>{"on_screen_meta_quit_clicked", "on_screen_puzzle_quit_clicked"}));
+  ASSERT_FALSE(main.pv_ns.popup_open_close_queue.empty());
+  EXPECT_EQ(main.pv_ns.popup_open_close_queue.back().popup_id, PopupID::Level_Quit);
+  if (stub) {
+    EXPECT_EQ(calls, std::vector<std::string>{meta});
+  }
   EXPECT_FLOAT_EQ(drawer->ast->speed(), 1) << "quit plays the drawer";
 }
 

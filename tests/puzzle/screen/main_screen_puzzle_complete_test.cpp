@@ -177,6 +177,51 @@ TEST(LevelCompleteRewards, WonBoardEarnsCurrencyRecordsProgressAndSavesOnce) {
   EXPECT_EQ(w.main.spcv_ns.won_saves, 1);
 }
 
+TEST(LevelCompleteRewards, ProgressRowsOfTheMainTrackAndTheEndlessLoop) {
+  struct Case {
+    const char* name;
+    bool participation;  // an endless-loop event is running
+    bool endless_level;
+    int32_t core_after, loop_after;
+    bool record;
+    int32_t record_index, record_event;
+  };
+  const Case cases[] = {
+      {"main-track level", false, false, 22, 5, true, 21, -1},
+      {"main-track level while the loop runs", true, false, 22, 5, true, 21, -1},
+      {"endless-loop level", true, true, 21, 6, true, 5, 77},
+      {"endless-loop level after its event left", false, true, 21, 5, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompleteWorld w;
+    auto& data = *w.main.ds.data;
+    data.level_progress[0].index = 21;
+    data.level_progress[2].index = 5;
+    data.level_progress[2].event_id = 77;
+    if (c.participation) {
+      Data::EventParticipationData epd;
+      epd.event_type_id = static_cast<int32_t>(MainEvents::EventID::E4_Endless_Loop);
+      epd.state = Data::EventParticipationData::State::Active;
+      data.event_participations.push_back(epd);
+    }
+    w.load({"2 3 4 5", "6 7 2 3"});
+    ASSERT_TRUE(w.settle());
+    w.main.spv_ns.is_endless_loop = c.endless_level;
+    w.main.spv_ns.remaining_targets[0].amount = 0;
+    w.frame(3);
+    ASSERT_EQ(w.main.spv_ns.puzzle_complete_result_state, Result::Success);
+    EXPECT_EQ(data.level_progress[0].index, c.core_after);
+    EXPECT_EQ(data.level_progress[2].index, c.loop_after);
+    ASSERT_EQ(data.level_success_records.size(), c.record ? 1u : 0u);
+    if (c.record) {
+      EXPECT_EQ(data.level_success_records[0].index, c.record_index);
+      EXPECT_EQ(data.level_success_records[0].endless_loop_event_id, c.record_event);
+    }
+    EXPECT_EQ(w.main.spcv_ns.won_saves, 1);
+  }
+}
+
 TEST(LevelCompleteRewards, PowerUpDrawWeights) {
   struct Case {
     const char* name;
