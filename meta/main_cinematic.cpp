@@ -189,6 +189,12 @@ void MainCinematic::cinematic_prepare_setting(Setting n) {
   const ScreenID s = m.pv_ns.active_screen_id;
   const Setting p = cv_ns.cur_setting;
   cv_ns.cur_setting = n;
+  // The entry (object and canvas) names the room, so switches keep it in view.
+  auto& canvases = m.main_vars_s.screen_canvases;
+  const auto point_cinematic_at = [&screens, &canvases](ScreenID room) {
+    screens[static_cast<size_t>(ScreenID::Cinematic)] = screens[static_cast<size_t>(room)];
+    canvases[static_cast<size_t>(ScreenID::Cinematic)] = canvases[static_cast<size_t>(room)];
+  };
   const auto deactivate = [&at](ScreenID id) {
     if (engine::GameObject* g = at(id).get()) g->set_active(false);
   };
@@ -209,7 +215,7 @@ void MainCinematic::cinematic_prepare_setting(Setting n) {
   }
   if (style) {
     // 3
-    at(ScreenID::Cinematic) = at(ScreenID::Episode_Style);
+    point_cinematic_at(ScreenID::Episode_Style);
     if (engine::GameObject* g = at(ScreenID::Episode_Style).get()) g->set_active(true);
     Util::call_func(m, "screen_episode_style_update_screen", Value::array({true}));
     if (cv_ns.in_progress) {
@@ -226,7 +232,7 @@ void MainCinematic::cinematic_prepare_setting(Setting n) {
     }
   } else {
     // 4
-    at(ScreenID::Cinematic) = at(ScreenID::Episode_Main);
+    point_cinematic_at(ScreenID::Episode_Main);
     if (engine::GameObject* g = at(ScreenID::Episode_Main).get()) g->set_active(true);
     Util::call_func(m, "screen_episode_design_update_screen");
   }
