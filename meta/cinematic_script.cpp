@@ -27,12 +27,14 @@ struct Node {
   bool boolean = false;
   int64_t integer = 0;
   std::string string;
+  // Array items, or object member values (keys beside them: std::pair of an
+  // incomplete type is not allowed in a vector).
   std::vector<Node> items;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<std::string> keys;
 
   const Node* member(std::string_view name) const {
-    for (const auto& [key, value] : members) {
-      if (key == name) return &value;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == name) return &items[i];
     }
     return nullptr;
   }
@@ -117,7 +119,8 @@ class Reader {
       skip_space();
       Node v;
       if (!value(v, depth + 1)) return false;
-      out.members.emplace_back(std::move(key), std::move(v));
+      out.keys.push_back(std::move(key));
+      out.items.push_back(std::move(v));
       skip_space();
       if (peek() == ',') {
         ++pos_;
@@ -432,7 +435,9 @@ class Interpreter {
     e.variant_id = *variant;
     e.line = n.line;
     std::set<int32_t> ids;
-    for (const auto& [key, value] : n.members) {
+    for (size_t i = 0; i < n.keys.size(); ++i) {
+      const std::string& key = n.keys[i];
+      const Node& value = n.items[i];
       if (key == "episode_id" || key == "variant_id") continue;
       const auto id = decimal_id(key);
       if (!id) {
