@@ -93,7 +93,10 @@ class Reader {
       case '{': return object(out, depth);
       case '[': return array(out, depth);
       case '"': out.kind = Node::Kind::String; return string(out.string);
-      case 't': out.kind = Node::Kind::Bool; out.boolean = true; return literal("true");
+      case 't':
+        out.kind = Node::Kind::Bool;
+        out.boolean = true;
+        return literal("true");
       case 'f': out.kind = Node::Kind::Bool; return literal("false");
       case 'n': out.kind = Node::Kind::Null; return literal("null");
       default: return number(out);
@@ -373,9 +376,12 @@ class Interpreter {
       c.who = *who;
     }
     const std::pair<Arg, std::pair<const char*, std::string*>> texts[] = {
-        {CHARACTER, {"character", &c.character}}, {ANIM, {"anim_name", &c.anim_name}},
-        {NEW_ANIM, {"new_anim_name", &c.new_anim_name}}, {SKIN, {"skin_name", &c.skin_name}},
-        {TEXT, {"text", &c.text}}, {SCREEN_NAME, {"screen_name", &c.screen_name}}};
+        {CHARACTER, {"character", &c.character}},
+        {ANIM, {"anim_name", &c.anim_name}},
+        {NEW_ANIM, {"new_anim_name", &c.new_anim_name}},
+        {SKIN, {"skin_name", &c.skin_name}},
+        {TEXT, {"text", &c.text}},
+        {SCREEN_NAME, {"screen_name", &c.screen_name}}};
     for (const auto& [arg, field] : texts) {
       if (!(args & arg)) continue;
       const Node* v = n.member(field.first);

@@ -37,7 +37,7 @@ constexpr ClipLayer IN_CLIPS[] = {{"Bars_SlideIn", 1},
                                   {"Panel_SlideIn_ChrRight1", 9},
                                   {"Panel_SlideIn_ChrRight2", 10},
                                   {"Panel_SlideIn_ChrMiddle", 11}};
-constexpr ClipLayer OTHER_CLIPS[] = {{"Bars_SlideOut", 1},       {"ChrLeft1_SlideOut", 2}, {"ChrLeft2_SlideOut", 3},
+constexpr ClipLayer OTHER_CLIPS[] = {{"Bars_SlideOut", 1},      {"ChrLeft1_SlideOut", 2},  {"ChrLeft2_SlideOut", 3},
                                      {"ChrRight1_SlideOut", 4}, {"ChrRight2_SlideOut", 5}, {"Panel_NextArrow", 6}};
 
 template <class T>
@@ -94,7 +94,8 @@ void MainCinematic::cinematic_init_once() {
   d.panel = root->find_child("Panel");
   d.tint = root->find_child("Tint");
   d.txt_dialogue = find<engine::Text>(root, "Panel/Text");
-  for (int i = 0; i < 5; ++i) d.txt_speaker_names[i] = find<engine::Text>(root, "Panel/Tags/Tag" + std::to_string(i) + "/Text");
+  for (int i = 0; i < 5; ++i)
+    d.txt_speaker_names[i] = find<engine::Text>(root, "Panel/Tags/Tag" + std::to_string(i) + "/Text");
   for (int slot = 1; slot <= NUM_SLOTS; ++slot) {
     engine::GameObject* g = root->find_child("Characters/" + cv_ns.chr_go_name[slot]);
     if (!g) continue;
@@ -318,8 +319,8 @@ engine::Task MainCinematic::cinematic_execute() {
       }
     }
     {
-      engine::TaskHandle bars = engine::Engine::current().scheduler().start(
-          Cinematic_Command_BAR_SHOW(CinematicCommand{}), &m, "BAR_SHOW");
+      engine::TaskHandle bars =
+          engine::Engine::current().scheduler().start(Cinematic_Command_BAR_SHOW(CinematicCommand{}), &m, "BAR_SHOW");
       co_await bars;
     }
     // 2.6: the groups are copied, so a reload of the script cannot pull them away.
@@ -333,7 +334,8 @@ engine::Task MainCinematic::cinematic_execute() {
     }
     // 2.7
     if (engine::ClipPlayer* player = cv_ns.anim.get(); player && player->game_object().active_in_hierarchy()) {
-      if (cv_ns.active_chr_id != 0) player->play("Panel_SlideOut_" + cinematic_get_panel_name_for_char(cv_ns.active_chr_id));
+      if (cv_ns.active_chr_id != 0)
+        player->play("Panel_SlideOut_" + cinematic_get_panel_name_for_char(cv_ns.active_chr_id));
       for (const int32_t slot : cv_ns.chrs_in_screen) {
         player->play(cv_ns.chr_go_name[static_cast<size_t>(slot)] + "_SlideOut");
       }
@@ -356,20 +358,21 @@ engine::Task MainCinematic::cinematic_execute() {
   }
   // 3
   if (cv_ns.is_bars_shown) {
-    engine::TaskHandle bars = engine::Engine::current().scheduler().start(
-        Cinematic_Command_BAR_HIDE(CinematicCommand{}), &m, "BAR_HIDE");
+    engine::TaskHandle bars =
+        engine::Engine::current().scheduler().start(Cinematic_Command_BAR_HIDE(CinematicCommand{}), &m, "BAR_HIDE");
     co_await bars;
   }
   if (engine::GameObject* root = cv_ns.dialogue.root.get()) root->set_active(false);
   if (cv_ns.cur_cr) {
-    m.mhub_send(MHubMessage{MHubMessageType::Cinematic, std::string("Close"),
+    m.mhub_send(MHubMessage{MHubMessageType::Cinematic,
+                            std::string("Close"),
                             std::to_string(cv_ns.cur_cr->episode_id) + "_" + std::to_string(cv_ns.cur_cr->cinematic_id),
                             {}});
   }
   m.secv_ns.suppress_decoration_select_anim = false;
   {
     engine::TaskHandle back = engine::Engine::current().scheduler().start(cinematic_switch_to_proper_episode_section(),
-                                                                           &m, "cinematic back to the room");
+                                                                          &m, "cinematic back to the room");
     co_await back;
   }
   cv_ns.in_progress = false;
@@ -490,17 +493,15 @@ void MainCinematic::register_cinematic_calls(CallRegistry<Main>& calls) {
   // The back key and the other steps of the screen do nothing during a scene.
   for (const char* step : {"screen_cinematic_init_once", "screen_cinematic_init", "screen_cinematic_finit",
                            "screen_cinematic_back_clicked"}) {
-    calls.add_function<engine::Task>(step, std::function<engine::Task(Main&)>([](Main&) -> engine::Task { co_return; }));
+    calls.add_function<engine::Task>(step,
+                                     std::function<engine::Task(Main&)>([](Main&) -> engine::Task { co_return; }));
   }
-  calls.add_function<engine::Task>("screen_cinematic_opened", std::function<engine::Task(Main&)>([](Main& m) {
-                                     return m.screen_cinematic_opened();
-                                   }));
-  calls.add_function<void>("on_screen_meta_dialogue_continue_pressed", std::function<void(Main&)>([](Main& m) {
-                             m.on_screen_meta_dialogue_continue_pressed();
-                           }));
-  calls.add_function<void>("on_screen_meta_dialogue_continue_released", std::function<void(Main&)>([](Main& m) {
-                             m.on_screen_meta_dialogue_continue_released();
-                           }));
+  calls.add_function<engine::Task>("screen_cinematic_opened", std::function<engine::Task(Main&)>(
+                                                                  [](Main& m) { return m.screen_cinematic_opened(); }));
+  calls.add_function<void>("on_screen_meta_dialogue_continue_pressed",
+                           std::function<void(Main&)>([](Main& m) { m.on_screen_meta_dialogue_continue_pressed(); }));
+  calls.add_function<void>("on_screen_meta_dialogue_continue_released",
+                           std::function<void(Main&)>([](Main& m) { m.on_screen_meta_dialogue_continue_released(); }));
   calls.add_function<void>("on_screen_meta_dialogue_skip_clicked",
                            std::function<void(Main&)>([](Main& m) { m.on_screen_meta_dialogue_skip_clicked(); }));
 }

@@ -26,7 +26,8 @@ using Setting = EpisodeDefinition::Task::Type;
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -70,7 +71,8 @@ std::shared_ptr<const engine::ObjectTemplate> parse_template(const std::optional
   std::vector<std::string> errors;
   auto parsed = engine::ObjectTemplate::parse(*text, &errors);
   if (!parsed) {
-    Log::error(std::string(MainCinematic::TAG) + " " + where + ": " + (errors.empty() ? "not a template" : errors.front()));
+    Log::error(std::string(MainCinematic::TAG) + " " + where + ": " +
+               (errors.empty() ? "not a template" : errors.front()));
     return nullptr;
   }
   return std::make_shared<const engine::ObjectTemplate>(std::move(*parsed));
@@ -120,7 +122,8 @@ std::string MainCinematic::cinematic_chr_get_anim_name(int32_t chr_id, const std
   return cinematic_chr_get_anim_name(it == cv_ns.chr_names.end() ? std::string() : it->second, anim_name);
 }
 
-std::string MainCinematic::cinematic_chr_get_anim_name(const std::string& chr_name, const std::string& anim_name) const {
+std::string MainCinematic::cinematic_chr_get_anim_name(const std::string& chr_name,
+                                                       const std::string& anim_name) const {
   const Main& m = main();
   if (!m.ds.data) return anim_name;
   const auto progress = m.ds.data->epd.find(episode_on_screen());
@@ -235,7 +238,8 @@ engine::Task MainCinematic::Cinematic_Command_SET_CHR(CinematicCommand cmd) {
   cv_ns.chr_names[cmd.who] = cmd.character;
   if (engine::Transform* root = cv_ns.dialogue.chr_roots[static_cast<size_t>(cmd.who)].get()) {
     // A slot holds one figure: an earlier one goes first.
-    while (root->child_count() > 0) engine::GameObject::destroy_now(&root->child(root->child_count() - 1)->game_object());
+    while (root->child_count() > 0)
+      engine::GameObject::destroy_now(&root->child(root->child_count() - 1)->game_object());
     std::shared_ptr<const engine::ObjectTemplate> tmpl = m.screen_episode_load_character(cmd.character + "-C");
     const auto& files = engine::Engine::current().files();
     if (!tmpl) {
@@ -243,7 +247,8 @@ engine::Task MainCinematic::Cinematic_Command_SET_CHR(CinematicCommand cmd) {
       tmpl = parse_template(files.read_resource_text(path), path);
     }
     if (!tmpl) {
-      const std::string path = std::string("_GameData/Characters/") + DEFAULT_CHARACTER + "/" + DEFAULT_CHARACTER + "-C";
+      const std::string path =
+          std::string("_GameData/Characters/") + DEFAULT_CHARACTER + "/" + DEFAULT_CHARACTER + "-C";
       tmpl = parse_template(files.read_resource_text(path), path);
     }
     engine::HandlerLookup handlers;
@@ -387,7 +392,9 @@ engine::Task MainCinematic::Cinematic_Command_CHR_SAY(CinematicCommand cmd) {
   const auto name = cv_ns.chr_names.find(who);
   cv_ns.speaker_name = name == cv_ns.chr_names.end() ? std::string() : name->second;
   // Only the speaker's tag shows (its plate is the text's parent).
-  const auto plate = [](engine::Text* tag) { return tag->transform().parent() ? &tag->transform().parent()->game_object() : nullptr; };
+  const auto plate = [](engine::Text* tag) {
+    return tag->transform().parent() ? &tag->transform().parent()->game_object() : nullptr;
+  };
   for (int i = 0; i < 5; ++i) {
     if (engine::Text* tag = cv_ns.dialogue.txt_speaker_names[static_cast<size_t>(i)].get()) {
       if (engine::GameObject* g = plate(tag)) g->set_active(false);
@@ -400,7 +407,8 @@ engine::Task MainCinematic::Cinematic_Command_CHR_SAY(CinematicCommand cmd) {
   // 6
   for (const int32_t slot : cv_ns.chrs_in_screen) {
     if (slot == cv_ns.active_chr_id && slot != who) {
-      if (engine::ClipPlayer* p = cv_ns.dialogue.chr_animations[static_cast<size_t>(slot)].get()) p->play("Chr_Passive");
+      if (engine::ClipPlayer* p = cv_ns.dialogue.chr_animations[static_cast<size_t>(slot)].get())
+        p->play("Chr_Passive");
     }
   }
   // 7

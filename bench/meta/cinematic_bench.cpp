@@ -55,7 +55,8 @@ void BM_CinematicSceneFrame(benchmark::State& state) {
     [{"type": "CHR_SAY", "who": 2, "text": "Knock knock! I saw your lantern from the harbour road."}]]}}])");
   main.smv_ns.epd = *main.episodes_get_epd(1);
   main.smv_ns.loaded_episode_assets = 1;
-  main.ds.data->play_cinematic_records.push_back({.episode_id = 1, .setting = 0, .cinematic_id = 1, .is_skippable = true});
+  main.ds.data->play_cinematic_records.push_back(
+      {.episode_id = 1, .setting = 0, .cinematic_id = 1, .is_skippable = true});
   // Slow enough that the line is still being typed whatever the iteration count.
   main.cv_ns.dialogue.delay_between_chars_in_secs = 1e6f;
   main.cv_ns.in_progress = true;

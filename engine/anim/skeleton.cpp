@@ -112,8 +112,7 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::set_animation(int index, std::str
   return e;
 }
 
-std::shared_ptr<TrackEntry> SkeletonAnimation::add_animation(int index, std::string_view name, bool loop,
-                                                             float delay) {
+std::shared_ptr<TrackEntry> SkeletonAnimation::add_animation(int index, std::string_view name, bool loop, float delay) {
   const SkeletonAnimationData* a = data_->find_animation(name);
   if (!a) return nullptr;
   Track& t = track(index);
@@ -219,6 +218,5 @@ void SkeletonAnimation::start() {
 }
 
 void SkeletonAnimation::update() { step(static_cast<float>(Engine::current().time().delta_time())); }
-
 
 }  // namespace engine

@@ -119,5 +119,4 @@ class SkeletonAnimation : public Component {
   float rest_y_ = 0;
 };
 
-
 }  // namespace engine

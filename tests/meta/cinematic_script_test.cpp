@@ -99,8 +99,8 @@ TEST(CinematicScript, RefusedPartsAreReportedWithTheirLine) {
        "3: member \"-3\"", 0},
       {"leading zero member", "[{\"episode_id\": 1, \"variant_id\": 0, \"07\": {\"command_groups\": []}}]", true,
        "1: member \"07\"", 0},
-      {"second variant 0", "[{\"episode_id\": 1, \"variant_id\": 0},\n {\"episode_id\": 1, \"variant_id\": 0}]",
-       true, "2: a second variant-0 entry of episode 1", 0},
+      {"second variant 0", "[{\"episode_id\": 1, \"variant_id\": 0},\n {\"episode_id\": 1, \"variant_id\": 0}]", true,
+       "2: a second variant-0 entry of episode 1", 0},
       {"entry without ids", "[\n{\"episode_id\": \"1\", \"variant_id\": 0}]", true, "2: an entry without integer", 0},
       {"scene without groups", "[{\"episode_id\": 1, \"variant_id\": 0,\n \"1\": {}}]", true,
        "2: scene 1: \"command_groups\"", 0},
@@ -131,9 +131,9 @@ TEST(CinematicScript, NumberPrefixOfPoseNames) {
     const char* name;
     const char* expected;
   };
-  const Case cases[] = {{"3_Walk", "Walk"},   {"12_Big_Step", "Big_Step"}, {"Walk_3", "Walk_3"}, {"3", "3"},
-                        {"3_", "3_"},         {"_Walk", "_Walk"},          {"x3_Walk", "x3_Walk"}, {"C_Idle", "C_Idle"},
-                        {"-2_Walk", "Walk"},  {"3__Walk", "_Walk"}};
+  const Case cases[] = {{"3_Walk", "Walk"},  {"12_Big_Step", "Big_Step"}, {"Walk_3", "Walk_3"},   {"3", "3"},
+                        {"3_", "3_"},        {"_Walk", "_Walk"},          {"x3_Walk", "x3_Walk"}, {"C_Idle", "C_Idle"},
+                        {"-2_Walk", "Walk"}, {"3__Walk", "_Walk"}};
   for (const auto& c : cases) EXPECT_EQ(cinematic_strip_number_prefix(c.name), c.expected) << c.name;
 }
 
@@ -165,16 +165,31 @@ TEST(CinematicScript, CheckNamesMissingCharactersPosesAndSkins) {
   [{"type": "CHR_SKIN", "who": 2, "skin_name": "default"}, {"type": "CHR_SKIN", "who": 2, "skin_name": "style9"}],
   [{"type": "CHR_ANIM_OVERRIDE", "who": 2, "anim_name": "C_Idle", "new_anim_name": "C_Swim"}]]}}])";
   const auto problems = cinematic_check_script(files, text, "cin");
-  const std::vector<std::string> expected = {"cin:2: character Nobody has no scene template Nobody-C",
-                                             "cin:3: character Tobin has no pose C_Fly",
-                                             "cin:4: character Tobin has no skin 2_style9",
-                                             "cin:5: character Tobin has no pose C_Swim"};
+  const std::vector<std::string> expected = {
+      "cin:2: character Nobody has no scene template Nobody-C", "cin:3: character Tobin has no pose C_Fly",
+      "cin:4: character Tobin has no skin 2_style9", "cin:5: character Tobin has no pose C_Swim"};
   EXPECT_EQ(problems, expected);
 }
 
 std::string mutate(std::string text, Random& rnd) {
-  static const char* tokens[] = {"[", "]", "{", "}", "\"", ",", ":", "null", "-1", "2147483648", "1e309", "\\u0000",
-                                 "\\ud800", "\xff", "\n", "\"who\": 9", "\"type\": \"CHR_SAY\"", "\"0\": {}"};
+  static const char* tokens[] = {"[",
+                                 "]",
+                                 "{",
+                                 "}",
+                                 "\"",
+                                 ",",
+                                 ":",
+                                 "null",
+                                 "-1",
+                                 "2147483648",
+                                 "1e309",
+                                 "\\u0000",
+                                 "\\ud800",
+                                 "\xff",
+                                 "\n",
+                                 "\"who\": 9",
+                                 "\"type\": \"CHR_SAY\"",
+                                 "\"0\": {}"};
   const int32_t edits = rnd.next(1, 5);
   for (int32_t e = 0; e < edits; ++e) {
     const int32_t at = text.empty() ? 0 : rnd.next(0, static_cast<int32_t>(text.size()));

@@ -210,7 +210,8 @@ TEST_F(CinematicTest, TwoRecordsBackToBackHideTheBarsOnce) {
 }
 
 TEST_F(CinematicTest, RecordOfAnotherEpisodeWithoutProgressIsDropped) {
-  Main& m = use(R"("1": {"command_groups": []})", {Record{.episode_id = 7, .setting = 0, .cinematic_id = 1, .is_skippable = false}, rec(1)});
+  Main& m = use(R"("1": {"command_groups": []})",
+                {Record{.episode_id = 7, .setting = 0, .cinematic_id = 1, .is_skippable = false}, rec(1)});
   engine::LogCapture log;
   engine::TaskHandle h = play(m);
   ASSERT_TRUE(run_to_end(h));
@@ -232,9 +233,8 @@ TEST_F(CinematicTest, UnreadableScriptKeepsTheQueue) {
 TEST_F(CinematicTest, NamingRulesOfPosesSkinsAndRooms) {
   Main& m = use("", {});
   m.cv_ns.cur_cr = rec(1);
-  engine::TaskHandle set = eng.scheduler().start(
-      m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 1, "Tester")),
-      &m, "set");
+  engine::TaskHandle set =
+      eng.scheduler().start(m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 1, "Tester")), &m, "set");
   frames(2);
   engine::Transform* root = m.cv_ns.dialogue.chr_roots[1].get();
   ASSERT_NE(root, nullptr);
@@ -273,16 +273,14 @@ TEST_F(CinematicTest, NamingRulesOfPosesSkinsAndRooms) {
   };
   for (const Room r : {Room{"DeSiGn", Setting::Design}, Room{"style", Setting::Style}, Room{"design", Setting::Design},
                        Room{"", Setting::Style}, Room{"designer", Setting::Style}}) {
-    engine::TaskHandle t = eng.scheduler().start(
-        m.Cinematic_Command_SCREEN(cmd(CinematicCommandType::SCREEN, 0, r.name)), &m,
-        "screen");
+    engine::TaskHandle t =
+        eng.scheduler().start(m.Cinematic_Command_SCREEN(cmd(CinematicCommandType::SCREEN, 0, r.name)), &m, "screen");
     EXPECT_EQ(m.cv_ns.cur_setting, r.setting) << r.name;
     EXPECT_EQ(m.cv_ns.num_busy, 0);
   }
   // A second SET_CHR on the slot replaces the figure.
   engine::TaskHandle again = eng.scheduler().start(
-      m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 1, "Mira")),
-      &m, "set again");
+      m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 1, "Mira")), &m, "set again");
   frames(2);
   EXPECT_EQ(root->child_count(), 1u);
 }
@@ -333,9 +331,8 @@ TEST_F(CinematicTest, GuestCharactersWearTheirOwnEpisodesSkins) {
   Main& m = use("", {});
   m.cv_ns.cur_cr = rec(1);
   // Episode 1 names Tobin a guest from episode 2; his template comes from the shared characters.
-  engine::TaskHandle set = eng.scheduler().start(
-      m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 2, "Tobin")),
-      &m, "set");
+  engine::TaskHandle set =
+      eng.scheduler().start(m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 2, "Tobin")), &m, "set");
   frames(2);
   EXPECT_EQ(m.cinematic_full_skin_name(2, "default"), "2_style0");
   m.cv_ns.chr_names[3] = "Tester";
@@ -347,9 +344,8 @@ TEST_F(CinematicTest, GuestCharactersWearTheirOwnEpisodesSkins) {
   m.cinematic_skin_character(2, "style1");
   EXPECT_EQ(skeleton->skin().attachments.at("Body"), "characters/Tobin_raincoat");
   // An unknown character stands in as the default one.
-  engine::TaskHandle other = eng.scheduler().start(
-      m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 3, "Ghost")),
-      &m, "ghost");
+  engine::TaskHandle other =
+      eng.scheduler().start(m.Cinematic_Command_SET_CHR(cmd(CinematicCommandType::SET_CHR, 3, "Ghost")), &m, "ghost");
   frames(2);
   ASSERT_EQ(m.cv_ns.dialogue.chr_roots[3]->child_count(), 1u);
   auto* ghost = m.cv_ns.dialogue.chr_roots[3]->child(0)->game_object().get_component<engine::SkeletonAnimation>();
