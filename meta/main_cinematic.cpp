@@ -423,9 +423,10 @@ engine::Task MainCinematic::cinematic_switch_to_proper_episode_section() {
   if (!cv_ns.cur_cr) co_return;
   const ScreenID to = cv_ns.cur_setting == Setting::Style ? ScreenID::Episode_Style : ScreenID::Episode_Main;
   if (m.pv_ns.active_screen_id == to) co_return;
-  bool done = false;
-  m.popup_switch_to_screen(to, false, false, false, [&done] { done = true; });
-  while (!done && m.pv_ns.active_screen_id != to) co_await engine::next_frame();
+  // Shared, so a callback after this task was stopped writes nothing freed.
+  auto done = std::make_shared<bool>(false);
+  m.popup_switch_to_screen(to, false, false, false, [done] { *done = true; });
+  while (!*done && m.pv_ns.active_screen_id != to) co_await engine::next_frame();
   while (m.pv_ns.is_screen_switching) co_await engine::next_frame();
 }
 
