@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/look.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/component_registry.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
@@ -24,6 +25,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<engine::ClipPlayer>();
   registry.add<engine::Animator>();
   registry.add<engine::Look>();
+  registry.add<engine::SkeletonAnimation>();
   register_core_components(registry);
   register_shell_components(registry, schema);
   register_economy_components(registry, schema);

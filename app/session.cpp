@@ -353,6 +353,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     }
     j["level_popup"] = main->popup_level_state_json();
     j["episode"] = main->episode_state_json();
+    j["cinematic"] = main->cinematic_state_json();
     j["team"] = main->team_state_json();
   }
   return j;

@@ -140,7 +140,7 @@ std::vector<Step> Main::startup_steps() {
       call(36, "episodes_init_once", &Main::episodes_init_once),
       call(37, "team_init_once", &Main::team_init_once),
       call(38, "daily_gift_co", &Main::daily_gift_init_once),
-      unbuilt(39, "cinematic_init_once"),
+      call(39, "cinematic_init_once", &Main::cinematic_init_once),
       call(39, "specialoffer_init_once", &Main::specialoffer_init_once),
       call(40, "txt_version",
            [](Main& m) {

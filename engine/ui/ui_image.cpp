@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/look.h"
 #include "engine/core/game_object.h"
 #include "engine/render/graphics.h"
 #include "engine/render/settings_json.h"
@@ -62,8 +63,11 @@ void UiImage::paint(UiPainter& painter, float alpha) {
   if (!rt) return;
   const float amount = std::clamp(fill_amount, 0.0f, 1.0f);
   if (fill_method != FillMethod::None && amount <= 0) return;
+  // A Look's sprite (clip sprite tracks, skeleton skins) replaces the image's own.
+  const Look* look = get_component<Look>();
+  const std::string& shown = look && !look->sprite().empty() ? look->sprite() : sprite;
   TextureRef tex;
-  if (!sprite.empty()) tex = painter.graphics().sprite_texture(sprite);
+  if (!shown.empty()) tex = painter.graphics().sprite_texture(shown);
   Color tint = color * tint_;
   tint.a *= alpha;
   if (tint.a <= 0) return;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# A returning player ten days away (consent given, intro and welcome tutorials seen):
+# A returning player ten days away (consent given, intro, opening scene and welcome tutorials seen):
 # the comeback priority item presents the 7-day pack after Play; stopped early the
 # run shows its presentation, run on with taps the wallet has grown by the pack.
 set -e
@@ -14,6 +14,7 @@ prepare() {
     sed 's/"gdpr_permission": false/"gdpr_permission": true/; s/"is_intro_seen": false/"is_intro_seen": true/' |
     sed '/"session": {/,/}/ s/"start_time": [0-9]*/"start_time": '"$away"'/' |
     sed '/"tutorial_breadcrumbs"/,/"\$values"/ s/"\$values": \[\]/"$values": ["1", "2", "3"]/' |
+    sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' |
     "$game" save write - --data-dir "$dir"
 }
 prepare

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The episodes end to end: a fresh data folder, consent, Play, and the main episode
-# screen shows episode 1 with its first two tasks open; then `validate` refuses a copy
+# The episodes end to end: a fresh data folder, consent, Play, the opening scene
+# skipped, and the main episode screen shows episode 1 with its first two tasks open
+# and the scene seen; then `validate` refuses a copy
 # of the data whose task offers more texts than options, with one line naming file and path.
 set -e
 game="$1"
@@ -10,7 +11,7 @@ rm -rf "$dir"
 mkdir -p "$dir"
 state=$("$game" --headless --frames 1500 --state --input "$script" --data-dir "$dir/save" 2>/dev/null)
 echo "$state" | grep -q '"screen":"Episode_Main"' || { echo "not on the main episode screen: $(echo "$state" | grep -o "\"screen\":\"[A-Za-z_]*\"")"; exit 1; }
-echo "$state" | grep -q '"episode":{"current":1,"max":1,"loaded":1,"tasks_done":\[\[0,1\]\],"open_tasks":\[20,21\],"spent":0,"total":3450,"progress":0.0,"queued_cinematics":\[\[1,1,"Design"\]\],"selection":null,"seen_cinematics":\[\]}' ||
+echo "$state" | grep -q '"episode":{"current":1,"max":1,"loaded":1,"tasks_done":\[\[0,1\]\],"open_tasks":\[20,21\],"spent":0,"total":3450,"progress":0.0,"queued_cinematics":\[\],"selection":null,"seen_cinematics":\[\[1,1\]\]}' ||
   { echo "episode state: $(echo "$state" | grep -o "\"episode\":{[^}]*}")"; exit 1; }
 data=$(dirname "$(readlink -f "$game")")/data
 cp -r "$(readlink -f "$data")" "$dir/data"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Settings and rate-us, scripted on a returning player's save (consent given, the
-# intro and the welcome tutorials seen): at main level 28 the episode screen offers
+# intro, the opening scene and the welcome tutorials seen): at main level 28 the episode screen offers
 # RateUs, at 27 nothing; the settings' music switch turns the music off in the save
 # and the id button puts the client id on the clipboard.
 set -e
@@ -16,6 +16,7 @@ returning_player() {
     sed 's/"gdpr_permission": false/"gdpr_permission": true/; s/"is_intro_seen": false/"is_intro_seen": true/' |
     sed '/"tutorial_breadcrumbs"/,/"\$values"/ s/"\$values": \[\]/"$values": ["1", "2", "3"]/' |
     sed "/\"level_progress\"/,/\"index\"/ s/\"index\": [0-9]*/\"index\": $1/" |
+    sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' |
     "$game" save write - --data-dir "$dir"
 }
 run() {

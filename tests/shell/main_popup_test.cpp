@@ -268,11 +268,11 @@ TEST_F(Screens, LoadingClipFollowsTheLevelAndTheReason) {
 TEST_F(Screens, BackKeyIsIgnoredWhileBlockedAndOtherwiseClosesOrAsksTheScreen) {
   switch_to(ScreenID::Cinematic);
   int back = 0;
-  main.call_registry().add_function<engine::Task>("screen_cinematic_back_clicked",
-                                                  std::function<engine::Task(Main&)>([&back](Main&) -> engine::Task {
-                                                    ++back;
-                                                    co_return;
-                                                  }));
+  main.call_registry().replace_function<engine::Task>(
+      "screen_cinematic_back_clicked", std::function<engine::Task(Main&)>([&back](Main&) -> engine::Task {
+        ++back;
+        co_return;
+      }));
   main.mtv_ns.is_executing = true;
   main.main_process_back_button();
   main.mtv_ns.is_executing = false;
