@@ -29,9 +29,7 @@ using bench::World;
 
 const std::vector<int> TARGETS = {55, 70, 71, 89};
 
-Value colours(int a, int b, int c, int d) {
-  return {{"color0", a}, {"color1", b}, {"color2", c}, {"color3", d}};
-}
+Value colours(int a, int b, int c, int d) { return {{"color0", a}, {"color1", b}, {"color2", c}, {"color3", d}}; }
 
 // Lamps in the upper rows (a group per row, its lamps apart), ivy of three lives in
 // the lower ones (a group per cell: checkerboard cells do not touch), a jar and a

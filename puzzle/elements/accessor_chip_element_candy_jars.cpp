@@ -146,8 +146,7 @@ ChipDefinition::IChipCustomDataSerializer& ColourPiecesSerializer::init(ChipDefi
   return *this;
 }
 
-std::optional<std::string> ColourPiecesSerializer::deserialize(ChipDefinition::ChipCustomData& c,
-                                                               const Value& chip) {
+std::optional<std::string> ColourPiecesSerializer::deserialize(ChipDefinition::ChipCustomData& c, const Value& chip) {
   const auto custom = chip.find("custom_data");
   if (custom == chip.end() || !custom->is_object()) {
     return std::string(kind_) + " needs \"custom_data\": {\"color0\" .. \"color3\": 2..7}";
@@ -260,8 +259,7 @@ void Accessor_ChipElementDiscoCharger::cell_init(Board::Cell& cell, Board::ChipD
   batteries.place(colours(cd));
 }
 
-bool Accessor_ChipElementDiscoCharger::is_color_match(Board::Cell&, Board::ChipData& cd,
-                                                      ChipDefinition::Color color) {
+bool Accessor_ChipElementDiscoCharger::is_color_match(Board::Cell&, Board::ChipData& cd, ChipDefinition::Color color) {
   return batteries.has_standing(colours(cd), static_cast<int32_t>(color));
 }
 
@@ -281,9 +279,8 @@ Value Accessor_ChipElementDiscoCharger::extra_state(const Board::ChipData& cd) c
 }
 
 void Accessor_ChipElementDiscoCharger::destroyed(int32_t cell_index, bool dont_play_destroy_anim) {
-  leave(cell_index, [this, cell_index, dont_play_destroy_anim] {
-    Accessor_Chip::destroyed(cell_index, dont_play_destroy_anim);
-  });
+  leave(cell_index,
+        [this, cell_index, dont_play_destroy_anim] { Accessor_Chip::destroyed(cell_index, dont_play_destroy_anim); });
 }
 
 void Accessor_ChipElementDiscoCharger::collected(int32_t cell_index, engine::GameObject* target,

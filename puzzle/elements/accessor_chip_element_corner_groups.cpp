@@ -161,8 +161,8 @@ ChipDefinition::IChipCustomDataSerializer& Accessor_ChipElementIvy::CustomDataSe
   return *this;
 }
 
-std::optional<std::string> Accessor_ChipElementIvy::CustomDataSerializer::deserialize(
-    ChipDefinition::ChipCustomData& c, const Value& chip) {
+std::optional<std::string> Accessor_ChipElementIvy::CustomDataSerializer::deserialize(ChipDefinition::ChipCustomData& c,
+                                                                                      const Value& chip) {
   const Value* custom = custom_of(chip);
   if (!custom) return std::string("an ivy needs \"custom_data\": {\"group_id\": 0.., \"life\": 0..127}");
   if (auto error = read_int(*custom, "group_id", 0, INT32_MAX, "an ivy", c.value0)) return error;
@@ -195,9 +195,9 @@ void Accessor_ChipElementIvy::cell_init(Board::Cell& cell, Board::ChipData& cd) 
 void Accessor_ChipElementIvy::draw_chip(Board::Cell& cell) {
   if (!cdef || !bg) return;
   CornerTiles::take_back(*cdef, *bg, pieces);
-  const auto f = CornerTiles::draw(main_object().spv_ns.board, cell,
-                                   CornerTiles::same_group(cdef->id, cell.cd.custom.value0), *cdef, transform(), *bg,
-                                   pieces);
+  const auto f =
+      CornerTiles::draw(main_object().spv_ns.board, cell, CornerTiles::same_group(cdef->id, cell.cd.custom.value0),
+                        *cdef, transform(), *bg, pieces);
   // Links toward the left, right, upper and lower neighbours of the group.
   const std::array<std::pair<bool, int32_t>, 4> links = {{{f[1], 1}, {f[6], 0}, {f[3], 2}, {f[4], 3}}};
   for (const auto& [linked, piece] : links) {
@@ -212,13 +212,13 @@ Value Accessor_ChipElementIvy::extra_state(const Board::ChipData& cd) const {
 void Accessor_ChipElementIvy::maybe_play_sfx(bool is_grow) {
   int64_t& last = is_grow ? last_grow_sfx_play_frame : last_destroy_sfx_play_frame;
   if (!Accessor_Chip::sound_throttle_allows(last)) return;
-  main_object().main_sound_play_sfx(is_grow ? SoundID::Puzzle_Element_Ivy_Flower_Grow : SoundID::Puzzle_Element_Ivy_Destroy,
-                                    -1, 0.01f);
+  main_object().main_sound_play_sfx(
+      is_grow ? SoundID::Puzzle_Element_Ivy_Flower_Grow : SoundID::Puzzle_Element_Ivy_Destroy, -1, 0.01f);
   if (!is_grow) ++num_destroy_sounds;
 }
 
 std::vector<std::vector<int32_t>> Accessor_ChipElementIvy::doom_layers(const std::vector<int32_t>& cells,
-                                                                      const std::array<int32_t, 4>& deltas) {
+                                                                       const std::array<int32_t, 4>& deltas) {
   std::vector<std::vector<int32_t>> layers;
   if (cells.empty()) return layers;
   const int32_t first = cells.front();

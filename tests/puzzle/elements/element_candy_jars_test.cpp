@@ -38,7 +38,9 @@ std::string level_text(int width, int height, const std::vector<Big>& bigs,
         if (x == b.x && y == b.y) {
           cell["cid1"] = {{"id", b.cid},
                           {"custom_data",
-                           {{"color0", b.colours[0]}, {"color1", b.colours[1]}, {"color2", b.colours[2]},
+                           {{"color0", b.colours[0]},
+                            {"color1", b.colours[1]},
+                            {"color2", b.colours[2]},
                             {"color3", b.colours[3]}}}};
         }
         covered = covered || (x >= b.x && x <= b.x + 1 && y >= b.y && y <= b.y + 1);

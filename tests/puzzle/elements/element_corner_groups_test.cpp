@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "puzzle/board/level_load_result.h"
 #include "puzzle/elements/accessor_chip_element_corner_groups.h"
+#include "puzzle/elements/accessor_chip_element_launchers.h"
 #include "puzzle/elements/corner_tiles.h"
 #include "tests/puzzle/board/puzzle_world.h"
 
@@ -35,9 +36,10 @@ std::string level_text(const std::vector<std::string>& rows, std::vector<std::pa
         cell["cid1"] = {{"id", Lamp::cid}, {"custom_data", {{"group_id", std::stoi(token.substr(1))}}}};
       } else if (token[0] == 'I') {
         const auto colon = token.find(':');
-        cell["cid1"] = {{"id", Ivy::cid},
-                        {"custom_data",
-                         {{"group_id", std::stoi(token.substr(1, colon - 1))}, {"life", std::stoi(token.substr(colon + 1))}}}};
+        cell["cid1"] = {
+            {"id", Ivy::cid},
+            {"custom_data",
+             {{"group_id", std::stoi(token.substr(1, colon - 1))}, {"life", std::stoi(token.substr(colon + 1))}}}};
       } else if (token != "_") {
         cell["cid1"] = {{"id", std::stoi(token)}};
       }
@@ -48,7 +50,7 @@ std::string level_text(const std::vector<std::string>& rows, std::vector<std::pa
   for (const auto& [cid, amount] : targets) target_list.push_back({{"cid", cid}, {"amount", amount}});
   Value weights = Value::array();
   for (int c = 2; c <= 7; ++c) weights.push_back({{"cid", c}, {"weight", 100}});
-  Value level = {{"format_version", 12}, {"max_moves", 20},          {"level_index", 21},
+  Value level = {{"format_version", 12},   {"max_moves", 20},          {"level_index", 21},
                  {"targets", target_list}, {"spawn_weights", weights}, {"cells", cells}};
   return level.dump();
 }
@@ -91,8 +93,9 @@ Lamp* lamp_at(PuzzleWorld& w, int x, int y) { return dynamic_cast<Lamp*>(w.cell(
 TEST(ElementWallLamp, AGroupGoesInTheHitThatLightsItsLastLampInCellIndexOrder) {
   PuzzleWorld w;
   // A at (4, 0), B at (0, 1), C at (2, 2): apart, one group; C's index is the highest.
-  load(w, {H + " " + H + " " + H + " " + H + " L7", "L7 " + H + " " + H + " " + H + " " + H,
-           H + " " + H + " L7 " + H + " " + H},
+  load(w,
+       {H + " " + H + " " + H + " " + H + " L7", "L7 " + H + " " + H + " " + H + " " + H,
+        H + " " + H + " L7 " + H + " " + H},
        {{Lamp::cid, 3}});
   const int32_t breaks = Lamp::num_break_sounds;
   const int64_t switch_frame = Lamp::last_sfx_play_frame;
@@ -157,6 +160,20 @@ TEST(ElementWallLamp, ShowsItsGroupAndLightAndKeepsItsHangerOnlyUnderALamp) {
   EXPECT_EQ(snapshot["extra"]["11"], (Value{{"group", 4}, {"lit", false}}));
 }
 
+TEST(ElementWallLamp, LaunchersSkipALitLamp) {
+  PuzzleWorld w;
+  // A windmill at (0, 0) and a dynamite box at (1, 0) with two lamps of one group.
+  load(w, {"22 50 L1 L1"}, {{Lamp::cid, 2}});
+  auto candidates = [&](bool windmill) {
+    LaunchCandidates lists;
+    scan_launch_candidates(windmill ? 0 : 1, windmill, false, false, lists);
+    return std::pair{lists.target.contains(2), lists.target.contains(3)};
+  };
+  EXPECT_EQ(candidates(true), (std::pair{true, true}));
+  hit(w, 2, 0, 1);
+  for (const bool windmill : {true, false}) EXPECT_EQ(candidates(windmill), (std::pair{false, true})) << windmill;
+}
+
 TEST(CornerTiles, CornerPiecesFollowTheNeighboursOfTheSameGroup) {
   using F = CornerTiles::Flags;
   struct Case {
@@ -197,8 +214,7 @@ TEST(CornerTiles, EachLampDrawsItsCornersFromItsOwnGroupsNeighbours) {
 TEST(ElementIvy, DoomLayersSpreadFromTheHitCellThroughTheIndexSteps) {
   const std::array<int32_t, 4> steps{-11, -1, 1, 11};
   // A row of five hit in the middle: the hit cell, its two neighbours, the two ends.
-  EXPECT_EQ(Ivy::doom_layers({2, 0, 1, 3, 4}, steps),
-            (std::vector<std::vector<int32_t>>{{2}, {1, 3}, {0, 4}}));
+  EXPECT_EQ(Ivy::doom_layers({2, 0, 1, 3, 4}, steps), (std::vector<std::vector<int32_t>>{{2}, {1, 3}, {0, 4}}));
   // A column hit at its top.
   EXPECT_EQ(Ivy::doom_layers({0, 11, 22}, steps), (std::vector<std::vector<int32_t>>{{0}, {11}, {22}}));
   // Cells that no step reaches end the layering instead of spinning.
@@ -294,7 +310,8 @@ TEST(CornerGroupsCustomData, BadGroupsAndLivesRefuseTheLevel) {
     end_of_row += H + " ";
     start_of_row += " " + H;
   }
-  const auto wrapped = w.main.screen_puzzle_headless_load_level(level_text({end_of_row + "I1:1", start_of_row}, {{2, 5}}), 1);
+  const auto wrapped =
+      w.main.screen_puzzle_headless_load_level(level_text({end_of_row + "I1:1", start_of_row}, {{2, 5}}), 1);
   EXPECT_TRUE(wrapped.ok()) << wrapped.error;
 }
 
