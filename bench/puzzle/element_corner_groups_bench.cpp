@@ -27,7 +27,8 @@ using bench::board_level;
 using bench::Cells;
 using bench::World;
 
-const std::vector<int> TARGETS = {55, 70, 71, 89};
+// The level's colour target takes one of the four places.
+const std::vector<int> TARGETS = {55, 70, 71};
 
 Value colours(int a, int b, int c, int d) { return {{"color0", a}, {"color1", b}, {"color2", c}, {"color3", d}}; }
 
@@ -62,7 +63,7 @@ const std::string& charger_level() {
     Cells cells;
     cells[{0, 0}] = Value{{"cid1", {{"id", 89}, {"custom_data", colours(2, 3, 7, 4)}}}};
     for (auto [x, y] : {std::pair{1, 0}, {0, 1}, {1, 1}}) cells[{x, y}] = Value();
-    return board_level(cells, TARGETS);
+    return board_level(cells, {89});
   }();
   return text;
 }

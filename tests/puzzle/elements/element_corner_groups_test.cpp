@@ -253,6 +253,17 @@ TEST(ElementIvy, AHitAtLifeOneDoomsTheGroupWhichGoesTogetherAfterTheSpread) {
   EXPECT_EQ(remaining(w, Ivy::cid), 0);
 }
 
+TEST(ElementIvy, ATapThatDoomsAGroupEndsOnlyAfterTheWholeGroupWent) {
+  PuzzleWorld w;
+  // The tapped pair of 2s touches the left ivy cell; nothing else can fall into the row.
+  load(w, {"I1:1 I1:2 I1:1 " + H, "2 2 3 " + H, H + " " + H + " " + H + " " + H}, {{Ivy::cid, 3}});
+  ASSERT_TRUE(w.tap(0, 1));
+  EXPECT_EQ(w.state(), ScreenPuzzleTurnState::Waiting_User_Tap);
+  for (int x = 0; x < 3; ++x) EXPECT_NE(w.cid(x, 0), Ivy::cid) << x;
+  EXPECT_EQ(w.main.spv_ns.tasks_element_processing.num_actions, 0);
+  EXPECT_EQ(w.board().num_busy, 0);
+}
+
 TEST(ElementIvy, ABlastOnADoomedCellTakesItBeforeTheGroupGoes) {
   PuzzleWorld w;
   load(w, {"I1:1 I1:3 I1:3", H + " " + H + " " + H}, {{Ivy::cid, 3}});
