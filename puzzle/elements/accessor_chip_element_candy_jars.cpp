@@ -333,7 +333,6 @@ void Accessor_ChipElementDiscoCharger::blast(int32_t) {
   Main& m = main_object();
   auto& board = m.spv_ns.board;
   engine::Log::info("[disco-charger] blast! : " + std::to_string(engine::Engine::current().time().frame_count()));
-  ++num_blasts;
   // Room for every cell of a full 11 by 11 board.
   std::array<Main::EventsPuzzleCollectData, Board::NUM_CELLS> records{};
   int32_t n = 0;

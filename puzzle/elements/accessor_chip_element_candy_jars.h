@@ -112,8 +112,6 @@ class Accessor_ChipElementDiscoCharger : public Accessor_Chip {
   static constexpr float explosion_delay = 0.5f;
   // Cell indexes of the chargers that started leaving in this turn.
   static inline std::vector<int32_t> exploding_disco_chargers;
-  // Blasts run (tools and tests read it).
-  static inline int32_t num_blasts = 0;
 
   // Blue, Green, Yellow, Pink.
   class CustomDataSerializer final : public ColourPiecesSerializer {

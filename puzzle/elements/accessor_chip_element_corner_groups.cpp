@@ -129,7 +129,6 @@ void Accessor_ChipElementWallLamp::damaged_internal(Board::Cell& cell, Board::Ch
     m.damage_chip(i, damager_cid, damager_uid, false, false, false, false, -1);
   }
   m.main_sound_play_sfx(SoundID::Puzzle_Element_WallLamp_Break, -1, 0.01f);
-  ++num_break_sounds;
   maybe_play_sfx();
 }
 
@@ -214,7 +213,6 @@ void Accessor_ChipElementIvy::maybe_play_sfx(bool is_grow) {
   if (!Accessor_Chip::sound_throttle_allows(last)) return;
   main_object().main_sound_play_sfx(
       is_grow ? SoundID::Puzzle_Element_Ivy_Flower_Grow : SoundID::Puzzle_Element_Ivy_Destroy, -1, 0.01f);
-  if (!is_grow) ++num_destroy_sounds;
 }
 
 std::vector<std::vector<int32_t>> Accessor_ChipElementIvy::doom_layers(const std::vector<int32_t>& cells,

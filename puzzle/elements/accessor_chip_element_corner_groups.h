@@ -34,8 +34,6 @@ class Accessor_ChipElementWallLamp : public Accessor_Chip {
 
   static constexpr int16_t cid = 70;
   static inline int64_t last_sfx_play_frame = 0;
-  // Break sounds started (tools and tests read it).
-  static inline int32_t num_break_sounds = 0;
 
   // "custom_data": {"group_id": g} (g at least 0).
   class CustomDataSerializer final : public ChipDefinition::IChipCustomDataSerializer {
@@ -89,7 +87,6 @@ class Accessor_ChipElementIvy : public Accessor_Chip {
   static inline int64_t last_destroy_sfx_play_frame = 0;
   // Group ids whose destruction started in this turn (emptied at each turn start).
   static inline std::vector<int32_t> destroy_routine_started_groups;
-  static inline int32_t num_destroy_sounds = 0;
 
   // "custom_data": {"group_id": g, "life": 0..127}.
   class CustomDataSerializer final : public ChipDefinition::IChipCustomDataSerializer {

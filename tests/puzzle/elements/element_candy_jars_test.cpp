@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ int remaining(PuzzleWorld& w, int16_t cid) {
   return w.main.screen_puzzle_get_remaining_target_for_cid(cid, index).amount;
 }
 
+int sounds(PuzzleWorld& w, SoundID sound) {
+  const auto& started = w.main.msv_ns.started;
+  return static_cast<int>(
+      std::count_if(started.begin(), started.end(), [&](const auto& s) { return s.sound_id == sound; }));
+}
+
 TEST(ElementCandyJar, AMatchBreaksTheLastStandingJarOfItsColour) {
   PuzzleWorld w;
   load(w, level_text(3, 3, {{0, 0, JAR, {6, 3, 6, 5}}}));
@@ -100,11 +107,15 @@ TEST(ElementCandyJar, AMatchBreaksTheLastStandingJarOfItsColour) {
   EXPECT_EQ(remaining(w, JAR), 18);
   EXPECT_EQ(jar->extra_state(cell.cd), (Value{{"pieces", {nullptr, "Green", nullptr, "Purple"}}}));
 
-  // The last two go; the removal does not count them again.
+  // The last two go, the last with the wardrobe sound; the removal does not count them again.
+  w.frame();
+  w.main.msv_ns.started.clear();
   hit(w, 1, 1, 3, 3);  // a footprint cell reaches the jar
   hit(w, 0, 0, 4, 5);
   EXPECT_EQ(w.cid(0, 0), 0);
   EXPECT_EQ(remaining(w, JAR), 16);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_CandyJar_Jar), 1);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_CandyJar_Wardrobe), 1);
 }
 
 TEST(ElementCandyJar, AnyOtherHitBreaksOneStandingJarByOnePuzzleDraw) {
@@ -158,18 +169,17 @@ void two_chargers_leaving(PuzzleWorld& w) {
 TEST(ElementDiscoCharger, ChargersLeavingInOneTurnBlastHalfASecondApart) {
   PuzzleWorld w;
   two_chargers_leaving(w);
-  const int32_t blasts = Charger::num_blasts;
+  // Each blast hands its cells to one collect call.
   const size_t collects = w.main.ev_ns.collect_calls.size();
   std::vector<int> blast_frames;
   for (int f = 1; f <= 90; ++f) {
-    const int32_t before = Charger::num_blasts;
+    const size_t before = w.main.ev_ns.collect_calls.size();
     w.frame();
-    if (Charger::num_blasts != before) blast_frames.push_back(f);
+    if (w.main.ev_ns.collect_calls.size() != before) blast_frames.push_back(f);
   }
   ASSERT_EQ(blast_frames.size(), 2u);
   EXPECT_LE(blast_frames[0], 2);
   EXPECT_NEAR(blast_frames[1] - blast_frames[0], 30, 1);
-  EXPECT_EQ(Charger::num_blasts, blasts + 2);
 
   // The first blast hit every occupied cell, the grass-only corner included.
   ASSERT_EQ(w.main.ev_ns.collect_calls.size(), collects + 2);
@@ -192,11 +202,11 @@ TEST(ElementDiscoCharger, ALevelResetDuringTheDelayLeavesNoBlastBehind) {
   PuzzleWorld w;
   two_chargers_leaving(w);
   w.frame(5);
-  const int32_t blasts = Charger::num_blasts;
   load(w, level_text(4, 4, {{0, 0, Charger::cid, {2, 3, 7, 4}}}));
   const int32_t busy = w.board().num_busy;
+  const size_t collects = w.main.ev_ns.collect_calls.size();
   w.frame(60);
-  EXPECT_EQ(Charger::num_blasts, blasts);
+  EXPECT_EQ(w.main.ev_ns.collect_calls.size(), collects);
   EXPECT_EQ(w.cid(0, 0), Charger::cid);
   EXPECT_EQ(w.cell(0, 0).cd.life, 8);
   EXPECT_EQ(w.main.spv_ns.tasks_element_processing.num_actions, 0);

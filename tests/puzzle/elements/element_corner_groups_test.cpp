@@ -88,6 +88,13 @@ int remaining(PuzzleWorld& w, int16_t cid) {
   return w.main.screen_puzzle_get_remaining_target_for_cid(cid, index).amount;
 }
 
+// Effects of `sound` started since the record was last cleared.
+int sounds(PuzzleWorld& w, SoundID sound) {
+  const auto& started = w.main.msv_ns.started;
+  return static_cast<int>(
+      std::count_if(started.begin(), started.end(), [&](const auto& s) { return s.sound_id == sound; }));
+}
+
 Lamp* lamp_at(PuzzleWorld& w, int x, int y) { return dynamic_cast<Lamp*>(w.cell(x, y).cd.acc.get()); }
 
 TEST(ElementWallLamp, AGroupGoesInTheHitThatLightsItsLastLampInCellIndexOrder) {
@@ -97,15 +104,13 @@ TEST(ElementWallLamp, AGroupGoesInTheHitThatLightsItsLastLampInCellIndexOrder) {
        {H + " " + H + " " + H + " " + H + " L7", "L7 " + H + " " + H + " " + H + " " + H,
         H + " " + H + " L7 " + H + " " + H},
        {{Lamp::cid, 3}});
-  const int32_t breaks = Lamp::num_break_sounds;
-  const int64_t switch_frame = Lamp::last_sfx_play_frame;
-
+  w.main.msv_ns.started.clear();
   hit(w, 4, 0, 1);
   EXPECT_EQ(w.cell(4, 0).cd.custom.value2, 1);
   EXPECT_EQ(w.cell(4, 0).cd.life, 1);  // lighting does not lower the life
   EXPECT_FALSE(lamp_at(w, 4, 0)->is_damageable(w.cell(4, 0).cd));
   EXPECT_EQ(remaining(w, Lamp::cid), 2);
-  EXPECT_NE(Lamp::last_sfx_play_frame, switch_frame);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_WallLamp_Switch), 1);
 
   hit(w, 4, 0, 1, 10, 901);  // a lit lamp ignores hits
   EXPECT_EQ(remaining(w, Lamp::cid), 2);
@@ -114,7 +119,7 @@ TEST(ElementWallLamp, AGroupGoesInTheHitThatLightsItsLastLampInCellIndexOrder) {
   hit(w, 0, 1, 2);
   EXPECT_EQ(remaining(w, Lamp::cid), 1);
   EXPECT_EQ(w.cid(0, 1), Lamp::cid);
-  EXPECT_EQ(Lamp::num_break_sounds, breaks);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_WallLamp_Break), 0);
 
   DamageLog log;
   hit(w, 2, 2, 3);
@@ -122,7 +127,7 @@ TEST(ElementWallLamp, AGroupGoesInTheHitThatLightsItsLastLampInCellIndexOrder) {
   EXPECT_EQ(w.cid(0, 1), 0);
   EXPECT_EQ(w.cid(2, 2), 0);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"2 2", "4 0", "0 1", "2 2"}));
-  EXPECT_EQ(Lamp::num_break_sounds, breaks + 1);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_WallLamp_Break), 1);
   // The removal does not count them again.
   EXPECT_EQ(remaining(w, Lamp::cid), 0);
   ASSERT_TRUE(w.settle());
@@ -132,12 +137,12 @@ TEST(ElementWallLamp, ALoneLampIsLitAndDestroyedInOneHitAndGroupsStayApart) {
   PuzzleWorld w;
   // Group 1 alone at (0, 0); groups 2 and 3 side by side.
   load(w, {"L1 " + H + " L2 L3", H + " " + H + " " + H + " " + H}, {{Lamp::cid, 3}});
-  const int32_t breaks = Lamp::num_break_sounds;
+  w.main.msv_ns.started.clear();
   hit(w, 2, 0, 1);  // group 2 has one lamp although group 3 touches it
   EXPECT_EQ(w.cid(2, 0), 0);
   EXPECT_EQ(w.cid(3, 0), Lamp::cid);
   EXPECT_EQ(w.cell(3, 0).cd.custom.value2, 0);
-  EXPECT_EQ(Lamp::num_break_sounds, breaks + 1);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_WallLamp_Break), 1);
   EXPECT_EQ(remaining(w, Lamp::cid), 2);
   hit(w, 0, 0, 2);
   EXPECT_EQ(w.cid(0, 0), 0);
@@ -242,10 +247,11 @@ TEST(ElementIvy, AHitAtLifeOneDoomsTheGroupWhichGoesTogetherAfterTheSpread) {
 
   w.frame(2);
   EXPECT_EQ(w.cell(2, 0).cd.custom.value2, 1);  // layer 0 doomed at once
-  const int32_t destroy_sounds = Ivy::num_destroy_sounds;
+  w.main.msv_ns.started.clear();
   w.frame(60);
   for (int x = 0; x < 5; ++x) EXPECT_EQ(w.cid(x, 0), 0) << x;
-  EXPECT_EQ(Ivy::num_destroy_sounds, destroy_sounds + 1);
+  EXPECT_EQ(sounds(w, SoundID::Puzzle_Element_Ivy_Destroy), 1);
+  EXPECT_GE(sounds(w, SoundID::Puzzle_Element_Ivy_Flower_Grow), 2);  // one per later layer
   EXPECT_EQ(w.main.spv_ns.tasks_element_processing.num_actions, 0);
   EXPECT_EQ(w.board().num_busy, 0);
   // Each cell counts when its collect flight lands.
