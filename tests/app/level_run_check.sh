@@ -54,6 +54,13 @@ grep -q '{"group":1,"doomed":false}' "$out/ivy" || fail "ivy state"
 "$bin" level run "$levels/elements_candy_jars_9x9.json" --tap 4,5 --json >"$out/jars" || fail "candy jars exited $?"
 head -1 "$out/jars" | grep -q '"extra":{"0":{"pieces":\["Red","Green","Red","Purple"\]}' || fail "candy jar pieces: $(grep -o '"extra":{[^]]*]' "$out/jars" | head -1)"
 grep -q '"pieces":\[[^]]*null' "$out/jars" || fail "no broken piece after the rocket"
+# Eight rockets through both chargers: both lose their last battery in the eighth turn and blast.
+"$bin" level run "$levels/elements_disco_chargers_11x11.json" --tap 7,8 --tap 3,8 --tap 7,8 --tap 3,8 --tap 7,8 --tap 3,8 \
+  --tap 7,8 --tap 3,8 --json >"$out/chargers" || fail "disco chargers exited $?"
+sed -n 8p "$out/chargers" | grep -q '{"cid":89,"remaining":2}' || fail "chargers before the last turn"
+tail -1 "$out/chargers" | grep -q '"state":"Waiting_User_Tap","moves_left":12,"targets":\[{"cid":89,"remaining":0}\]' ||
+  fail "chargers: $(tail -1 "$out/chargers" | cut -c1-120)"
+tail -1 "$out/chargers" | grep -q '"extra":{}' || fail "a charger stayed"
 "$bin" level run "$levels/elements_ivy_broken_5x5.json" >/dev/null 2>"$out/ivy_err"
 [ $? -eq 2 ] || fail "an unconnected ivy group loaded"
 grep -q "^Error: Can not load level .*the ivy group 1 is not one connected area" "$out/ivy_err" || fail "ivy: $(cat "$out/ivy_err")"
