@@ -232,6 +232,10 @@ TEST(ElementIvy, AHitAtLifeOneDoomsTheGroupWhichGoesTogetherAfterTheSpread) {
   EXPECT_EQ(w.cell(3, 0).cd.life, 3);  // the level's life
   Ivy* right = dynamic_cast<Ivy*>(w.cell(3, 0).cd.acc.get());
   ASSERT_NE(right, nullptr);
+  // Corners with both sides joined, then the links toward the left and the right.
+  std::vector<int32_t> entries;
+  for (const auto& p : right->pieces) entries.push_back(p.entry);
+  EXPECT_EQ(entries, (std::vector<int32_t>{2, 10, 18, 26, 33, 32}));
   Ivy::on_turn_started();
   hit(w, 3, 0, 1);
   EXPECT_EQ(w.cell(3, 0).cd.life, 2);
