@@ -1,9 +1,12 @@
 #include "puzzle/board/level_file_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/json_text.h"
 #include "core/value.h"
@@ -109,6 +112,7 @@ class Reading {
     read_cells(file);
     check_footprints();
     check_column_portals();
+    check_ivy_groups();
   }
 
  private:
@@ -321,6 +325,31 @@ class Reading {
             owner[i] = index;
           }
         }
+      }
+    }
+  }
+
+  // The ivy's doom spreads through the index steps -11, -1, +1, +11: each group's
+  // cells must be reachable from any one of them that way.
+  void check_ivy_groups() {
+    std::map<int32_t, std::vector<int32_t>> groups;
+    for (int32_t index = 0; index < Board::NUM_CELLS; ++index) {
+      const Board::Cell& cell = board_.cells[index];
+      if (cell.is_enabled && cell.cd.cid == Board::collectible_ivy_id) groups[cell.cd.custom.value0].push_back(index);
+    }
+    for (const auto& [group, cells] : groups) {
+      std::vector<int32_t> reached{cells.front()};
+      for (size_t k = 0; k < reached.size(); ++k) {
+        for (const int32_t step : {-Board::MAX_SIZE, -1, 1, Board::MAX_SIZE}) {
+          const int32_t n = reached[k] + step;
+          if (std::binary_search(cells.begin(), cells.end(), n) &&
+              std::find(reached.begin(), reached.end(), n) == reached.end()) {
+            reached.push_back(n);
+          }
+        }
+      }
+      if (reached.size() != cells.size()) {
+        fail("the ivy group " + std::to_string(group) + " is not one connected area");
       }
     }
   }

@@ -277,6 +277,10 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     n["Accessor_ChipElementDynamiteBox"] = {{"Reset1", "Reset2", "Reset3", "Destroy3", "Destroy2", "Destroy1"},
                                             {{"Destroy1", "dummy"}}};
     n["Accessor_ChipElementChocolate"] = {{"Spread", "Destroy"}, {}};
+    n["Accessor_ChipElementWallLamp"] = {{"LightOn", "HangerOff"}, {}};
+    n["Accessor_ChipElementIvy"] = {{"3to2", "2to1", "1to1"}, {}};
+    n["Accessor_ChipElementCandyJar"] = {{"JarReset", "JarDestroy"}, {}};
+    n["Accessor_ChipElementDiscoCharger"] = {{"JarReset", "JarDestroy"}, {}};
     n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementPopcornHolder"] = {{"Destroy", "Destroy2", "Destroy3"}, {{"Destroy", "throw_slices"}}};

@@ -4,7 +4,9 @@
 #include "engine/core/component_registry.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/elements/accessor_chip_basic.h"
+#include "puzzle/elements/accessor_chip_element_candy_jars.h"
 #include "puzzle/elements/accessor_chip_element_chocolate.h"
+#include "puzzle/elements/accessor_chip_element_corner_groups.h"
 #include "puzzle/elements/accessor_chip_element_launchers.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
@@ -25,12 +27,18 @@ std::vector<ElementKindEntry> element_kinds() {
        make_puzzle_element_processor<Accessor_ChipElementBubble>()},
       {"Accessor_ChipElementChocolate", Accessor_ChipElementChocolate::cid,
        make_puzzle_element_processor<Accessor_ChipElementChocolate>()},
+      {"Accessor_ChipElementDiscoCharger", Accessor_ChipElementDiscoCharger::cid,
+       make_puzzle_element_processor<Accessor_ChipElementDiscoCharger>()},
       {"Accessor_ChipElementIce", Accessor_ChipElementIce::cid,
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
+      {"Accessor_ChipElementIvy", Accessor_ChipElementIvy::cid,
+       make_puzzle_element_processor<Accessor_ChipElementIvy>()},
       {"Accessor_ChipElementOysterOff", Accessor_ChipElementOysterOff::cid,
        make_puzzle_element_processor<Accessor_ChipElementOysterOff>()},
       {"Accessor_ChipElementOysterOn", Accessor_ChipElementOysterOn::cid,
        make_puzzle_element_processor<Accessor_ChipElementOysterOn>()},
+      {"Accessor_ChipElementWallLamp", Accessor_ChipElementWallLamp::cid,
+       make_puzzle_element_processor<Accessor_ChipElementWallLamp>()},
   };
 }
 
@@ -39,6 +47,11 @@ namespace {
 template <class T>
 void add_once(engine::ComponentRegistry& registry) {
   if (!registry.contains(T::static_type_name())) registry.add<T>();
+}
+
+template <class S>
+void add_serializer(ChipCustomDataSerializerRegistry& registry, int16_t id) {
+  if (!registry.has_own(id)) registry.add<S>(id);
 }
 
 }  // namespace
@@ -95,6 +108,11 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_ChipElementDiamondRing>(registry);
   add_once<Accessor_ChipElementWindmill>(registry);
   add_once<Accessor_ChipElementDynamiteBox>(registry);
+  add_once<Accessor_ChipElementWallLamp>(registry);
+  add_once<Accessor_ChipElementIvy>(registry);
+  add_once<Accessor_CornerPiece>(registry);
+  add_once<Accessor_ChipElementCandyJar>(registry);
+  add_once<Accessor_ChipElementDiscoCharger>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   using engine::ClipEventTable;
@@ -162,6 +180,11 @@ void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& reg
   if (!registry.has_own(Board::collectible_candy_machine_id)) {
     registry.add<Accessor_ChipElementCandyMachine::CustomDataSerializer>(Board::collectible_candy_machine_id);
   }
+  add_serializer<Accessor_ChipElementWallLamp::CustomDataSerializer>(registry, Accessor_ChipElementWallLamp::cid);
+  add_serializer<Accessor_ChipElementIvy::CustomDataSerializer>(registry, Accessor_ChipElementIvy::cid);
+  add_serializer<Accessor_ChipElementCandyJar::CustomDataSerializer>(registry, Board::collectible_candy_jar_id);
+  add_serializer<Accessor_ChipElementDiscoCharger::CustomDataSerializer>(registry,
+                                                                         Accessor_ChipElementDiscoCharger::cid);
 }
 
 }  // namespace Tovu

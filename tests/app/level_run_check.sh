@@ -45,6 +45,25 @@ grep -q ',52,' "$out/launchers" || fail "no dynamite box"
 "$bin" level run "$levels/elements_chocolate_9x9.json" --json >"$out/chocolate" || fail "chocolate exited $?"
 grep -q '{"cid":49,"remaining":6}' "$out/chocolate" || fail "the chocolate target does not follow the board"
 
+# Corner-tiled groups and jars show their state: a lamp's group and light, an ivy's group and doom, a jar's pieces.
+"$bin" level run "$levels/elements_wall_lamps_9x9.json" --tap 4,0 --json >"$out/lamps" || fail "wall lamps exited $?"
+head -1 "$out/lamps" | grep -q '"extra":{"8":{"group":2,"lit":false},"12":{"group":1,"lit":false},' || fail "wall lamp state: $(grep -o '"extra":{[^}]*}' "$out/lamps" | head -1)"
+tail -1 "$out/lamps" | grep -q '"8":{"group":2,"lit":true}' || fail "the rocket lit no lamp"
+"$bin" level run "$levels/elements_ivy_9x9.json" --tap 6,0 --json >"$out/ivy" || fail "ivy exited $?"
+grep -q '{"group":1,"doomed":false}' "$out/ivy" || fail "ivy state"
+"$bin" level run "$levels/elements_candy_jars_9x9.json" --tap 4,5 --json >"$out/jars" || fail "candy jars exited $?"
+head -1 "$out/jars" | grep -q '"extra":{"0":{"pieces":\["Red","Green","Red","Purple"\]}' || fail "candy jar pieces: $(grep -o '"extra":{[^]]*]' "$out/jars" | head -1)"
+grep -q '"pieces":\[[^]]*null' "$out/jars" || fail "no broken piece after the rocket"
+# Eight rockets through both chargers: both lose their last battery in the eighth turn and blast.
+"$bin" level run "$levels/elements_disco_chargers_11x11.json" --tap 7,8 --tap 3,8 --tap 7,8 --tap 3,8 --tap 7,8 --tap 3,8 \
+  --tap 7,8 --tap 3,8 --json >"$out/chargers" || fail "disco chargers exited $?"
+sed -n 8p "$out/chargers" | grep -q '{"cid":89,"remaining":2}' || fail "chargers before the last turn"
+tail -1 "$out/chargers" | grep -q '"state":"Waiting_User_Tap","moves_left":12,"targets":\[{"cid":89,"remaining":0}\]' ||
+  fail "chargers: $(tail -1 "$out/chargers" | cut -c1-120)"
+tail -1 "$out/chargers" | grep -q '"extra":{}' || fail "a charger stayed"
+"$bin" level run "$levels/elements_ivy_broken_5x5.json" >/dev/null 2>"$out/ivy_err"
+[ $? -eq 2 ] || fail "an unconnected ivy group loaded"
+grep -q "^Error: Can not load level .*the ivy group 1 is not one connected area" "$out/ivy_err" || fail "ivy: $(cat "$out/ivy_err")"
 # Two taps: three settled boards, the same each time.
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/a" || fail "taps exited $?"
 "$bin" level run "$levels/turn_random_9x9.json" --seed 7 --tap 2,3 --tap 4,4 --json >"$out/b" || fail "taps exited $?"
