@@ -48,17 +48,18 @@ fresh retry
 fresh quit
 max=$(lives win)
 
-# Play on the launch screen, the level's Play, Play on the enter popup, the
+# Play on the launch screen, Skip on the opening scene, the level's Play, Play on the enter popup, the
 # tap, "Tap to Continue" on the reward.
 cat >"$out/win.jsonl" <<'LINES'
 {"frame": 200, "press": "OK"}
 {"frame": 500, "press": "Play"}
-{"frame": 900, "press": "on_screen_meta_level_clicked"}
-{"frame": 1100, "press": "on_popup_level_enter_play_clicked"}
-{"frame": 1800, "cell": [0, 0]}
-{"frame": 3000, "tap": [270, 780]}
+{"frame": 1100, "press": "Skip"}
+{"frame": 1500, "press": "on_screen_meta_level_clicked"}
+{"frame": 1700, "press": "on_popup_level_enter_play_clicked"}
+{"frame": 2400, "cell": [0, 0]}
+{"frame": 3600, "tap": [270, 780]}
 LINES
-"$bin" --headless --frames 3900 --seed 5 --resources "$out/res_12" --input "$out/win.jsonl" --state \
+"$bin" --headless --frames 4500 --seed 5 --resources "$out/res_12" --input "$out/win.jsonl" --state \
   --data-dir "$out/win" >"$out/win_state" 2>"$out/win_log" || fail "the win run exited $? ($(tail -1 "$out/win_log"))"
 grep -q '"input_missed":\[\]' "$out/win_state" || fail "win: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/win_state")"
 grep -q '"screen":"Episode_Main"' "$out/win_state" || fail "win: ends on $(grep -o '"screen":"[^"]*"' "$out/win_state")"
@@ -73,13 +74,14 @@ waiting=$(sed -n '/^  "rewards"/,/^  }/p' "$out/win_after.json" | grep -c '"rewa
 cat >"$out/loss.jsonl" <<'LINES'
 {"frame": 200, "press": "OK"}
 {"frame": 500, "press": "Play"}
-{"frame": 900, "press": "on_screen_meta_level_clicked"}
-{"frame": 1100, "press": "on_popup_level_enter_play_clicked"}
-{"frame": 1800, "cell": [0, 0]}
-{"frame": 2100, "press": "on_popup_level_out_of_moves_close_clicked"}
-{"frame": 2300, "press": "on_popup_level_failed_close_clicked"}
+{"frame": 1100, "press": "Skip"}
+{"frame": 1500, "press": "on_screen_meta_level_clicked"}
+{"frame": 1700, "press": "on_popup_level_enter_play_clicked"}
+{"frame": 2400, "cell": [0, 0]}
+{"frame": 2700, "press": "on_popup_level_out_of_moves_close_clicked"}
+{"frame": 2900, "press": "on_popup_level_failed_close_clicked"}
 LINES
-"$bin" --headless --verbose --frames 3000 --seed 5 --resources "$out/res_1" --input "$out/loss.jsonl" --state \
+"$bin" --headless --verbose --frames 3600 --seed 5 --resources "$out/res_1" --input "$out/loss.jsonl" --state \
   --data-dir "$out/loss" >"$out/loss_state" 2>"$out/loss_log" || fail "the loss run exited $? ($(tail -1 "$out/loss_log"))"
 grep -q '"input_missed":\[\]' "$out/loss_state" || fail "loss: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/loss_state")"
 grep -q '"screen":"Episode_Main"' "$out/loss_state" || fail "loss: ends on $(grep -o '"screen":"[^"]*"' "$out/loss_state")"
@@ -93,9 +95,9 @@ grep -q '"input_locked":false,"input":{"all":0,"Puzzle":1,"Hud":0,"Popup_Canvas"
 [ "$(grep -c 'level completed: fail' "$out/loss_log")" -eq 1 ] || fail "loss: not recorded once"
 
 # Retry on the failed popup: another life, and the level starts again on the puzzle screen.
-head -6 "$out/loss.jsonl" >"$out/retry.jsonl"
-echo '{"frame": 2300, "press": "on_popup_level_failed_retry_clicked"}' >>"$out/retry.jsonl"
-"$bin" --headless --frames 3200 --seed 5 --resources "$out/res_1" --input "$out/retry.jsonl" --state \
+head -7 "$out/loss.jsonl" >"$out/retry.jsonl"
+echo '{"frame": 2900, "press": "on_popup_level_failed_retry_clicked"}' >>"$out/retry.jsonl"
+"$bin" --headless --frames 3800 --seed 5 --resources "$out/res_1" --input "$out/retry.jsonl" --state \
   --data-dir "$out/retry" >"$out/retry_state" 2>"$out/retry_log" || fail "the retry run exited $?"
 grep -q '"input_missed":\[\]' "$out/retry_state" || fail "retry: a press missed"
 grep -q '"screen":"Puzzle","popups":\[\]' "$out/retry_state" || fail "retry: not playing: $(grep -o '"screen":"[^"]*","popups":[^]]*]' "$out/retry_state")"
@@ -104,14 +106,14 @@ grep -q '"input":{"all":0,"Puzzle":0,"Hud":0,' "$out/retry_state" || fail "retry
 [ "$(lives retry)" = $((max - 2)) ] || fail "retry: lives $(lives retry), not $((max - 2))"
 
 # Quit from the settings drawer, Give Up, and Close on the failed popup: the life stays spent.
-head -4 "$out/win.jsonl" >"$out/quit.jsonl"
+head -5 "$out/win.jsonl" >"$out/quit.jsonl"
 cat >>"$out/quit.jsonl" <<'LINES'
-{"frame": 1800, "press": "Cog"}
-{"frame": 1900, "press": "Quit"}
-{"frame": 2000, "press": "on_popup_level_quit_quit_clicked"}
-{"frame": 2200, "press": "on_popup_level_failed_close_clicked"}
+{"frame": 2400, "press": "Cog"}
+{"frame": 2500, "press": "Quit"}
+{"frame": 2600, "press": "on_popup_level_quit_quit_clicked"}
+{"frame": 2800, "press": "on_popup_level_failed_close_clicked"}
 LINES
-"$bin" --headless --frames 3000 --seed 5 --resources "$out/res_12" --input "$out/quit.jsonl" --state \
+"$bin" --headless --frames 3600 --seed 5 --resources "$out/res_12" --input "$out/quit.jsonl" --state \
   --data-dir "$out/quit" >"$out/quit_state" 2>"$out/quit_log" || fail "the quit run exited $?"
 grep -q '"input_missed":\[\]' "$out/quit_state" || fail "quit: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/quit_state")"
 grep -q '"screen":"Episode_Main","popups":\[\]' "$out/quit_state" || fail "quit: ends on $(grep -o '"screen":"[^"]*"' "$out/quit_state")"
