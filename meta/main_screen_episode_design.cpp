@@ -36,11 +36,9 @@ void fade(engine::GameObject& root, float from, float to) {
   for (engine::SpriteRenderer* sr : root.get_components_in_children<engine::SpriteRenderer>(true)) {
     engine::Ref<engine::SpriteRenderer> ref(sr);
     sr->color = engine::Color{1, 1, 1, from};
-    engine::tweens::value(from, to, MainScreenEpisodeDesign::FADE_SECONDS,
-                          [ref](float a) {
-                            if (engine::SpriteRenderer* r = ref.get()) r->color = engine::Color{1, 1, 1, a};
-                          })
-        ->set_id(MainScreenEpisodeDesign::TWEEN_UPDATE);
+    engine::tweens::value(from, to, MainScreenEpisodeDesign::FADE_SECONDS, [ref](float a) {
+      if (engine::SpriteRenderer* r = ref.get()) r->color = engine::Color{1, 1, 1, a};
+    })->set_id(MainScreenEpisodeDesign::TWEEN_UPDATE);
   }
 }
 
@@ -119,9 +117,9 @@ float MainScreenEpisodeDesign::screen_episode_design_update_screen(
     bool drawn = false;
     for (size_t gi = 0; gi < overlays->child_count(); ++gi) {
       engine::GameObject* group = overlays->child(gi);
-      const bool takes_part =
-          !for_episode_complete || std::find(tasks_with_custom_anim.begin(), tasks_with_custom_anim.end(),
-                                             group->name()) != tasks_with_custom_anim.end();
+      const bool takes_part = !for_episode_complete ||
+                              std::find(tasks_with_custom_anim.begin(), tasks_with_custom_anim.end(), group->name()) !=
+                                  tasks_with_custom_anim.end();
       if (!takes_part) continue;
       if (group->name() == name && (!is_modified || t->num_options == 1)) {
         drawn = true;
@@ -191,9 +189,8 @@ float MainScreenEpisodeDesign::screen_episode_design_update_screen(
 }
 
 void MainScreenEpisodeDesign::register_screen_episode_design_calls(CallRegistry<Main>& calls) {
-  calls.add_function<void>("screen_episode_design_update_screen", std::function<void(Main&)>([](Main& m) {
-                             m.screen_episode_design_update_screen();
-                           }));
+  calls.add_function<void>("screen_episode_design_update_screen",
+                           std::function<void(Main&)>([](Main& m) { m.screen_episode_design_update_screen(); }));
 }
 
 }  // namespace Tovu

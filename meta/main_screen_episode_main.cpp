@@ -92,7 +92,7 @@ std::string MainScreenEpisodeMain::screen_episode_section_clip(bool was, bool no
 }
 
 std::vector<int32_t> MainScreenEpisodeMain::screen_episode_new_task_ids(const EpisodeDefinition& epd, int32_t task_id,
-                                                                       const CompletionList& done) {
+                                                                        const CompletionList& done) {
   std::vector<int32_t> out;
   const DecoTask* task = find_task(epd, task_id);
   if (!task) return out;
@@ -253,8 +253,8 @@ void MainScreenEpisodeMain::screen_episode_update_main_section_buttons(bool play
 }
 
 void MainScreenEpisodeMain::screen_episode_update_endless_loop_button() {
-  const bool met = main().events_get_event_participation_data_if_state_is(
-                       MainScreenMetaButtons::EVENT_ENDLESS_LOOP, ALL_BUT_DELETE) != nullptr;
+  const bool met = main().events_get_event_participation_data_if_state_is(MainScreenMetaButtons::EVENT_ENDLESS_LOOP,
+                                                                          ALL_BUT_DELETE) != nullptr;
   HudItem::is_conditions_met(HudId::Endless_Loop, met);
   MonitorAndDisplayValues::refresh(MDV::Endless_Loop_Hud);
   MonitorAndDisplayValues::refresh(MDV::Endless_Loop_Score);
@@ -269,8 +269,8 @@ void MainScreenEpisodeMain::screen_episode_update_player_tournament_button() {
 }
 
 void MainScreenEpisodeMain::screen_episode_update_team_tournament_button() {
-  const bool met = main().events_get_event_participation_data_if_state_is(
-                       MainScreenMetaButtons::EVENT_TEAM_TOURNAMENT, ALL_BUT_DELETE) != nullptr;
+  const bool met = main().events_get_event_participation_data_if_state_is(MainScreenMetaButtons::EVENT_TEAM_TOURNAMENT,
+                                                                          ALL_BUT_DELETE) != nullptr;
   HudItem::is_conditions_met(HudId::Team_Tournament, met);
   MonitorAndDisplayValues::refresh(MDV::Team_Tournament_Hud);
   MonitorAndDisplayValues::refresh(MDV::Team_Tournament_Score);
@@ -407,9 +407,8 @@ engine::Task MainScreenEpisodeMain::screen_episode_main_episode_complete_animati
   Util::haptic(Util::HapticFeedbackType::High_Intensity);
   m.main_sound_music_fadeout(false, 0);
   const int32_t sound_index = episode_id == 1 ? 1 : 0;
-  engine::tweens::delayed_call(0.01, [&m, sound_index] {
-    m.main_sound_play_sfx(SoundID::Meta_Episode_Complete, sound_index, 0);
-  });
+  engine::tweens::delayed_call(
+      0.01, [&m, sound_index] { m.main_sound_play_sfx(SoundID::Meta_Episode_Complete, sound_index, 0); });
   CompletionList replay{{.task_id = 0, .option_id = 1}};
   clear_task_overlays();
   m.secv_ns.last_modified_task_id_for_prepare_scene = 0;
@@ -420,8 +419,9 @@ engine::Task MainScreenEpisodeMain::screen_episode_main_episode_complete_animati
   // 3
   if (flash) {
     bool faded = false;
-    engine::tweens::value(1.0f, 0.0f, 1.0, [flash](float a) { flash->color.a = a; })
-        ->on_complete([&faded] { faded = true; });
+    engine::tweens::value(1.0f, 0.0f, 1.0, [flash](float a) { flash->color.a = a; })->on_complete([&faded] {
+      faded = true;
+    });
     while (!faded) co_await engine::next_frame();
     flash->game_object().set_active(false);
   }
@@ -440,9 +440,9 @@ engine::Task MainScreenEpisodeMain::screen_episode_main_episode_complete_animati
       for (size_t c = overlays->child_count(); c-- > 0;) {
         engine::GameObject* group = overlays->child(c);
         auto* player = group->get_component_in_children<engine::ClipPlayer>(true);
-        engine::GameObject* parent =
-            player && player->game_object().transform().parent() ? &player->game_object().transform().parent()->game_object()
-                                                                 : nullptr;
+        engine::GameObject* parent = player && player->game_object().transform().parent()
+                                         ? &player->game_object().transform().parent()->game_object()
+                                         : nullptr;
         if (parent && parent->name().find("Custom") != std::string::npos) {
           custom.push_back(group->name());
         } else {
@@ -587,13 +587,11 @@ void MainScreenEpisodeMain::register_screen_episode_main_calls(CallRegistry<Main
   add_call(calls, "priority_new_tasks_anim_should_show", &M::priority_new_tasks_anim_should_show);
   add_call(calls, "priority_new_tasks_anim_show", &M::priority_new_tasks_anim_show);
   add_call(calls, "priority_new_tasks_anim_is_complete", &M::priority_new_tasks_anim_is_complete);
-  add_call(calls, "screen_episode_main_episode_complete_animation",
-           &M::screen_episode_main_episode_complete_animation);
-  calls.add_function<void, Value>("screen_main_mhub_cinematic_close_listener",
-                                  std::function<void(Main&, Value)>([](Main& m, Value id) {
-                                    m.screen_main_mhub_cinematic_close_listener(
-                                        id.is_string() ? id.get<std::string>() : std::string());
-                                  }));
+  add_call(calls, "screen_episode_main_episode_complete_animation", &M::screen_episode_main_episode_complete_animation);
+  calls.add_function<void, Value>(
+      "screen_main_mhub_cinematic_close_listener", std::function<void(Main&, Value)>([](Main& m, Value id) {
+        m.screen_main_mhub_cinematic_close_listener(id.is_string() ? id.get<std::string>() : std::string());
+      }));
 }
 
 // ---------------------------------------------------------------- scene components
@@ -603,13 +601,13 @@ void register_meta_components(engine::ComponentRegistry& registry, engine::Templ
   registry.add<NewTaskPanelHelper>();
   if (!schema) return;
   using K = engine::PropertyKind;
-  schema->declare({"Accessor_ScreenMeta",
-                   {{"clip_new_task_panel", K::Text}},
-                   {"go_play", "dialogue", "task_overlays", "anim_new_task_panel", "tr_new_task_panel_root",
-                    "prefab_new_task", "tr_zoom_root", "tr_zoom_root_style", "tr_style_character_root",
-                    "tr_install_effect_root", "img_flash"},
-                   {},
-                   {}});
+  schema->declare(
+      {"Accessor_ScreenMeta",
+       {{"clip_new_task_panel", K::Text}},
+       {"go_play", "dialogue", "task_overlays", "anim_new_task_panel", "tr_new_task_panel_root", "prefab_new_task",
+        "tr_zoom_root", "tr_zoom_root_style", "tr_style_character_root", "tr_install_effect_root", "img_flash"},
+       {},
+       {}});
   schema->declare({"NewTaskPanelHelper", {}, {}, {}, {}});
 }
 

@@ -79,11 +79,10 @@ class MainScreenEpisodeMain {
   static std::string screen_episode_section_clip(bool was, bool now, bool play_unlock_anim);
   // The dependants of task_id whose dependencies are all completed, in order.
   static std::vector<int32_t> screen_episode_new_task_ids(const EpisodeDefinition& epd, int32_t task_id,
-                                                         const CompletionList& done);
+                                                          const CompletionList& done);
   // The tasks the episode-complete replay counts: completed, neither Style nor
   // Episode_Complete (the start marker included).
-  static int32_t screen_episode_replay_count(const EpisodeDefinition& epd,
-                                             const CompletionList& done);
+  static int32_t screen_episode_replay_count(const EpisodeDefinition& epd, const CompletionList& done);
   // Seconds per replayed task; 0 when nothing is counted.
   static double screen_episode_replay_seconds_per_task(int32_t episode_id, int32_t count);
 

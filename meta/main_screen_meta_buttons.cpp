@@ -34,9 +34,8 @@ std::optional<PopupID> MainScreenMetaButtons::meta_player_tournament_popup(EPD::
   return s < 3 ? PopupID::Event7 : PopupID::Event7_Player_Tournament_Leaderboard;
 }
 
-MainScreenMetaButtons::TeamTournamentAction MainScreenMetaButtons::meta_team_tournament_action(EPD::State state,
-                                                                                              EPD::DisplayReason reason,
-                                                                                              bool in_team) {
+MainScreenMetaButtons::TeamTournamentAction MainScreenMetaButtons::meta_team_tournament_action(
+    EPD::State state, EPD::DisplayReason reason, bool in_team) {
   if (reason == Reason::Event_Participation && !in_team) return TeamTournamentAction::Nothing;
   if (reason == Reason::Team_Size) return TeamTournamentAction::Team_Size_Message;
   return state == State::Waiting_Intro_Popup ? TeamTournamentAction::Intro : TeamTournamentAction::Leaderboard;
@@ -50,8 +49,8 @@ std::pair<PopupID, PopupSubID> MainScreenMetaButtons::meta_lives_route(int32_t l
     return {PopupID::Team_Lives,
             life_gifts == 0 ? PopupSubID::Lives_B1_Inbox_NoLife : PopupSubID::Lives_B2_Inbox_AvailableLives};
   }
-  return {PopupID::Team_Lives, life_gifts == 0 ? PopupSubID::Lives_B3_Inbox_NoTeamMember
-                                               : PopupSubID::Lives_B4_Inbox_NoTeamMember_WithLife};
+  return {PopupID::Team_Lives,
+          life_gifts == 0 ? PopupSubID::Lives_B3_Inbox_NoTeamMember : PopupSubID::Lives_B4_Inbox_NoTeamMember_WithLife};
 }
 
 bool MainScreenMetaButtons::meta_play_enters(const EPD* endless_loop, bool level_loads) {
@@ -187,10 +186,10 @@ void MainScreenMetaButtons::on_screen_meta_daily_challenge_clicked() {
 void MainScreenMetaButtons::on_screen_meta_lives_clicked() {
   Main& m = main();
   if (!m.ds.data) return;
-  const auto [popup, sub] = meta_lives_route(m.ds.data->get_vi_amount(GameVirtualItem::Life),
-                                             m.ci("economy.virtual_item.life.max"),
-                                             m.timed_vi_is_unlimited_active(GameVirtualItem::Life),
-                                             m.team_is_player_in_team(), m.ds.data->team.life_gifts.size());
+  const auto [popup, sub] =
+      meta_lives_route(m.ds.data->get_vi_amount(GameVirtualItem::Life), m.ci("economy.virtual_item.life.max"),
+                       m.timed_vi_is_unlimited_active(GameVirtualItem::Life), m.team_is_player_in_team(),
+                       m.ds.data->team.life_gifts.size());
   m.popup_open(popup, Value(), {}, {}, sub);
 }
 

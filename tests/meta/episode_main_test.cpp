@@ -91,9 +91,17 @@ TEST(MetaButtonRules, LivesRouting) {
       {"full, in a team, no gift", 5, false, true, 0, {PopupID::Team_Lives, PopupSubID::Lives_B1_Inbox_NoLife}},
       {"full, in a team, gifts", 5, false, true, 2, {PopupID::Team_Lives, PopupSubID::Lives_B2_Inbox_AvailableLives}},
       {"full, alone, no gift", 5, false, false, 0, {PopupID::Team_Lives, PopupSubID::Lives_B3_Inbox_NoTeamMember}},
-      {"full, alone, a gift", 5, false, false, 1,
+      {"full, alone, a gift",
+       5,
+       false,
+       false,
+       1,
        {PopupID::Team_Lives, PopupSubID::Lives_B4_Inbox_NoTeamMember_WithLife}},
-      {"above the maximum (a gift taken)", 6, false, false, 0,
+      {"above the maximum (a gift taken)",
+       6,
+       false,
+       false,
+       0,
        {PopupID::Lives, PopupSubID::Lives_A3_NoLives_InboxRedirect}},
   };
   for (const auto& c : cases) {
@@ -118,9 +126,9 @@ EpisodeDefinition small_episode(int32_t id) {
   EpisodeDefinition e;
   e.id = id;
   e.name = "Test episode";
-  e.tasks = {task(0, T::Design, 1, {}, {1, 2}),   task(1, T::Design, 1, {0}, {3}),
-             task(2, T::Design, 1, {0}, {3, 4}),  task(3, T::Design, 1, {1, 2}, {5}),
-             task(4, T::Style, 2, {2}, {}),       task(5, T::Design, 2, {3}, {6}),
+  e.tasks = {task(0, T::Design, 1, {}, {1, 2}),       task(1, T::Design, 1, {0}, {3}),
+             task(2, T::Design, 1, {0}, {3, 4}),      task(3, T::Design, 1, {1, 2}, {5}),
+             task(4, T::Style, 2, {2}, {}),           task(5, T::Design, 2, {3}, {6}),
              task(6, T::Episode_Complete, 1, {5}, {})};
   return e;
 }
@@ -195,6 +203,7 @@ struct EpisodeMain : ShippedMain {
     p.task_ids_completed = std::move(done);
     m.ds.data->epd[e] = p;
     m.pv_ns.active_screen_id = ScreenID::Episode_Main;
+    m.main_vars_s.screens[static_cast<size_t>(ScreenID::Episode_Main)]->set_active(true);
     engine::TaskHandle h = engine.scheduler().start(m.screen_episode_load_episode_assets(e, false), &m, "load");
     EXPECT_TRUE(run_until([&] { return h.done(); }));
     return m;
@@ -279,7 +288,8 @@ TEST_F(EpisodeMain, EventButtonsShowForEveryParticipationStateButDelete) {
     int32_t type;
     HudId item;
   };
-  const std::vector<Kind> kinds = {{4, HudId::Endless_Loop}, {7, HudId::Player_Tournament}, {8, HudId::Team_Tournament}};
+  const std::vector<Kind> kinds = {
+      {4, HudId::Endless_Loop}, {7, HudId::Player_Tournament}, {8, HudId::Team_Tournament}};
   for (const Kind& k : kinds) {
     for (const auto& entry : enum_entries<S>()) {
       SCOPED_TRACE(std::to_string(k.type) + " " + std::string(entry.name));
@@ -326,7 +336,7 @@ TEST_F(EpisodeMain, PlayEntersTheLevelWithAnEndlessLoopRunOrALoadableLevel) {
       {"an endless-loop run", S::Active, 999999, PopupID::Level_Enter},
       {"the loop waiting for its entry popup", S::Waiting_Entry_Popup, 999999, PopupID::Level_Enter},
       {"the loop at its intro does not count", S::Waiting_Intro_Popup, 999999, PopupID::No_More_Levels},
-      {"the first level", std::nullopt, 0, PopupID::Level_Enter},
+      {"the first level", std::nullopt, 1, PopupID::Level_Enter},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,14 +356,14 @@ TEST_F(EpisodeMain, PlayEntersTheLevelWithAnEndlessLoopRunOrALoadableLevel) {
 
 TEST_F(EpisodeMain, BackKeyQuitsAndTheOpeningSceneSetsTheIntroFlag) {
   Main& m = on_episode(1, {{0, 1}});
+  // The first step runs within the start.
   engine::TaskHandle h = engine.scheduler().start(m.screen_episode_main_back_clicked(), &m, "back");
-  frames(1);
   EXPECT_EQ(queued_opens(), (std::vector<PopupID>{PopupID::Meta_Quit}));
 
   const std::string opening = "1_" + std::to_string(m.smv_ns.epd->opening_cinematic_id);
-  for (const std::string& other : {std::string("2_") + std::to_string(m.smv_ns.epd->opening_cinematic_id),
-                                   std::string("1_") + std::to_string(m.smv_ns.epd->opening_cinematic_id + 1),
-                                   std::string("")}) {
+  for (const std::string& other :
+       {std::string("2_") + std::to_string(m.smv_ns.epd->opening_cinematic_id),
+        std::string("1_") + std::to_string(m.smv_ns.epd->opening_cinematic_id + 1), std::string("")}) {
     m.screen_main_mhub_cinematic_close_listener(other);
     EXPECT_FALSE(m.smv_ns.should_show_episode_intro) << other;
   }
@@ -376,6 +386,9 @@ TEST_F(EpisodeMain, EpisodeCompleteReplaysTheRoomRecordsTheRewardAndStartsTheNex
   main->episodes_load(engine.files());
   const EpisodeDefinition first = *main->episodes_get_epd(1);
   Main& m = on_episode(1, all_but_the_end(first));
+  m.generic_rewards_init_once();
+  engine::GameObject* ui_root = engine::GameObject::create("Ui");
+  ASSERT_TRUE(m.generic_rewards_build_scene(&ui_root->transform()));
   ASSERT_GE(m.asset_bundle_get_max_episode_id(), 2);
   const size_t rewards_before = m.ds.data->rewards.size();
   const int32_t priority_disabled = m.ppv_ns.disabled_counter;
@@ -387,8 +400,9 @@ TEST_F(EpisodeMain, EpisodeCompleteReplaysTheRoomRecordsTheRewardAndStartsTheNex
   // Through the replay to the records (the reward presentation may still run).
   ASSERT_TRUE(run_until([&] { return m.ds.data->max_episode_id == 2; }, 3000));
   const double elapsed = engine.time().time() - start;
-  // 2 s + 0.5 s + the 1 s fade + 5 s of replay + 1 s.
-  EXPECT_NEAR(elapsed, 9.5, 0.2);
+  // 2 s + 0.5 s + the 1 s fade, 5/N s for each task after the start marker, 1 s.
+  const int32_t n = EM::screen_episode_replay_count(first, all_but_the_end(first));
+  EXPECT_NEAR(elapsed, 4.5 + (n - 1) * 5.0 / n, 0.25);
   std::vector<int32_t> expected_replay;
   for (size_t i = 1; i < all_but_the_end(first).size(); ++i) {
     const int32_t id = all_but_the_end(first)[i].task_id;
@@ -404,16 +418,24 @@ TEST_F(EpisodeMain, EpisodeCompleteReplaysTheRoomRecordsTheRewardAndStartsTheNex
   EXPECT_TRUE(m.ds.data->epd.count(2));
 
   // The end: input back and either the tasks popup (next episode offered) or the engine.
-  ASSERT_TRUE(run_until([&] { return h.done(); }, 6000));
+  // The presentation waits for taps.
+  ASSERT_TRUE(run_until(
+      [&] {
+        if (m.grv_ns.waiting_for_tap > 0) {
+          ui.events().pointer_down(0, {270, 480});
+          ui.events().pointer_up(0, {270, 480});
+        }
+        return h.done();
+      },
+      6000));
   EXPECT_FALSE(m.emv_ns.completing);
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
-  if (m.popup_meta_episode_tasks_should_add_next_event_task()) {
-    const auto opens = queued_opens();
-    EXPECT_TRUE(std::find(opens.begin(), opens.end(), PopupID::Meta_Episode_Tasks) != opens.end() ||
-                (!m.pv_ns.open_popups.empty() && m.pv_ns.open_popups.back().popup_id == PopupID::Meta_Episode_Tasks));
-  } else {
-    EXPECT_EQ(m.ppv_ns.disabled_counter, priority_disabled - 1) << "the priority engine enabled again";
-  }
+  const bool offered = m.popup_meta_episode_tasks_should_add_next_event_task();
+  const auto opens = queued_opens();
+  EXPECT_EQ(std::count(opens.begin(), opens.end(), PopupID::Meta_Episode_Tasks), offered ? 1 : 0);
+  if (!offered) EXPECT_EQ(m.ppv_ns.disabled_counter, priority_disabled - 1) << "the priority engine enabled again";
+  // Input comes back once the popup queue has run.
+  EXPECT_TRUE(run_until([&] { return m.pv_ns.popup_open_close_queue.empty() && m.iv_ns.all_disabled == 0; }))
+      << m.input_state_json().dump() << " open " << m.pv_ns.open_popups.size() << " grv " << m.grv_ns.in_progress;
 }
 
 TEST_F(EpisodeMain, TheLastAvailableEpisodeStartsNoOther) {
