@@ -169,6 +169,8 @@ void MainScreenEpisodeMain::screen_episode_main_init_once_helper() {
   } else {
     Log::warning(std::string(TAG) + " the episode main screen has no Accessor_ScreenMeta: no room is drawn");
   }
+  // Never shown on the meta screens, whichever of them opens first.
+  HudItem::is_conditions_met(HudId::Button_Showroom, false, false);
   m.smv_ns.temp_sprite_return_buffer = {};
   m.smv_ns.num_sprites_in_temp_buffer = 0;
   m.smv_ns.episode_sprites.clear();

@@ -301,14 +301,16 @@ TEST_F(SettingsDrawer, TheHapticSwitchReportsTheValueBeforeTheClick) {
 
 TEST_F(SettingsDrawer, QuitCallsTheQuitHandlerOfTheActiveScreen) {
   std::vector<std::string> calls;
-  for (const char* name : {"on_screen_puzzle_quit_clicked", "on_screen_meta_quit_clicked"}) {
-    main.call_registry().add_function<void>(
-        name, std::function<void(Main&)>([&calls, name](Main&) { calls.emplace_back(name); }));
-  }
+  // The meta quit handler is the game's own (it asks Meta_Quit); the puzzle's a recorder.
+  main.call_registry().add_function<void>("on_screen_puzzle_quit_clicked", std::function<void(Main&)>([&calls](Main&) {
+                                            calls.emplace_back("on_screen_puzzle_quit_clicked");
+                                          }));
   drawer->on_quit_clicked();
+  ASSERT_FALSE(main.pv_ns.popup_open_close_queue.empty());
+  EXPECT_EQ(main.pv_ns.popup_open_close_queue.back().popup_id, PopupID::Meta_Quit);
   main.pv_ns.active_screen_id = ScreenID::Puzzle;
   drawer->on_quit_clicked_no_anim();
-  EXPECT_EQ(calls, (std::vector<std::string>{"on_screen_meta_quit_clicked", "on_screen_puzzle_quit_clicked"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"on_screen_puzzle_quit_clicked"}));
   EXPECT_FLOAT_EQ(drawer->ast->speed(), 1) << "quit plays the drawer";
 }
 
