@@ -110,8 +110,8 @@ void BM_EpisodeCompleteReplayFrame(benchmark::State& state) {
       r.main->ds.data->max_episode_id = 1;
       r.main->input_enable_all();
       Tovu::HudItem::allow_apply_hvgd_requests();
-      sequence = r.engine.scheduler().start(r.main->screen_episode_main_episode_complete_animation(), r.main.get(),
-                                            "bench");
+      sequence =
+          r.engine.scheduler().start(r.main->screen_episode_main_episode_complete_animation(), r.main.get(), "bench");
       while (r.main->emv_ns.replayed.empty()) r.engine.step_frame(DT);
       state.ResumeTiming();
     }
