@@ -282,7 +282,11 @@ void MainScreenEpisodeMain::screen_episode_update_daily_challenge_button() {
   Main& m = main();
   bool met = false;
   if (m.ds.data && !m.ds.data->level_progress.empty()) {
-    met = m.ds.data->level_progress.front().index >= m.ci("daily_challenge.ftux_level");
+    try {
+      met = m.ds.data->level_progress.front().index >= m.ci("daily_challenge.ftux_level");
+    } catch (const std::exception& e) {
+      Log::error(std::string(TAG) + " daily challenge button: " + e.what());
+    }
   }
   HudItem::is_conditions_met(HudId::Daily_Challenge, met);
 }

@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
+#include "app/component_types.h"
 #include "engine/anim/anim_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/engine.h"
@@ -20,6 +23,7 @@
 #include "game/main.h"
 #include "meta/accessor_screen_meta.h"
 #include "shell/hud_builder.h"
+#include "shell/hud_item.h"
 #include "shell/screens_scene.h"
 #include "shell/shell_components.h"
 #include "tests/support/fixture_saves.h"
@@ -34,20 +38,17 @@ struct Room {
   explicit Room(bool software) {
     engine::Log::set_min_level(engine::LogLevel::Error);
     engine.files().set_resources_dir(QB_SOURCE_DIR "/data");
-    engine::register_render_components(engine.components(), nullptr);
-    engine::register_ui_components(engine.components(), nullptr);
-    engine::register_anim_components(engine.components());
-    Tovu::register_shell_components(engine.components(), nullptr);
-    Tovu::register_hud_components(engine.components(), nullptr);
-    Tovu::register_screen_components(engine.components(), nullptr);
-    Tovu::register_meta_components(engine.components(), nullptr);
+    Tovu::App::register_component_types(engine.components(), nullptr);
     std::unique_ptr<engine::Renderer> renderer;
     if (software) renderer = engine::SdlRenderer::create_offscreen(540, 960);
     if (!renderer) renderer = std::make_unique<engine::NullRenderer>(540, 960);
     graphics = std::make_unique<engine::Graphics>(std::move(renderer));
     graphics->load(engine.files());
     graphics->attach(engine);
-    main = Tovu::test::start_main_on_folder(dir.path(), "{}", now);
+    std::ifstream in(QB_SOURCE_DIR "/data/_GameData/config.json");
+    std::stringstream config;
+    config << in.rdbuf();
+    main = Tovu::test::start_main_on_folder(dir.path(), config.str(), now);
     Tovu::Main& m = *main;
     Tovu::hud_build(m, nullptr);
     Tovu::screens_build_scene(m, nullptr);
