@@ -47,7 +47,10 @@
 #include "meta/main_cinematic.h"
 #include "meta/main_episodes.h"
 #include "meta/main_screen_episode_common.h"
+#include "meta/main_screen_episode_design.h"
+#include "meta/main_screen_episode_main.h"
 #include "meta/main_screen_meta.h"
+#include "meta/main_screen_meta_buttons.h"
 #include "meta/main_showroom.h"
 #include "net/main_ab_test.h"
 #include "net/main_asset_bundle.h"
@@ -138,6 +141,9 @@ class Main final : public MainConfig,
                    public MainEpisodes,
                    public MainScreenMeta,
                    public MainScreenEpisodeCommon,
+                   public MainScreenEpisodeDesign,
+                   public MainScreenEpisodeMain,
+                   public MainScreenMetaButtons,
                    public MainCinematic,
                    public MainDailyChallenge,
                    public MainScreen,

@@ -302,6 +302,7 @@ Value MainEpisodes::episode_state_json() {
   out["queued_cinematics"] = std::move(queued);
   out["selection"] = m.screen_episode_common_selection_state_json();
   out["seen_cinematics"] = std::move(seen);
+  m.screen_episode_main_state_json(out);
   return out;
 }
 

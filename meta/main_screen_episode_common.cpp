@@ -67,8 +67,9 @@ ScreenID MainScreenEpisodeCommon::decoration_next_screen(ScreenID room, bool is_
 void MainScreenEpisodeCommon::screen_episode_design_configure_common() {
   secv_ns.screen_id = ScreenID::Episode_Design;
   secv_ns.select_screen_id = ScreenID::Episode_Design_Select;
-  // The room's drawing is not built yet: the redraw draws nothing and takes no time.
-  secv_ns.update_screen = [](const CompletionList&) { return 0.0f; };
+  secv_ns.update_screen = [this](const CompletionList& list) {
+    return main().screen_episode_design_update_screen(list, false, {});
+  };
   secv_ns.ok_cb = nullptr;
   secv_ns.task_type = DecoTask::Type::Design;
 }

@@ -573,26 +573,6 @@ void MainPopupLevel::on_popup_level_booster_buy_close_clicked() {
   main().popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
 }
 
-// ---- the episode screen ----
-
-void MainPopupLevel::on_screen_meta_level_clicked() { on_screen_meta_play_helper(); }
-
-void MainPopupLevel::on_screen_meta_play_helper() {
-  Main& m = main();
-  if (popup_level_load_level(true)) {
-    m.popup_open(PopupID::Level_Enter);
-  } else {
-    m.popup_open(PopupID::No_More_Levels);
-  }
-}
-
-void MainPopupLevel::on_screen_meta_lives_clicked() {
-  Main& m = main();
-  const bool gifts = m.ds.data && !m.ds.data->team.life_gifts.empty();
-  m.popup_open(PopupID::Lives, {}, {}, {},
-               gifts ? PopupSubID::Lives_A1_NoLives_UseFreeLives : PopupSubID::Lives_A2_NoLives_NoFreeLife);
-}
-
 Value MainPopupLevel::popup_level_state_json() {
   if (!plv_ns.is_prepared) return Value();
   Value slots = Value::array();
@@ -637,8 +617,6 @@ void MainPopupLevel::register_popup_level_calls(CallRegistry<Main>& calls) {
   add_call(calls, "on_popup_level_booster_buy_buy_clicked", &MainPopupLevel::on_popup_level_booster_buy_buy_clicked);
   add_call(calls, "on_popup_level_booster_buy_close_clicked",
            &MainPopupLevel::on_popup_level_booster_buy_close_clicked);
-  add_call(calls, "on_screen_meta_level_clicked", &MainPopupLevel::on_screen_meta_level_clicked);
-  add_call(calls, "on_screen_meta_lives_clicked", &MainPopupLevel::on_screen_meta_lives_clicked);
 }
 
 }  // namespace Tovu

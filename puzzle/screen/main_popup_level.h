@@ -147,11 +147,6 @@ class MainPopupLevel {
   void on_popup_level_booster_buy_close_clicked();
   static PurchaseId popup_level_booster_buy_purchase_id(int32_t slot);
 
-  // ---- the episode screen's buttons ----
-  void on_screen_meta_level_clicked();
-  void on_screen_meta_play_helper();
-  void on_screen_meta_lives_clicked();
-
   // The "level_popup" member of --state: null unless an enter or failed popup is prepared.
   Value popup_level_state_json();
 

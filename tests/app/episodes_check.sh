@@ -11,7 +11,7 @@ rm -rf "$dir"
 mkdir -p "$dir"
 state=$("$game" --headless --frames 1500 --state --input "$script" --data-dir "$dir/save" 2>/dev/null)
 echo "$state" | grep -q '"screen":"Episode_Main"' || { echo "not on the main episode screen: $(echo "$state" | grep -o "\"screen\":\"[A-Za-z_]*\"")"; exit 1; }
-echo "$state" | grep -q '"episode":{"current":1,"max":1,"loaded":1,"tasks_done":\[\[0,1\]\],"open_tasks":\[20,21\],"spent":0,"total":3450,"progress":0.0,"queued_cinematics":\[\],"selection":null,"seen_cinematics":\[\[1,1\]\]}' ||
+echo "$state" | grep -q '"episode":{"current":1,"max":1,"loaded":1,"tasks_done":\[\[0,1\]\],"open_tasks":\[20,21\],"spent":0,"total":3450,"progress":0.0,"queued_cinematics":\[\],"selection":null,"seen_cinematics":\[\[1,1\]\],"buttons":{' ||
   { echo "episode state: $(echo "$state" | grep -o "\"episode\":{[^}]*}")"; exit 1; }
 data=$(dirname "$(readlink -f "$game")")/data
 cp -r "$(readlink -f "$data")" "$dir/data"

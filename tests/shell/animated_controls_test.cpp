@@ -300,23 +300,13 @@ TEST_F(SettingsDrawer, TheHapticSwitchReportsTheValueBeforeTheClick) {
 }
 
 TEST_F(SettingsDrawer, QuitCallsTheQuitHandlerOfTheActiveScreen) {
-  std::vector<std::string> calls;
-  const char* meta = "on_screen_meta_quit_clicked";
-  const bool stub = !main.call_registry().contains(meta);
-  if (stub) {
-    main.call_registry().add_function<void>(
-        meta, std::function<void(Main&)>([&calls, meta](Main&) { calls.emplace_back(meta); }));
-  }
+  // Both quit handlers are the game's own: a meta screen asks Meta_Quit, the level Level_Quit.
   drawer->on_quit_clicked();
-  EXPECT_TRUE(main.pv_ns.popup_open_close_queue.empty()) << "no level to quit on a meta screen";
-  // On the puzzle screen the level's quit handler asks before giving up.
+  ASSERT_FALSE(main.pv_ns.popup_open_close_queue.empty());
+  EXPECT_EQ(main.pv_ns.popup_open_close_queue.back().popup_id, PopupID::Meta_Quit);
   main.pv_ns.active_screen_id = ScreenID::Puzzle;
   drawer->on_quit_clicked_no_anim();
-  ASSERT_FALSE(main.pv_ns.popup_open_close_queue.empty());
   EXPECT_EQ(main.pv_ns.popup_open_close_queue.back().popup_id, PopupID::Level_Quit);
-  if (stub) {
-    EXPECT_EQ(calls, std::vector<std::string>{meta});
-  }
   EXPECT_FLOAT_EQ(drawer->ast->speed(), 1) << "quit plays the drawer";
 }
 

@@ -1,0 +1,59 @@
+#include "meta/accessor_screen_meta.h"
+
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+namespace Tovu {
+
+namespace {
+
+template <class T>
+bool bind(engine::Ref<T>& field, engine::GameObject& target) {
+  if constexpr (std::is_same_v<T, engine::GameObject>) {
+    field = &target;
+  } else if constexpr (std::is_same_v<T, engine::Transform>) {
+    field = &target.transform();
+  } else {
+    field = target.template get_component<T>();
+  }
+  return true;
+}
+
+}  // namespace
+
+#define QB_REF(name) \
+  if (field == #name) return bind(name, target);
+
+void Accessor_ScreenMeta::apply_settings(const nlohmann::ordered_json& settings) {
+  if (const auto it = settings.find("clip_new_task_panel"); it != settings.end() && it->is_string()) {
+    clip_new_task_panel = it->get<std::string>();
+  }
+}
+
+bool Accessor_ScreenMeta::set_reference(std::string_view field, engine::GameObject& target) {
+  QB_REF(go_play)
+  QB_REF(dialogue)
+  QB_REF(task_overlays)
+  QB_REF(anim_new_task_panel)
+  QB_REF(tr_new_task_panel_root)
+  QB_REF(prefab_new_task)
+  QB_REF(tr_zoom_root)
+  QB_REF(tr_zoom_root_style)
+  QB_REF(tr_style_character_root)
+  QB_REF(tr_install_effect_root)
+  QB_REF(img_flash)
+  return false;
+}
+
+#undef QB_REF
+
+void Accessor_ScreenMeta::on_enable() {
+  if (engine::GameObject* g = world_root.get()) g->set_active(true);
+}
+
+void Accessor_ScreenMeta::on_disable() {
+  if (engine::GameObject* g = world_root.get()) g->set_active(false);
+}
+
+}  // namespace Tovu
