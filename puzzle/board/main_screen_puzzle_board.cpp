@@ -324,6 +324,7 @@ void MainScreenPuzzleBoard::screen_puzzle_construct_board(bool is_starting) {
 
   board.spawn_prob.clear();
   for (const auto& w : board.pld.spawn_weights) board.spawn_prob.add(w.cid, w.weight);
+  main().events_event2_on_construct_board();
 
   board.min = {INT_MAX, INT_MAX};
   board.max = {-1, -1};

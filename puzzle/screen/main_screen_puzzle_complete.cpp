@@ -221,7 +221,7 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_process_success() {
 
     data.is_event_data_modification_allowed = false;
     m.events_add_events_progress_and_rewards_to_ds(spv.board.pld.difficulty, spv.is_double_rewards_active);
-    // Neon event colours move on with the level: its custom data comes with the neon event.
+    m.events_event2_on_level_won();
     // analytics: analytics_message_puzzle_completed(true, converted, collected) comes with the level analytics.
     data.last_level_completed = true;
 
