@@ -265,9 +265,13 @@ void MainPopupLevel::popup_level_enter_prepare() {
   }
   popup_level_prepare(popup_object(m, PopupID::Level_Enter),
                       static_cast<int32_t>(PuzzlePrepareTargetType::Level_Enter));
+  m.events_panel_enter(true, false, true);
 }
 
-void MainPopupLevel::popup_level_enter_front_from_back() { popup_level_prepare_boost_states(); }
+void MainPopupLevel::popup_level_enter_front_from_back() {
+  popup_level_prepare_boost_states();
+  main().events_panel_enter(true, false, true);
+}
 
 void MainPopupLevel::popup_level_enter_closed() { popup_level_close(); }
 
@@ -299,9 +303,13 @@ void MainPopupLevel::popup_level_failed_prepare() {
   Log::info("[recording] level completed: fail");
   popup_level_prepare(popup_object(m, PopupID::Level_Failed),
                       static_cast<int32_t>(PuzzlePrepareTargetType::Level_Failed));
+  m.events_panel_enter(false, false, true);
 }
 
-void MainPopupLevel::popup_level_failed_front_from_back() { popup_level_prepare_boost_states(); }
+void MainPopupLevel::popup_level_failed_front_from_back() {
+  popup_level_prepare_boost_states();
+  main().events_panel_enter(false, false, true);
+}
 
 void MainPopupLevel::popup_level_failed_closed() { popup_level_close(); }
 
