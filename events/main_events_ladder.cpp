@@ -70,7 +70,7 @@ int32_t MainEvents::events_level_reward_factor() {
 }
 
 std::optional<Value> MainEvents::events_event2_get_custom_analytic_data_for_level_complete(const EPD& epd,
-                                                                                          const EventData& ed) {
+                                                                                           const EventData& ed) {
   const Color neon = main().spv_ns.neon_event_cur_level_color;
   if (neon == Color::No_Color) return std::nullopt;
   Value out = Value::object();
@@ -80,14 +80,14 @@ std::optional<Value> MainEvents::events_event2_get_custom_analytic_data_for_leve
 }
 
 std::optional<Value> MainEvents::events_event9_get_custom_analytic_data_for_level_complete(const EPD& epd,
-                                                                                          const EventData& ed) {
+                                                                                           const EventData& ed) {
   Value out = Value::object();
   out["amount"] = events_event9_get_progress(epd, ed) * events_level_reward_factor();
   return out;
 }
 
 std::optional<Value> MainEvents::events_get_custom_analytic_data_for_level_complete(const EPD& epd,
-                                                                                   const EventData& ed) {
+                                                                                    const EventData& ed) {
   if (epd.event_type_id == KIND2) return events_event2_get_custom_analytic_data_for_level_complete(epd, ed);
   if (epd.event_type_id == KIND9) return events_event9_get_custom_analytic_data_for_level_complete(epd, ed);
   return std::nullopt;
@@ -212,9 +212,8 @@ engine::Task MainEvents::events_puzzle_collect_tween_co(EventID event_id, std::v
   int32_t count = 0;
   engine::Vec3 sum{0, 0, 0};
   for (const auto& c : cells) {
-    if (k == KIND2 &&
-        (!Board::is_basic_chip(c.cid) || chip_color(spv.cdefs, c.cid) != spv.neon_event_cur_level_color ||
-         spv.neon_event_cur_level_color == Color::No_Color)) {
+    if (k == KIND2 && (!Board::is_basic_chip(c.cid) || chip_color(spv.cdefs, c.cid) != spv.neon_event_cur_level_color ||
+                       spv.neon_event_cur_level_color == Color::No_Color)) {
       continue;
     }
     ++count;

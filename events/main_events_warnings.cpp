@@ -163,8 +163,7 @@ void MainEvents::events_event_common_popup_accessor_warn_player(Events_EventComm
   }
 }
 
-engine::GameObject* MainEvents::events_event_common_popup_get_target_container(
-    Events_EventCommonPopupAccessor& block) {
+engine::GameObject* MainEvents::events_event_common_popup_get_target_container(Events_EventCommonPopupAccessor& block) {
   engine::GameObject* c = events_instantiate(block.target_container_template, block.step2_root.get());
   if (!c) return nullptr;
   // Side by side, centred: one container per warning of the step.
@@ -274,7 +273,8 @@ void MainEvents::register_events_warning_calls(CallRegistry<Main>& calls) {
       const auto c = ctx(m, kind);
       const auto* v = m.ev_ns.events_visualdefs.find(kind);
       if (!c || !v) return;
-      engine::GameObject* o = m.events_instantiate(v->go_puzzle_outofmoves_progress, m.ev_ns.event_acc.step3_root.get());
+      engine::GameObject* o =
+          m.events_instantiate(v->go_puzzle_outofmoves_progress, m.ev_ns.event_acc.step3_root.get());
       if (!o) return;
       if (auto* sl = o->get_component_in_children<engine::Slider>(true)) {
         sl->set_interactable(false);

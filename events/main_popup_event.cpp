@@ -77,8 +77,7 @@ Value MainPopupEvent::PopupEventOpenOptions::to_value() const {
   return Value{{"event_type_id", event_type_id}, {"state", static_cast<int32_t>(state)}};
 }
 
-std::optional<MainPopupEvent::PopupEventOpenOptions> MainPopupEvent::PopupEventOpenOptions::from_value(
-    const Value& v) {
+std::optional<MainPopupEvent::PopupEventOpenOptions> MainPopupEvent::PopupEventOpenOptions::from_value(const Value& v) {
   if (!v.is_object() || !v.contains("event_type_id") || !v["event_type_id"].is_number_integer()) return std::nullopt;
   PopupEventOpenOptions o;
   o.event_type_id = v["event_type_id"].get<int32_t>();
@@ -120,7 +119,8 @@ void MainPopupEvent::popup_event_prepare(const PopupEventOpenOptions& o) {
   }
   const auto id = events_get_popup_id(o.event_type_id);
   engine::GameObject* canvas = id ? canvas_of(m, *id) : nullptr;
-  if (auto* base = view_of<Accessor_PopupBase>(canvas); base && base->txt_header) base->txt_header->set_text(ed->header);
+  if (auto* base = view_of<Accessor_PopupBase>(canvas); base && base->txt_header)
+    base->txt_header->set_text(ed->header);
   if (ed->stages.empty()) return;
   auto* view = view_of<Accessor_PopupEvent>(canvas);
   const int32_t s = MainEvents::events_get_cur_stage(*epd, *ed, false);
@@ -260,7 +260,8 @@ void MainPopupEvent::popup_event3_prepare(Value data) {
   if ((static_cast<int32_t>(epd->state) & MASK_INTRO_OR_COMPLETION) != 0) m.popup_event_update_event_state(*epd);
   engine::ClipPlayer* anim = view_of<engine::ClipPlayer>(canvas_of(m, PopupID::Event3));
   sample(anim, "Popup_StreakEvent");
-  sample(anim, "Popup_StreakEvent_Streak" + std::to_string(std::max(0, MainEvents::events_get_cur_stage(*epd, *ed, false))));
+  sample(anim,
+         "Popup_StreakEvent_Streak" + std::to_string(std::max(0, MainEvents::events_get_cur_stage(*epd, *ed, false))));
 }
 
 void MainPopupEvent::popup_event9_prepare(Value data) { popup_event_prepare_reward_ladder(std::move(data), 9); }
@@ -304,11 +305,10 @@ void MainPopupEvent::register_popup_event_calls(CallRegistry<Main>& calls) {
     calls.add_function<void>("priority_event" + k + "_show",
                              F([kind](Main& m) { m.popup_event_open(kind, State::Intro); }));
     if (kind == 3) continue;
-    calls.add_function<bool>("priority_event" + k + "_completion_should_show",
-                             std::function<bool(Main&)>([kind](Main& m) {
-                               return m.events_get_event_participation_data_if_state_is(kind, MASK_COMPLETION) !=
-                                      nullptr;
-                             }));
+    calls.add_function<bool>(
+        "priority_event" + k + "_completion_should_show", std::function<bool(Main&)>([kind](Main& m) {
+          return m.events_get_event_participation_data_if_state_is(kind, MASK_COMPLETION) != nullptr;
+        }));
     calls.add_function<void>("priority_event" + k + "_completion_show",
                              F([kind](Main& m) { m.popup_event_open(kind, State::Completion); }));
   }

@@ -59,8 +59,8 @@ class MainPopupEvent {
   // The current stage's reward (box or icon) under box_root / in widget; a
   // finished ladder shows none. anim (may be null) poses "n_items" or "n_box".
   void events_populate_reward_visual(int32_t event_type_id, Data::EventParticipationData& epd,
-                                     bool use_for_display_values, engine::GameObject* box_root,
-                                     Accessor_Reward* widget, engine::ClipPlayer* anim);
+                                     bool use_for_display_values, engine::GameObject* box_root, Accessor_Reward* widget,
+                                     engine::ClipPlayer* anim);
 
   // Opens the kind's popup for the participation in that phase.
   void popup_event_open(int32_t event_type_id, PopupEventOpenOptions::State state);

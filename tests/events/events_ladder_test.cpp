@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util_calls.h"
 #include "engine/anim/anim_components.h"
 #include "engine/render/render_components.h"
 #include "engine/render/template_library.h"
@@ -14,11 +15,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
 #include "events/accessor_event_panel.h"
-#include "events/accessor_popup_daily_gift.h"
-#include "events/event_panels.h"
-#include "events/accessor_popup_event.h"
 #include "events/accessor_event_puzzle_tween.h"
-#include "core/util_calls.h"
+#include "events/accessor_popup_daily_gift.h"
+#include "events/accessor_popup_event.h"
+#include "events/event_panels.h"
 #include "shell/accessor_reward.h"
 #include "shell/screens_scene.h"
 #include "shell/shell_components.h"
@@ -96,10 +96,8 @@ TEST_F(EventsLadder, ProgressHooksReadTheLevelsCounters) {
   const std::vector<Case> cases = {
       {1, Color::No_Color, 4},  // every combo kind
       {2, Color::Red, 7},       // red is index 4
-      {2, Color::Blue, 4},
-      {2, Color::No_Color, 0},
-      {3, Color::No_Color, 1},
-      {9, Color::No_Color, 7},  // rockets made plus those from the remaining moves
+      {2, Color::Blue, 4},     {2, Color::No_Color, 0},
+      {3, Color::No_Color, 1}, {9, Color::No_Color, 7},  // rockets made plus those from the remaining moves
   };
   for (const auto& c : cases) {
     m().spv_ns.neon_event_cur_level_color = c.neon;
