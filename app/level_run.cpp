@@ -10,10 +10,12 @@
 
 #include "analytics/main_analytics_stats_json.h"
 #include "app/cli.h"
-#include "app/component_types.h"
 #include "core/datastore.h"
 #include "core/json_record.h"
+#include "engine/anim/anim_components.h"
 #include "engine/core/engine.h"
+#include "engine/render/render_components.h"
+#include "events/accessor_popup_daily_gift.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "game/main.h"
@@ -144,8 +146,11 @@ std::optional<std::shared_ptr<Data>> read_save(const engine::Files& files, std::
 std::optional<std::string> enter_event(Main& main, int32_t kind) {
   if (!main.ds.data) main.ds.data = std::make_shared<Data>();
   main.ds.hold_writes();
-  // The collect flights are templates of the game's own component types.
-  register_component_types(engine::Engine::current().components(), nullptr);
+  // The collect flights are templates of clip players, labels and the events' views.
+  auto& registry = engine::Engine::current().components();
+  if (!registry.contains("ClipPlayer")) engine::register_anim_components(registry);
+  if (!registry.contains("TextLabel")) engine::register_render_components(registry, nullptr);
+  if (!registry.contains("Accessor_EventPuzzleTween")) register_events_components(registry, nullptr);
   if (auto defs = EventsVisualDefinition::load(engine::Engine::current().files())) {
     main.ev_ns.events_visualdefs = std::move(*defs);
   }

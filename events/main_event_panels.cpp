@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
 #include "events/accessor_event_panel.h"
 #include "events/event_panels.h"
 #include "game/main.h"
@@ -23,8 +24,11 @@ constexpr const char* TWEEN_ID = "SCREEN_META_EVENT_PANEL";
 constexpr double FRAME_SECONDS = 0.016666668;
 constexpr int32_t NOT_COMPLETED_FIRST = 16;
 constexpr int32_t NOT_COMPLETED_LAST = 255;
-constexpr float PANEL_OFFSET_X = -170;
-constexpr float PANEL_ROW_HEIGHT = 124;
+// From the heads-up item (right edge, middle) to the free band under the popups.
+constexpr float PANEL_CENTRE_X = -176;
+constexpr float PANEL_BOTTOM_Y = -335;
+constexpr float PANEL_SPACING = 255;
+constexpr float PANEL_LINE_HEIGHT = 118;
 
 int64_t frame_now() {
   auto* e = engine::Engine::current_or_null();
@@ -152,20 +156,30 @@ void events_panel_enter(Main& m, bool enable_info_popup, bool use_for_display_va
   item->is_conditions_met(true, true);
   if (!for_level_popups) item->show_hide(true, true, true);
   engine::Transform* root = panels_root();
+  // The item's own button look stays out of the way of the panels it holds.
+  for (const char* part : {"Icon", "Caption", "Badge"}) {
+    if (engine::Transform* t = root->find(part)) t->game_object().set_active(false);
+  }
+  if (auto* look = root->game_object().get_component<engine::UiImage>()) look->set_enabled(false);
   // Panels of an earlier entering go first: the sequence finds panels by name.
   for (size_t i = root->child_count(); i-- > 0;) {
     engine::GameObject& old = root->child(i)->game_object();
     if (old.get_component<Accessor_EventPanel>()) engine::GameObject::destroy_now(&old);
   }
   int32_t row = 0;
+  const int32_t count = static_cast<int32_t>(list.size());
   for (EPD* epd : list) {
     const std::string n = std::to_string(epd->event_type_id);
     engine::GameObject* panel = m.events_instantiate("Events/" + n + "/" + n, &root->game_object());
     if (!panel) continue;
     panel->set_name(n);
-    // The panels hang in a column beside the heads-up item, first on top.
+    // Two to a line under the level popups, centred on the screen; further lines
+    // stack upwards.
     if (auto* rt = panel->get_component<engine::RectTransform>()) {
-      rt->set_anchored_position({PANEL_OFFSET_X, -PANEL_ROW_HEIGHT * static_cast<float>(row)});
+      const int32_t in_line = std::min(2, count - (row / 2) * 2);
+      const float col = static_cast<float>(row % 2) - (static_cast<float>(in_line) - 1) / 2;
+      rt->set_anchored_position(
+          {PANEL_CENTRE_X + col * PANEL_SPACING, PANEL_BOTTOM_Y + PANEL_LINE_HEIGHT * static_cast<float>(row / 2)});
     }
     ++row;
     if (auto* acc = panel->get_component<Accessor_EventPanel>()) acc->is_collect_tween_anim_played = false;
