@@ -14,10 +14,10 @@
 #include "core/json_record.h"
 #include "engine/anim/anim_components.h"
 #include "engine/core/engine.h"
-#include "engine/render/render_components.h"
-#include "events/accessor_popup_daily_gift.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/render/render_components.h"
+#include "events/accessor_popup_daily_gift.h"
 #include "game/main.h"
 #include "puzzle/board/level_load_result.h"
 
