@@ -111,7 +111,8 @@ const std::vector<Command>& commands() {
        save_write},
       {{"validate"}, "validate [PATH...]          check templates, clips and the sprite catalogue", run_validate},
       {{"level", "run"},
-       "level run FILE [--seed N] [--tap X,Y]... [--booster K@X,Y]... [--max-frames N] [--json]  play a level file "
+       "level run FILE [--seed N] [--tap X,Y]... [--booster K@X,Y]... [--max-frames N] [--event KIND] [--json]  play "
+       "a level file "
        "headless and print "
        "the settled board after the first settle and after each tap",
        run_level_command},

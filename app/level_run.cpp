@@ -12,9 +12,12 @@
 #include "app/cli.h"
 #include "core/datastore.h"
 #include "core/json_record.h"
+#include "engine/anim/anim_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/render/render_components.h"
+#include "events/accessor_popup_daily_gift.h"
 #include "game/main.h"
 #include "puzzle/board/level_load_result.h"
 
@@ -44,6 +47,8 @@ struct LevelRunOptions {
   std::vector<Booster> boosters;
   long max_frames = DEFAULT_MAX_FRAMES;
   bool json = false;
+  // Played with an Active participation of this event kind (its shipped definition).
+  std::optional<int32_t> event;
   // The loaded file's name: the package entry, or the file's own name.
   std::string level_file;
 };
@@ -85,6 +90,8 @@ LevelRunOptions parse(std::span<const std::string> args) {
       options.max_frames = ArgReader::to_long("--max-frames", reader.value_of("--max-frames"), 1, 1L << 40);
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--event") {
+      options.event = static_cast<int32_t>(ArgReader::to_long("--event", reader.value_of("--event"), 1, 10));
     } else if (arg.starts_with("-")) {
       throw UsageError{"unknown option '" + arg + "' (see --help)"};
     } else if (options.file.empty()) {
@@ -134,12 +141,47 @@ std::optional<std::shared_ptr<Data>> read_save(const engine::Files& files, std::
   return data;
 }
 
+// An Active participation of the kind, as a running event gives it; the save is
+// never written. None, or the reason.
+std::optional<std::string> enter_event(Main& main, int32_t kind) {
+  if (!main.ds.data) main.ds.data = std::make_shared<Data>();
+  main.ds.hold_writes();
+  // The collect flights are templates of clip players, labels and the events' views.
+  auto& registry = engine::Engine::current().components();
+  if (!registry.contains("ClipPlayer")) engine::register_anim_components(registry);
+  if (!registry.contains("TextLabel")) engine::register_render_components(registry, nullptr);
+  if (!registry.contains("Accessor_EventPuzzleTween")) register_events_components(registry, nullptr);
+  if (auto defs = EventsVisualDefinition::load(engine::Engine::current().files())) {
+    main.ev_ns.events_visualdefs = std::move(*defs);
+  }
+  main.events_load_definitions();
+  if (!main.events_get_event_data(kind)) return "option --event " + std::to_string(kind) + ": no shipped definition";
+  std::erase_if(main.ds.data->event_participations,
+                [kind](const Data::EventParticipationData& p) { return p.event_type_id == kind; });
+  Data::EventParticipationData epd;
+  epd.event_type_id = kind;
+  epd.state = Data::EventParticipationData::State::Active;
+  const auto hook = main.ev_ns.custom_data_hooks.find(kind);
+  if (hook != main.ev_ns.custom_data_hooks.end() && hook->second) {
+    epd.custom_data = Json::OpenValue::read(hook->second());
+  }
+  main.ds.data->event_participations.push_back(std::move(epd));
+  return std::nullopt;
+}
+
 // Level N as the level popup loads it: its A/B record, then the file the record names.
 // The level file's entry name, or none (and the reason).
-std::optional<std::string> load_level_by_index(Main& main, int32_t index, int32_t seed, std::string& error) {
+std::optional<std::string> load_level_by_index(Main& main, int32_t index, int32_t seed, std::optional<int32_t> event,
+                                               std::string& error) {
   auto data = read_save(engine::Engine::current().files(), error);
   if (!data) return std::nullopt;
   main.ds.data = *data;
+  if (event) {
+    if (auto e = enter_event(main, *event)) {
+      error = *e;
+      return std::nullopt;
+    }
+  }
   main.ab_test_init_once();
   main.levels_read_tables();
   const auto record = main.ab_test_get_participation_data(Main::ABTestType::Level, index);
@@ -200,6 +242,16 @@ void print_step(Main& main, const LevelRunOptions& options, int step, const std:
   line["frames"] = snapshot["frames"];
   line["recording"] = main.analytics_puzzle_recording_base64();
   line["stats"] = analytics_per_play_stats_json(main.av_ns.ppa);
+  if (options.event) {
+    const auto neon = main.spv_ns.neon_event_cur_level_color;
+    line["neon"] = neon == ChipDefinition::Color::No_Color ? Value() : Value(std::string(enum_name(neon)));
+    Value collect = Value::array();
+    for (const auto& c : main.ev_ns.collect_shown) {
+      collect.push_back({{"kind", c.kind}, {"text", c.text}, {"cells", c.cells}});
+    }
+    main.ev_ns.collect_shown.clear();
+    line["collect"] = std::move(collect);
+  }
   std::printf("%s\n", line.dump().c_str());
   std::fflush(stdout);
 }
@@ -220,7 +272,7 @@ int run_level_command(std::span<const std::string> args) {
   }
   if (options.index) {
     std::string error;
-    const auto name = load_level_by_index(main, *options.index, options.seed, error);
+    const auto name = load_level_by_index(main, *options.index, options.seed, options.event, error);
     if (!name) {
       std::fprintf(stderr, "%s%s\n", LevelLoadResult::ERROR_PREFIX, error.c_str());
       return EXIT_USAGE;
@@ -236,6 +288,12 @@ int run_level_command(std::span<const std::string> args) {
       return EXIT_USAGE;
     }
     options.level_file = std::filesystem::path(options.file).filename().string();
+    if (options.event) {
+      if (auto e = enter_event(main, *options.event)) {
+        std::fprintf(stderr, "quenbarrow: %s\n", e->c_str());
+        return EXIT_USAGE;
+      }
+    }
     LevelLoadResult loaded;
     {
       // The reader logs its own error line; the command reports it once, with the file.

@@ -15,7 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "events/event_panel_stand_ins.h"
+#include "events/event_panels.h"
 #include "game/main.h"
 #include "shell/accessor_popup_base.h"
 #include "shell/accessor_reward.h"

@@ -6,6 +6,7 @@
 #include "core/util_time.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "events/event_panels.h"
 #include "events/event_windows.h"
 #include "game/main.h"
 
@@ -28,9 +29,10 @@ int32_t level_index(const Data& data, size_t track) {
 Main& MainEvents::main() { return static_cast<Main&>(*this); }
 
 MainEvents::MainEvents() {
-  // Kinds 3..8 count one per won level; the ladder kinds 1, 2 and 9 measure the
-  // level themselves and register their hooks with their panels.
-  for (int32_t kind = 3; kind <= 8; ++kind) {
+  // Kinds 4..8 count one per won level; the ladder kinds measure the level
+  // themselves (main_events_ladder.cpp).
+  events_register_ladder_hooks();
+  for (int32_t kind = 4; kind <= 8; ++kind) {
     ev_ns.progress_hooks[kind] = [](const EPD&, const EventData&) { return 1; };
   }
   ev_ns.set_leaderboard_cache_hooks[static_cast<int32_t>(EventID::E8_Team_Tournament)] =
@@ -39,13 +41,9 @@ MainEvents::MainEvents() {
       };
 }
 
-void MainEvents::events_puzzle_collect_tween(EventID event_id, const EventsPuzzleCollectData* list, int32_t count) {
-  ev_ns.collect_calls.emplace_back(event_id, std::vector<EventsPuzzleCollectData>(list, list + count));
-}
-
-void MainEvents::events_panel_enter(bool, bool, bool) {
-  engine::Log::info("[events] events_panel_enter");
+void MainEvents::events_panel_enter(bool enable_info_popup, bool use_for_display_values, bool for_level_popups) {
   ev_ns.panel_calls.emplace_back("events_panel_enter");
+  Tovu::events_panel_enter(main(), enable_info_popup, use_for_display_values, for_level_popups);
 }
 
 void MainEvents::events_panel_exit() { ev_ns.panel_calls.emplace_back("events_panel_exit"); }
@@ -320,10 +318,6 @@ int32_t MainEvents::events_get_progress(const EPD& epd, const EventData& ed) {
     return 0;
   }
   return it->second(epd, ed);
-}
-
-std::optional<Value> MainEvents::events_get_custom_analytic_data_for_level_complete(const EPD&, const EventData&) {
-  return std::nullopt;
 }
 
 void MainEvents::events_add_events_progress_and_rewards_to_ds(int32_t difficulty, bool double_rewards) {

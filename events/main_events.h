@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/call_registry.h"
 #include "core/data.h"
 #include "core/data_records.h"
 #include "core/enum_names.h"
@@ -25,12 +26,18 @@
 #include "core/leaderboard_cache.h"
 #include "core/retry_backoff.h"
 #include "core/value.h"
+#include "engine/core/game_object.h"
 #include "engine/core/task.h"
+#include "events/event2_custom_data.h"
+#include "events/events_common_popup_accessor.h"
 #include "net/backend_answer.h"
 
 namespace Tovu {
 
 class Main;
+class Board;
+class ChipDefinitionSet;
+class Random;
 
 // clang-format off
 #define QB_EVENT_IDS(X) \
@@ -72,6 +79,13 @@ class MainEvents {
   using LeaderboardHandler = std::function<void(bool success, std::optional<std::string> error,
                                                 const Participants& participants, const Participants& in_team)>;
 
+  // One collect flight as shown: the kind, the text it shows, the cells it counted.
+  struct CollectShown {
+    int32_t kind = 0;
+    std::string text;
+    int32_t cells = 0;
+  };
+
   struct EventsVarsNonSerializable {
     EventsVisualDefinition events_visualdefs;
     // The configured definitions; empty until the definitions task has read them.
@@ -109,9 +123,16 @@ class MainEvents {
     std::function<void(int32_t event_id, int32_t event_type_id, bool is_local, LeaderboardHandler)> send_leaderboard;
     // The progress hooks by kind; a kind without one gives 0 (logged).
     std::map<int32_t, ProgressHook> progress_hooks;
-    // Each collect flight called: the event and the cells it was given (the flight
-    // itself belongs to the kinds' panels).
-    std::vector<std::pair<EventID, std::vector<EventsPuzzleCollectData>>> collect_calls;
+    // Each collect flight started, oldest first, until a reader takes them (the
+    // scripted level runs print them on their next line).
+    std::vector<CollectShown> collect_shown;
+    // The flights' object templates by name, kept under an inactive holder; their
+    // pools are the puzzle screen's template pools.
+    engine::Ref<engine::GameObject> tween_template_holder;
+    std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> tween_templates;
+    // The warning block of the out-of-moves or quit popup open now (one at a time);
+    // the warning handlers called by name fill it.
+    Events_EventCommonPopupAccessor event_acc;
     // The panel entries called, oldest first ("events_panel_enter", "events_panel_exit").
     std::vector<std::string> panel_calls;
     // Refreshes of the remaining-time displays (1000 + kind); the heads-up display
@@ -125,7 +146,48 @@ class MainEvents {
 
   MainEvents();
 
+  // ---- ladder kinds 1, 2, 3, 9 and the board collect flight ----
+  // Starts the kind's collect flight over the listed cells as a level task.
   void events_puzzle_collect_tween(EventID event_id, const EventsPuzzleCollectData* list, int32_t count);
+  engine::Task events_puzzle_collect_tween_co(EventID event_id, std::vector<EventsPuzzleCollectData> cells);
+  // The by-name hooks of the ladder kinds (progress, custom data, analytics data).
+  void events_register_ladder_hooks();
+  int32_t events_event1_get_progress(const Data::EventParticipationData& epd, const EventData& ed);
+  int32_t events_event2_get_progress(const Data::EventParticipationData& epd, const EventData& ed);
+  int32_t events_event3_get_progress(const Data::EventParticipationData& epd, const EventData& ed);
+  int32_t events_event9_get_progress(const Data::EventParticipationData& epd, const EventData& ed);
+  std::optional<Value> events_event2_get_custom_analytic_data_for_level_complete(
+      const Data::EventParticipationData& epd, const EventData& ed);
+  std::optional<Value> events_event9_get_custom_analytic_data_for_level_complete(
+      const Data::EventParticipationData& epd, const EventData& ed);
+  // The neon record of a kind-2 participation, made (and kept in custom_data) when
+  // it holds none or an unreadable one.
+  Event2_CustomData& events_event2_custom_data(Data::EventParticipationData& epd);
+  // The level's neon colour at board construction (chosen when none is kept) and
+  // its hand-over at a win; both do nothing unless kind 2 is Active.
+  void events_event2_on_construct_board();
+  void events_event2_on_level_won();
+  // The choice itself: a weight-100 basic colour other than prev drawn with rnd,
+  // else the heaviest other basic colour; No_Color when there is none.
+  static ChipDefinition::Color events_event2_choose_neon_color(const Board& board, const ChipDefinitionSet& cdefs,
+                                                               ChipDefinition::Color prev, Random& rnd);
+  // The level's difficulty times 2 while double rewards are active.
+  int32_t events_level_reward_factor();
+  // Instantiates a shipped template under parent at local zero, scale one; null
+  // (logged once per name) when there is none.
+  engine::GameObject* events_instantiate(const std::string& name, engine::GameObject* parent);
+
+  // ---- out-of-moves and quit warnings ----
+  // Binds the block to the host popup's "EventWarnings" objects and resets it.
+  void events_event_common_popup_accessor_init(engine::GameObject* popup,
+                                               const std::string& reset_anim_identifier_name);
+  void events_event_common_popup_accessor_init(Events_EventCommonPopupAccessor& block);
+  // One decline: shows the next warning step that has something to show. A
+  // losses_shown_index of Max afterwards means nothing is left to warn about.
+  void events_event_common_popup_accessor_warn_player();
+  void events_event_common_popup_accessor_warn_player(Events_EventCommonPopupAccessor& block);
+  engine::GameObject* events_event_common_popup_get_target_container(Events_EventCommonPopupAccessor& block);
+  void register_events_warning_calls(CallRegistry<Main>& calls);
   void events_panel_enter(bool enable_info_popup, bool use_for_display_values, bool for_level_popups);
   void events_panel_exit();
 

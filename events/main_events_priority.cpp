@@ -11,11 +11,6 @@ const std::vector<std::string_view>& events_priority_stand_ins() {
       "daily_challenge_progress",
       "daily_challenge_completion_today",
       "daily_challenge_completion_previousdays",
-      "event1",
-      "event1_completion",
-      "event2",
-      "event2_completion",
-      "event3",
       "event4",
       "event4_entry",
       "event4_completion",
@@ -33,8 +28,6 @@ const std::vector<std::string_view>& events_priority_stand_ins() {
       "event8_completion_teamreward_claim",
       "event8_completion_playerreward_claim",
       "event8_hud",
-      "event9",
-      "event9_completion",
   };
   return ids;
 }

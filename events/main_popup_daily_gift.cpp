@@ -12,7 +12,10 @@
 #include "engine/core/log.h"
 #include "engine/render/template_schema.h"
 #include "engine/ui/button.h"
+#include "events/accessor_event_panel.h"
+#include "events/accessor_event_puzzle_tween.h"
 #include "events/accessor_popup_daily_gift.h"
+#include "events/accessor_popup_event.h"
 #include "game/main.h"
 #include "shell/accessor_reward.h"
 #include "shell/main_shell.h"
@@ -154,6 +157,11 @@ bool Accessor_PopupDailyGift_MonthlyReward::set_reference(std::string_view field
 void register_events_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
   registry.add<Accessor_PopupDailyGift>();
   registry.add<Accessor_PopupDailyGift_MonthlyReward>();
+  registry.add<Accessor_EventPuzzleTween>();
+  registry.add<Accessor_PopupEvent>();
+  registry.add<Accessor_EventPanel>();
+  registry.add<Accessor_Event2Panel>();
+  registry.add<Accessor_Event9Panel>();
   engine::ClipEventTable::define<Accessor_PopupDailyGift>()
       .on("popup_daily_gift_weekly_anim", &Accessor_PopupDailyGift::popup_daily_gift_weekly_anim)
       .on("popup_daily_gift_progress", &Accessor_PopupDailyGift::popup_daily_gift_progress);
@@ -164,6 +172,24 @@ void register_events_components(engine::ComponentRegistry& registry, engine::Tem
                    {"anim_monthly_rewards.*", "anim_weekly_rewards.*", "sl_monthly_progress"},
                    {},
                    {{"DailyReward_Timing", {"popup_daily_gift_weekly_anim", "popup_daily_gift_progress"}}}});
+  schema->declare({"Accessor_EventPanel",
+                   {},
+                   {"sl_progress", "tr_box_root", "anim", "tr_box_posscale_ref", "btn", "txt_progress", "acc_reward"},
+                   {},
+                   {}});
+  for (const char* type : {"Accessor_Event2Panel", "Accessor_Event9Panel"}) {
+    schema->declare({type, {}, {"txt_collected_neon_chips", "txt_collected_neon_chips_golden_tag"}, {}, {}});
+  }
+  schema->declare({"Accessor_PopupEvent",
+                   {},
+                   {"tr_box_root", "acc_reward", "progress_text", "sl_progress", "grand_prize_text"},
+                   {},
+                   {}});
+  schema->declare({"Accessor_EventPuzzleTween",
+                   {{"amount_char_spacing", K::Integer}},
+                   {"tr_amount", "txt_amount", "go_numbers.*"},
+                   {},
+                   {{"CollectTween", {}}}});
   schema->declare({"Accessor_PopupDailyGift_MonthlyReward",
                    {{"completed", K::Bool}, {"str_days_remaining_original", K::Text}},
                    {"txt_days_remaining"},

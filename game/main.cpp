@@ -40,6 +40,8 @@ void Main::register_calls() {
   register_popup_settings_calls(calls_);
   register_popup_change_name_calls(calls_);
   register_daily_gift_calls(calls_);
+  register_popup_event_calls(calls_);
+  register_events_warning_calls(calls_);
   register_daily_challenge_calls(calls_);
   register_comeback_calls(calls_);
   register_shop_calls(calls_);

@@ -44,6 +44,7 @@
 #include "events/main_daily_challenge.h"
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
+#include "events/main_popup_event.h"
 #include "meta/main_cinematic.h"
 #include "meta/main_episodes.h"
 #include "meta/main_screen_episode_common.h"
@@ -130,6 +131,7 @@ class Main final : public MainConfig,
                    public MainGenericRewards,
                    public MainComeback,
                    public MainEvents,
+                   public MainPopupEvent,
                    public MainABTest,
                    public MainAssetBundle,
                    public MainAnalytics,

@@ -171,6 +171,8 @@ struct ScreenPuzzleVarsNonSerializable {
   std::array<int32_t, 4> neighbour_index_deltas{-11, -1, 1, 11};
   bool editor_mode = false;
   bool from_editor = false;
+  // The neon event's colour of this level (No_Color without the event).
+  ChipDefinition::Color neon_event_cur_level_color = ChipDefinition::Color::No_Color;
   // Frame tasks of this screen (the board's timed calls among them); stopped by the level reset.
   std::vector<engine::TaskHandle> coroutines;
   int32_t selected_inbooster = -1;

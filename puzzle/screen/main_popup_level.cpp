@@ -277,9 +277,13 @@ void MainPopupLevel::popup_level_enter_prepare() {
   }
   popup_level_prepare(popup_object(m, PopupID::Level_Enter),
                       static_cast<int32_t>(PuzzlePrepareTargetType::Level_Enter));
+  m.events_panel_enter(true, false, true);
 }
 
-void MainPopupLevel::popup_level_enter_front_from_back() { popup_level_prepare_boost_states(); }
+void MainPopupLevel::popup_level_enter_front_from_back() {
+  popup_level_prepare_boost_states();
+  main().events_panel_enter(true, false, true);
+}
 
 void MainPopupLevel::popup_level_enter_closed() { popup_level_close(); }
 
@@ -317,9 +321,13 @@ void MainPopupLevel::popup_level_failed_prepare() {
   Log::info("[recording] level completed: fail");
   popup_level_prepare(popup_object(m, PopupID::Level_Failed),
                       static_cast<int32_t>(PuzzlePrepareTargetType::Level_Failed));
+  m.events_panel_enter(false, false, true);
 }
 
-void MainPopupLevel::popup_level_failed_front_from_back() { popup_level_prepare_boost_states(); }
+void MainPopupLevel::popup_level_failed_front_from_back() {
+  popup_level_prepare_boost_states();
+  main().events_panel_enter(false, false, true);
+}
 
 void MainPopupLevel::popup_level_failed_closed() { popup_level_close(); }
 
@@ -384,8 +392,7 @@ void MainPopupLevel::popup_level_out_of_moves_prepare() {
   Main& m = main();
   engine::GameObject* popup = popup_object(m, PopupID::Level_Out_Of_Moves);
   poomv_ns.go_popup = popup;
-  poomv_ns.losses_shown_index = 0;
-  poomv_ns.is_shown_sequence_over = false;
+  m.events_event_common_popup_accessor_init(popup, "PopupReset_OutOfMoves_");
   m.screen_puzzle_ui_prepare_targets(target_holders(popup),
                                      static_cast<int32_t>(PuzzlePrepareTargetType::Level_Out_Of_Moves));
   poomv_ns.p_data = popup_level_out_of_moves_offer();
@@ -477,40 +484,13 @@ engine::Task MainPopupLevel::popup_level_out_of_moves_animate_moves() {
   m.input_enable_all();
 }
 
-bool MainPopupLevel::events_event_common_popup_accessor_warn_player() {
-  return events_event_common_popup_accessor_warn_player(poomv_ns.losses_shown_index, poomv_ns.is_shown_sequence_over);
-}
-
-bool MainPopupLevel::events_event_common_popup_accessor_warn_player(int32_t& losses_shown_index,
-                                                                    bool& is_shown_sequence_over) {
-  Main& m = main();
-  if (is_shown_sequence_over) {
-    losses_shown_index = 4;
-    return true;
-  }
-  const auto& items = m.oompv_ns.oompld.outofmoves_priorities;
-  while (losses_shown_index < 4) {
-    ++losses_shown_index;
-    int32_t shown = 0;
-    for (const auto& item : items) {
-      if (!item.is_active || item.step != losses_shown_index) continue;
-      if (item.postpone_if_not_first && shown > 0) continue;
-      const CallResult ok = Util::call_func(m, item.fn_should_show);
-      if (!ok.has_value() || !ok.value().is_boolean() || !ok.value().get<bool>()) continue;
-      Util::call_func(m, item.fn_show);
-      ++shown;
-    }
-    if (shown > 0) return losses_shown_index >= 4;
-  }
-  is_shown_sequence_over = true;
-  return true;
-}
-
 void MainPopupLevel::on_popup_level_out_of_moves_close_clicked() {
   Main& m = main();
-  events_event_common_popup_accessor_warn_player();
-  if (poomv_ns.losses_shown_index < 4) return;
+  m.events_event_common_popup_accessor_warn_player();
+  if (m.ev_ns.event_acc.losses_shown_index != Events_EventCommonPopupAccessor::LossesShownIndex::Max) return;
   m.popup_close_top(MainPopup::POPUP_BUTTON_ID_CLOSE);
+  m.events_reset_event3_progress();
+  m.events_reset_for_display_values();
   m.popup_open(PopupID::Level_Failed);
 }
 

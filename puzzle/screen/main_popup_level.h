@@ -76,9 +76,6 @@ class MainPopupLevel {
     // Play-ons of the current level (free or paid) and whether the free one is used.
     int32_t num_play_ons = 0;
     bool free_extra_moves_used = false;
-    // The warning walk: 0 start .. 4 nothing left to warn about.
-    int32_t losses_shown_index = 0;
-    bool is_shown_sequence_over = false;
     WeightedProbabilityList<int16_t> disco_color_selector;
   };
   PopupLevelOutOfMovesNonSerializable poomv_ns;
@@ -136,10 +133,6 @@ class MainPopupLevel {
   // The play-on entry for the level's next play-on (falls back to the last valid step).
   std::shared_ptr<Value> popup_level_out_of_moves_offer();
   bool popup_level_out_of_moves_is_paid();
-  // One warning pass over the out-of-moves warning list; true when the walk is over.
-  bool events_event_common_popup_accessor_warn_player();
-  // The same pass over another popup's walk (its step and end flag).
-  bool events_event_common_popup_accessor_warn_player(int32_t& losses_shown_index, bool& is_shown_sequence_over);
 
   // ---- Level_Booster_Buy ----
   void popup_level_booster_buy_prepare(Value data);

@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* LIFE_MAX = "economy.virtual_item.life.max";
 // The warning walk ends at this step.
-constexpr int32_t WARNINGS_OVER = 4;
 
 engine::GameObject* popup_object(Main& m, PopupID id) {
   auto& canvases = m.main_vars_s.popup_canvases;
@@ -64,8 +63,7 @@ void MainPopupLives::popup_level_quit_prepare() {
   Main& m = main();
   engine::GameObject* popup = popup_object(m, PopupID::Level_Quit);
   plqv_ns.go_popup = popup;
-  plqv_ns.losses_shown_index = 0;
-  plqv_ns.is_shown_sequence_over = false;
+  m.events_event_common_popup_accessor_init(popup, "PopupReset_LevelQuit_");
   m.screen_puzzle_ui_prepare_targets(target_holders(popup), static_cast<int32_t>(PuzzlePrepareTargetType::Level_Quit));
   auto* anim = popup ? popup->get_component<engine::ClipPlayer>() : nullptr;
   if (anim) {
@@ -88,8 +86,8 @@ void MainPopupLives::on_popup_level_quit_continue_clicked() {
 
 void MainPopupLives::on_popup_level_quit_quit_clicked() {
   Main& m = main();
-  m.events_event_common_popup_accessor_warn_player(plqv_ns.losses_shown_index, plqv_ns.is_shown_sequence_over);
-  if (plqv_ns.losses_shown_index < WARNINGS_OVER) return;
+  m.events_event_common_popup_accessor_warn_player();
+  if (m.ev_ns.event_acc.losses_shown_index != Events_EventCommonPopupAccessor::LossesShownIndex::Max) return;
   m.popup_close_top(MainPopup::POPUP_BUTTON_ID_ACTION);
   m.events_reset_event3_progress();
   m.events_reset_for_display_values();

@@ -32,9 +32,6 @@ class MainPopupLives {
  public:
   struct PopupLevelQuitNonSerializable {
     engine::Ref<engine::GameObject> go_popup;
-    // The warning walk of this popup: 0 start .. 4 nothing left to warn about.
-    int32_t losses_shown_index = 0;
-    bool is_shown_sequence_over = false;
   };
   PopupLevelQuitNonSerializable plqv_ns;
 

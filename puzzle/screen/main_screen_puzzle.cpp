@@ -269,29 +269,10 @@ ChipDefinition::Color neon_color_member(const Value& data, const char* key) {
 }  // namespace
 
 void MainScreenPuzzle::screen_puzzle_update_neon_color() {
-  using Color = ChipDefinition::Color;
+  // The neon event owns the choice (its custom data); the screen keeps the result.
   Main& m = main();
-  sps_ns.neon_event_cur_level_color = Color::No_Color;
-  if (!m.ds.data) return;
-  Data::EventParticipationData* epd =
-      m.events_get_event_participation_data_if_state_is(NEON_EVENT_KIND, EVENT_STATE_ACTIVE);
-  if (!epd || m.ev_ns.events_visualdefs.events.size() < 2) return;
-  Value data = epd->custom_data.write();
-  if (!data.is_object()) data = Value::object();
-  Color cur = neon_color_member(data, NEON_CUR);
-  if (cur == Color::No_Color) {
-    auto& spv = m.spv_ns;
-    cur = screen_puzzle_pick_neon_color(spv.board.pld.spawn_weights, spv.cdefs, neon_color_member(data, NEON_PREV),
-                                        m.rnd_puzzle);
-    if (cur == Color::No_Color) {
-      engine::Log::warning("[puzzle] the level spawns no colour for the neon event");
-    } else {
-      data[NEON_CUR] = static_cast<int32_t>(cur);
-      epd->custom_data = Json::OpenValue::of_json(std::move(data));
-      m.ds.save(true);
-    }
-  }
-  sps_ns.neon_event_cur_level_color = cur;
+  m.events_event2_on_construct_board();
+  sps_ns.neon_event_cur_level_color = m.spv_ns.neon_event_cur_level_color;
 }
 
 void MainScreenPuzzle::screen_puzzle_pose_enter_clip(bool at_start) {

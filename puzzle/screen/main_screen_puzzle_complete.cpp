@@ -223,7 +223,7 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_process_success() {
 
     data.is_event_data_modification_allowed = false;
     m.events_add_events_progress_and_rewards_to_ds(spv.board.pld.difficulty, spv.is_double_rewards_active);
-    // Neon event colours move on with the level: its custom data comes with the neon event.
+    m.events_event2_on_level_won();
     std::vector<Value> chest_rewards;
     if (chest_list.is_array()) chest_rewards.assign(chest_list.begin(), chest_list.end());
     m.analytics_message_puzzle_completed(true, level_rewards, chest_rewards);

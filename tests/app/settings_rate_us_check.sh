@@ -8,10 +8,15 @@ game="$1"
 fixtures="$2"
 dir="$3"
 
+# A Saturday afternoon, when of the weekly ladder events only the power-up one
+# runs: its intro comes first, and rate-us, which only shows in a walk that showed
+# nothing else, in the walk after its close.
+clock=2030-01-05T13:00:00+00:00
+
 # A save at the given main level.
 returning_player() {
   rm -rf "$dir"
-  "$game" --headless --frames 5 --data-dir "$dir" >/dev/null 2>&1
+  "$game" --headless --clock "$clock" --frames 5 --data-dir "$dir" >/dev/null 2>&1
   "$game" save show --data-dir "$dir" |
     sed 's/"gdpr_permission": false/"gdpr_permission": true/; s/"is_intro_seen": false/"is_intro_seen": true/' |
     sed '/"tutorial_breadcrumbs"/,/"\$values"/ s/"\$values": \[\]/"$values": ["1", "2", "3"]/' |
@@ -20,16 +25,16 @@ returning_player() {
     "$game" save write - --data-dir "$dir"
 }
 run() {
-  "$game" --headless --frames "$1" --state --input "$2" --data-dir "$dir" 2>/dev/null
+  "$game" --headless --clock "$clock" --frames "$1" --state --input "$2" --data-dir "$dir" 2>/dev/null
 }
 
 returning_player 28
-state=$(run 600 "$fixtures/launch_play.jsonl")
+state=$(run 600 "$fixtures/launch_play_event_seen.jsonl")
 echo "$state" | grep -q '"screen":"Episode_Main"' || { echo "level 28: not on Episode_Main: $state"; exit 1; }
 echo "$state" | grep -q '"popups":\["RateUs"\]' || { echo "level 28: no RateUs: $state"; exit 1; }
 
 returning_player 27
-state=$(run 600 "$fixtures/launch_play.jsonl")
+state=$(run 600 "$fixtures/launch_play_event_seen.jsonl")
 echo "$state" | grep -q '"screen":"Episode_Main"' || { echo "level 27: not on Episode_Main: $state"; exit 1; }
 echo "$state" | grep -q '"popups":\[\]' || { echo "level 27: a popup: $state"; exit 1; }
 

@@ -20,7 +20,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
-#include "events/event_panel_stand_ins.h"
+#include "events/event_panels.h"
 #include "shell/hud_builder.h"
 #include "shell/shell_components.h"
 #include "tests/economy/economy_fixture.h"

@@ -268,8 +268,8 @@ TEST_F(PopupLevel, WarningWalkWithoutEventsFailsOnTheFirstClose) {
   m.oompv_ns.oompld.outofmoves_priorities = {item("event1_progress", 2, false), item("event2_progress", 2, true)};
   open(PopupID::Level_Out_Of_Moves);
   m.on_popup_level_out_of_moves_close_clicked();
-  EXPECT_EQ(m.poomv_ns.losses_shown_index, 4);
-  EXPECT_TRUE(m.poomv_ns.is_shown_sequence_over);
+  EXPECT_EQ(m.ev_ns.event_acc.losses_shown_index, Events_EventCommonPopupAccessor::LossesShownIndex::Max);
+  EXPECT_TRUE(m.ev_ns.event_acc.is_shown_sequence_over);
   ASSERT_TRUE(run_until([&] { return top_is(PopupID::Level_Failed) && m.iv_ns.all_disabled == 0; }));
   EXPECT_TRUE(m.ds.data->last_level_completed);
   EXPECT_EQ(m.plv_ns.go_popup.get(), m.main_vars_s.popup_canvases[static_cast<size_t>(PopupID::Level_Failed)].get());
