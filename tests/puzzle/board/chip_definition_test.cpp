@@ -17,9 +17,9 @@ namespace {
 TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   ChipDefinitionSet defs;
   ASSERT_FALSE(defs.load_folder(::Tovu::Test::source_dir() / "data" / "Defs"));
-  // 0..16, the element kinds and the disco combos' placeholder 87.
-  EXPECT_EQ(defs.chip_id_max(), Board::dummy_chip_id);
-  EXPECT_EQ(defs.count(), 70u);
+  // 0..16 and the element kinds up to the ladybug (88).
+  EXPECT_EQ(defs.chip_id_max(), Board::collectible_ladybug_id);
+  EXPECT_EQ(defs.count(), 74u);
   for (int16_t id = 0; id <= 16; ++id) {
     const ChipDefinition* d = defs.find(id);
     ASSERT_NE(d, nullptr) << id;
