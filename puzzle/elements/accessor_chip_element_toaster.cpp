@@ -170,9 +170,8 @@ void Accessor_ChipElementToaster::collect_bread() {
   bread_pending = false;
   release_busy();
   go_toaster = ensure_piece();
-  fly_piece(cid, go_target.get(), [] {
-    main_object().main_sound_play_sfx(SoundID::Puzzle_Element_Donut_Collect, -1, 0.01f);
-  });
+  fly_piece(cid, go_target.get(),
+            [] { main_object().main_sound_play_sfx(SoundID::Puzzle_Element_Donut_Collect, -1, 0.01f); });
 }
 
 void Accessor_ChipElementToaster::on_post_stabilize() {

@@ -63,8 +63,8 @@ TEST(ElementLadybug, ClimbsOnlyIntoAOneCellFallingChipItCanMoveUnder) {
       EXPECT_TRUE(played(bug, "Action"));
       EXPECT_FALSE(w.cell(0, c.bug_y).cd.is_busy);
       EXPECT_FALSE(w.cell(0, c.bug_y - 1).cd.is_busy);
-      EXPECT_NEAR(bug->transform().local_position().y,
-                  w.main.screen_puzzle_calculate_chip_pos(0, c.bug_y - 1, false).y, 1e-3);
+      EXPECT_NEAR(bug->transform().local_position().y, w.main.screen_puzzle_calculate_chip_pos(0, c.bug_y - 1, false).y,
+                  1e-3);
     } else {
       EXPECT_EQ(w.cid(0, c.bug_y), LADYBUG);
       w.frame(40);
@@ -160,8 +160,7 @@ TEST(ElementLadybug, AFallingOverlayComesDownWithTheChipAndAStillOneStays) {
     EXPECT_EQ(w.cell(0, 0).ocd.acc.get() == overlay, !falls);
     w.frame(40);
     const int y = falls ? 1 : 0;
-    EXPECT_NEAR(overlay->transform().local_position().y, w.main.screen_puzzle_calculate_chip_pos(0, y, true).y,
-                1e-3);
+    EXPECT_NEAR(overlay->transform().local_position().y, w.main.screen_puzzle_calculate_chip_pos(0, y, true).y, 1e-3);
   }
 }
 

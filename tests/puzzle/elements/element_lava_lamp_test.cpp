@@ -39,12 +39,9 @@ std::string lamp_level(const Value& custom0, const Value& custom2, const Value& 
     cells.push_back(cell);
     cells.push_back({{"x", x}, {"y", 1}, {"cid1", {{"id", ::Tovu::Test::HEAVY_ID}}}});
   }
-  Value level = {{"format_version", 12},
-                 {"max_moves", 10},
-                 {"level_index", 21},
-                 {"targets", Value::array({Value{{"cid", 79}, {"amount", 2}}})},
-                 {"spawn_weights", spawn},
-                 {"cells", cells}};
+  Value level = {{"format_version", 12},   {"max_moves", 10},
+                 {"level_index", 21},      {"targets", Value::array({Value{{"cid", 79}, {"amount", 2}}})},
+                 {"spawn_weights", spawn}, {"cells", cells}};
   return level.dump();
 }
 
@@ -66,12 +63,18 @@ TEST(ElementLavaLamp, CyclesThroughItsSequenceOneStepPerMoveTurn) {
     std::vector<Color> shown;  // step 0, 1, ...
   };
   const Case cases[] = {
-      {"three colours then three empty steps", Value{{"color0", 93696}}, weights({2, 3}),
+      {"three colours then three empty steps",
+       Value{{"color0", 93696}},
+       weights({2, 3}),
        {Color::Blue, Color::Red, Color::Yellow, Color::Blue}},
-      {"the spawn colours, last listed first", Value{{"color0", 0}}, weights({2, 3, 6}),
+      {"the spawn colours, last listed first",
+       Value{{"color0", 0}},
+       weights({2, 3, 6}),
        {Color::Red, Color::Green, Color::Blue, Color::Red}},
       {"no custom data: the spawn colours", Value(), weights({4, 7}), {Color::Yellow, Color::Pink, Color::Yellow}},
-      {"an empty step before the last colour stays in the cycle", Value{{"color0", 4}}, weights({2}),
+      {"an empty step before the last colour stays in the cycle",
+       Value{{"color0", 4}},
+       weights({2}),
        {Color::No_Color, Color::No_Color, Color::No_Color, Color::No_Color, Color::No_Color, Color::Pink,
         Color::No_Color}},
   };
@@ -85,9 +88,8 @@ TEST(ElementLavaLamp, CyclesThroughItsSequenceOneStepPerMoveTurn) {
     for (size_t step = 0; step < c.shown.size(); ++step) {
       SCOPED_TRACE(step);
       EXPECT_EQ(lamp->cur_color, c.shown[step]);
-      EXPECT_EQ(lamp->extra_state(w.cell(0, 0).cd),
-                (Value{{"color", std::string(enum_name(c.shown[step]))},
-                       {"step", static_cast<int32_t>(step) % lamp->color_count}}));
+      EXPECT_EQ(lamp->extra_state(w.cell(0, 0).cd), (Value{{"color", std::string(enum_name(c.shown[step]))},
+                                                           {"step", static_cast<int32_t>(step) % lamp->color_count}}));
       // Only the colour it shows hits it; an empty step is hit by none.
       for (const Color colour : {Color::Blue, Color::Green, Color::Red, Color::Yellow, Color::Pink}) {
         EXPECT_EQ(lamp->is_color_match(w.cell(0, 0), w.cell(0, 0).cd, colour), colour == c.shown[step]);
@@ -100,8 +102,9 @@ TEST(ElementLavaLamp, CyclesThroughItsSequenceOneStepPerMoveTurn) {
 TEST(ElementLavaLamp, ARedMatchBesideItHitsItOnlyWhileItShowsRed) {
   PuzzleWorld w;
   // Blue, Red: the red pair at (4, 0) and (5, 0) is moved beside the lamp by hand.
-  ASSERT_TRUE(w.main.screen_puzzle_headless_load_level(
-                     lamp_level(Value{{"color0", 2 * 32768 + 6 * 4096}}, Value(), weights({2})), 1)
+  ASSERT_TRUE(w.main
+                  .screen_puzzle_headless_load_level(
+                      lamp_level(Value{{"color0", 2 * 32768 + 6 * 4096}}, Value(), weights({2})), 1)
                   .ok());
   ASSERT_TRUE(w.settle());
   auto red_hit = [&w] {
@@ -120,8 +123,9 @@ TEST(ElementLavaLamp, ARedMatchBesideItHitsItOnlyWhileItShowsRed) {
 
 TEST(ElementLavaLamp, AnOverlayThatKeepsStatesAndABoosterTurnKeepItsColour) {
   PuzzleWorld w;
-  ASSERT_TRUE(w.main.screen_puzzle_headless_load_level(
-                     lamp_level(Value{{"color0", 93696}}, Value{{"color0", 93696}}, weights({2}), true), 1)
+  ASSERT_TRUE(w.main
+                  .screen_puzzle_headless_load_level(
+                      lamp_level(Value{{"color0", 93696}}, Value{{"color0", 93696}}, weights({2}), true), 1)
                   .ok());
   ASSERT_TRUE(w.settle());
   step_turn(w, false);  // an in-level booster's turn
