@@ -5,6 +5,7 @@
 
 #include "core/enum_names.h"
 #include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/main.h"
 
 namespace Tovu {
@@ -112,6 +113,22 @@ std::vector<Color> Accessor_ChipElementLavaLamp::sequence_of(int32_t color0, con
 }
 
 // ---- the view ----
+
+void Accessor_ChipElementLavaLamp::init() {
+  Accessor_Chip::init();
+  // One blob per colour inside the lamp: the colour clips show and hide them.
+  const auto p = static_cast<float>(main_object().spv_ns.piece_wh);
+  for (const auto& [color, layer] : COLOR_LAYERS) {
+    const std::string name = "Blob_" + std::string(enum_name(color));
+    if (game_object().find_child(name)) continue;
+    engine::GameObject* blob = engine::GameObject::create(name, &transform());
+    auto* sprite = blob->add_component<engine::SpriteRenderer>();
+    sprite->sprite = "chips/" + std::string(enum_name(color));
+    sprite->size = engine::Vec2{p * 0.46f, p * 0.46f};
+    blob->transform().set_local_position({0, -p * 0.06f, 0});
+    blob->set_active(false);
+  }
+}
 
 void Accessor_ChipElementLavaLamp::cell_init(Board::Cell& cell, Board::ChipData& cd) {
   Accessor_Chip::cell_init(cell, cd);

@@ -54,6 +54,7 @@ class Accessor_ChipElementLavaLamp : public Accessor_Chip {
   Accessor_ChipElementLavaLamp() = default;
   Accessor_ChipElementLavaLamp(const Accessor_ChipElementLavaLamp& other) : Accessor_Chip(other) {}
 
+  void init() override;
   void cell_init(Board::Cell& cell, Board::ChipData& cd) override;
   bool is_color_match(Board::Cell& cell, Board::ChipData& cd, ChipDefinition::Color color) override;
   void play_idle(bool force_no_overlay_check) override;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/main.h"
 
 namespace Tovu {
@@ -44,7 +45,13 @@ void count_one(int16_t id) {
 engine::GameObject* Accessor_ChipReloadingBlocker::ensure_piece() {
   if (engine::GameObject* p = piece.get()) return p;
   engine::GameObject* p = game_object().find_child(piece_name());
-  if (!p) p = engine::GameObject::create(piece_name(), &transform());
+  if (!p) {
+    p = engine::GameObject::create(piece_name(), &transform());
+    const auto wh = static_cast<float>(main_object().spv_ns.piece_wh);
+    auto* sprite = p->add_component<engine::SpriteRenderer>();
+    sprite->sprite = std::string("Piece_") + piece_name();
+    sprite->size = engine::Vec2{wh * 0.42f, wh * 0.42f};
+  }
   piece = p;
   return p;
 }

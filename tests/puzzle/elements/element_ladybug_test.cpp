@@ -35,11 +35,13 @@ TEST(ElementLadybug, ClimbsOnlyIntoAOneCellFallingChipItCanMoveUnder) {
     std::vector<std::string> rows;  // the ladybug at (0, 1) unless said otherwise
     int bug_y;
     bool climbs;
+    bool empty_above = false;  // the chip above taken off after the board settled
   };
   const Case cases[] = {
       {"below a basic chip", {"3 4", "88 5", H + " " + H}, 1, true},
       {"below an element that does not fall", {H + " 4", "88 5", H + " " + H}, 1, false},
       {"below a cage", {"3/54 4", "88 5", H + " " + H}, 1, false},
+      {"below an empty cell", {"3 4", "88 5", H + " " + H}, 1, false, true},
       {"below a disabled cell", {"3 4", ". 5", "88 6", H + " " + H}, 2, false},
       {"in its column's first row", {"88 4", H + " " + H}, 0, false},
       {"below a part of a 2x2 chip", {"203 _", "_ _", "88 " + H, H + " " + H}, 2, false},
@@ -51,6 +53,10 @@ TEST(ElementLadybug, ClimbsOnlyIntoAOneCellFallingChipItCanMoveUnder) {
     ASSERT_TRUE(w.settle());
     ASSERT_EQ(w.cid(0, c.bug_y), LADYBUG);
     Accessor_Chip* bug = w.cell(0, c.bug_y).cd.acc.get();
+    if (c.empty_above) {
+      Board::Cell& a = w.cell(0, c.bug_y - 1);
+      w.main.screen_puzzle_remove_chip(a, a.cd, true, true, true);
+    }
     const int16_t above = c.bug_y > 0 ? w.cid(0, c.bug_y - 1) : 0;
     climb_turn(w);
     if (c.climbs) {
