@@ -64,7 +64,10 @@ void Accessor_ChipReloadingBlocker::init() {
 void Accessor_ChipReloadingBlocker::cell_init(Board::Cell& cell, Board::ChipData& cd) {
   Accessor_Chip::cell_init(cell, cd);
   ++placements;
-  // A piece still on its way (a level reset dropped its flight) comes home, shown.
+  // A piece still flying comes home when it lands; one whose flight a level reset
+  // dropped comes home now.
+  if (flight_level == level_resets) return;
+  flight_level = -1;
   engine::GameObject* p = ensure_piece();
   if (p->transform().parent() != &transform()) p->transform().set_parent(&transform());
   // Its clips move it; a new placement starts from its rest place.
@@ -126,14 +129,22 @@ void Accessor_ChipReloadingBlocker::fly_piece(int16_t fly_cid, engine::GameObjec
   engine::Ref<Accessor_ChipReloadingBlocker> self(this);
   const int32_t launched_at = placements;
   const int16_t id = cdef ? cdef->id : fly_cid;
+  flight_level = level_resets;
   auto arrival = [self, piece_ref, parent_ref, at, id, launched_at, landed = std::move(landed)] {
     count_one(id);
+    Accessor_ChipReloadingBlocker* view = self.get();
+    if (view) view->flight_level = -1;
     if (engine::GameObject* flown = piece_ref.get()) {
       if (engine::GameObject* back = parent_ref.get()) flown->transform().set_parent(&back->transform());
-      flown->transform().set_position(at);
-      // Hidden until the view is placed again; a view placed meanwhile keeps it shown.
-      const Accessor_ChipReloadingBlocker* view = self.get();
-      flown->set_active(view && view->placements != launched_at);
+      if (view && view->placements != launched_at) {
+        // The view stands on the board again: its piece is back in place and shown.
+        flown->transform().set_local_position(engine::Vec3{});
+        flown->set_active(true);
+      } else {
+        // Hidden until the view is placed again.
+        flown->transform().set_position(at);
+        flown->set_active(false);
+      }
     }
     if (landed) landed();
     release_level_complete();

@@ -38,8 +38,12 @@ class Accessor_ChipReloadingBlocker : public Accessor_Chip {
   // The piece that flies ("Bread", "Bunny"; made once per view, put back after its flight).
   engine::Ref<engine::GameObject> piece;
   // Placements of this view; a flight that lands after the view was placed again
-  // leaves its piece shown.
+  // puts its piece back shown, at its rest place.
   int32_t placements = 0;
+  // The level (its reset count) in which the piece took off; -1 when it is home. A
+  // level reset drops flights without landing them.
+  int32_t flight_level = -1;
+  static inline int32_t level_resets = 0;
 
  protected:
   virtual const char* piece_name() const { return "Piece"; }
@@ -77,7 +81,10 @@ class Accessor_ChipElementToaster : public Accessor_ChipReloadingBlocker {
   // Animation event of the collect clip: the bread leaves for the counter.
   void collect_bread();
 
-  static void pre_board_populate() { num_in_level = 0; }
+  static void pre_board_populate() {
+    num_in_level = 0;
+    ++level_resets;
+  }
   static void on_added_to_board(Board::Cell, Board::ChipData) { ++num_in_level; }
   static void on_turn_started() { post_stabilize_processing_done = false; }
   static void on_post_stabilize();
@@ -107,7 +114,10 @@ class Accessor_ChipElementBunny : public Accessor_ChipReloadingBlocker {
   void collected(int32_t cell_index, engine::GameObject* target, bool dont_play_collect_anim, int32_t target_index,
                  bool dont_decrease_target) override;
 
-  static void pre_board_populate() { num_in_level = 0; }
+  static void pre_board_populate() {
+    num_in_level = 0;
+    ++level_resets;
+  }
   static void on_added_to_board(Board::Cell, Board::ChipData) { ++num_in_level; }
   static void on_turn_started() { post_stabilize_processing_done = false; }
   static void on_post_stabilize();

@@ -177,6 +177,55 @@ TEST(ElementToaster, OnlyTheBreadFliesAndComesBackHiddenUntilTheViewIsPlacedAgai
   EXPECT_TRUE(again->go_toaster->active_self());
 }
 
+TEST(ElementToaster, ABreadLandingAfterItsViewWasPlacedAgainComesBackShown) {
+  PuzzleWorld w;
+  load_beside_pairs(w, TOASTER);
+  auto* toaster = dynamic_cast<Accessor_ChipElementToaster*>(w.cell(0, 0).cd.acc.get());
+  ASSERT_NE(toaster, nullptr);
+  engine::GameObject* bread = toaster->go_toaster;
+  for (int turn = 0; turn < 2; ++turn) {
+    ++w.main.spv_ns.turn_index;
+    hit(w, 2);
+  }
+  // The collect clip ended (the view is back in its pool); the bread still flies.
+  w.frame(static_cast<int>(toaster->anim.length("Destroy") * 60) + 2);
+  ASSERT_FALSE(w.main.spv_ns.chip_go_pools.at(TOASTER)->lent(toaster));
+  ASSERT_GE(w.board().num_busy_for_level_complete, 1);
+  // A toaster placed in the emptied cell takes the same view.
+  Board::Cell& cell = w.cell(0, 0);
+  if (cell.cd.cid != 0) w.main.screen_puzzle_remove_chip(cell, cell.cd, true, true, true);
+  cell.cd.cid = TOASTER;
+  w.main.screen_puzzle_prepare_chip_for_cell(0);
+  ASSERT_EQ(cell.cd.acc.get(), toaster);
+  EXPECT_NE(bread->transform().parent(), &toaster->transform());  // not pulled out of its flight
+  w.frame(240);
+  EXPECT_EQ(w.board().num_busy_for_level_complete, 0);
+  EXPECT_EQ(bread->transform().parent(), &toaster->transform());
+  EXPECT_TRUE(bread->active_self());
+  EXPECT_EQ(bread->transform().local_position().y, 0);
+}
+
+TEST(ElementToaster, ALevelResetDuringTheFlightBringsTheBreadHomeAtTheNextPlacement) {
+  PuzzleWorld w;
+  load_beside_pairs(w, TOASTER);
+  auto* toaster = dynamic_cast<Accessor_ChipElementToaster*>(w.cell(0, 0).cd.acc.get());
+  ASSERT_NE(toaster, nullptr);
+  for (int turn = 0; turn < 2; ++turn) {
+    ++w.main.spv_ns.turn_index;
+    hit(w, 2);
+  }
+  w.frame(12);
+  ASSERT_NE(toaster->go_toaster->transform().parent(), &toaster->transform());
+  load_beside_pairs(w, TOASTER);  // the reset drops the flight
+  for (int i = 0; i < Board::NUM_CELLS; ++i) {
+    const Board::Cell& c = w.board().get_cell_at_index_no_link(i);
+    auto* view = dynamic_cast<Accessor_ChipElementToaster*>(c.cd.acc.get());
+    if (!view) continue;
+    EXPECT_EQ(view->go_toaster->transform().parent(), &view->transform());
+    EXPECT_TRUE(view->go_toaster->active_self());
+  }
+}
+
 TEST(ElementToaster, ADestroyedToasterThatIsNoTargetLaunchesNothing) {
   PuzzleWorld w;
   const std::string h = std::to_string(::Tovu::Test::HEAVY_ID);
