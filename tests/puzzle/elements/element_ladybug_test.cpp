@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/accessor_animation_config.h"
 #include "puzzle/elements/accessor_chip_element_ladybug.h"
+#include "puzzle/elements/element_kinds.h"
 #include "tests/puzzle/board/puzzle_world.h"
 
 namespace Tovu {
@@ -167,6 +169,36 @@ TEST(ElementLadybug, AFallingOverlayComesDownWithTheChipAndAStillOneStays) {
     w.frame(40);
     const int y = falls ? 1 : 0;
     EXPECT_NEAR(overlay->transform().local_position().y, w.main.screen_puzzle_calculate_chip_pos(0, y, true).y, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace Tovu
+
+namespace Tovu {
+namespace {
+
+// The processor table: classes in name order with unique ids; the post-stabilize
+// order runs every order-0 kind first, then both oysters, then the ladybug.
+TEST(ElementKindsTable, SortedForPostStabilizeWithOystersAfterOrderZeroAndTheLadybugLast) {
+  const auto kinds = element_kinds();
+  std::vector<std::string> names;
+  std::set<int16_t> ids;
+  for (const auto& k : kinds) {
+    names.push_back(k.class_name);
+    EXPECT_TRUE(ids.insert(k.cid).second) << k.class_name;
+  }
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  PuzzleWorld w;
+  const auto& sorted = w.main.spv_ns.sorted_puzzle_element_proccessors;
+  ASSERT_EQ(sorted.size(), kinds.size());
+  ASSERT_FALSE(sorted.empty());
+  EXPECT_EQ(sorted.back(), LADYBUG);
+  const auto first_oyster = std::find_if(sorted.begin(), sorted.end(), [](int16_t id) { return id == 68 || id == 69; });
+  ASSERT_EQ(sorted.end() - first_oyster, 3);  // the two oysters, then the ladybug
+  EXPECT_TRUE(std::is_permutation(first_oyster, first_oyster + 2, std::vector<int16_t>{68, 69}.begin()));
+  for (const int16_t id : {int16_t{56}, int16_t{79}, int16_t{82}}) {
+    EXPECT_LT(std::find(sorted.begin(), sorted.end(), id), first_oyster) << id;
   }
 }
 
