@@ -113,6 +113,7 @@ class Reading {
     check_footprints();
     check_column_portals();
     check_ivy_groups();
+    check_lava_lamps();
   }
 
  private:
@@ -365,6 +366,21 @@ class Reading {
       if (cps.enter_id != 0 && !board_.portal_exit_column(c)) {
         fail("the portals from column " + std::to_string(c) + " lead to no exit within " +
              std::to_string(Board::MAX_SIZE) + " steps");
+      }
+    }
+  }
+
+  // A lava lamp without its own colours cycles through the spawn colours: the level
+  // must spawn at least one, or the lamp would have an empty cycle.
+  void check_lava_lamps() {
+    bool spawns_a_colour = false;
+    for (const auto& w : pld_.spawn_weights)
+      spawns_a_colour = spawns_a_colour || (w.weight > 0 && Board::is_basic_chip(w.cid));
+    if (spawns_a_colour) return;
+    for (const Board::Cell& cell : board_.cells) {
+      if (cell.is_enabled && cell.cd.cid == Board::collectible_lava_lamp_id && cell.cd.custom.value0 == 0) {
+        fail("the lava lamp at (" + std::to_string(cell.x) + ", " + std::to_string(cell.y) +
+             ") has no \"color0\" and the level spawns no colour");
       }
     }
   }

@@ -55,8 +55,11 @@ bool MainScreenPuzzleHeadless::screen_puzzle_headless_is_waiting() const {
   const auto s = spv.turn_state;
   const bool tap_state =
       s == ScreenPuzzleTurnState::Waiting_User_Tap || s == ScreenPuzzleTurnState::Waiting_Inbooster_Chip_Selection;
+  // An in-level booster in use ends its turn before its own clip ends (which unlocks
+  // input and runs the turn's end once more): the board waits only once it is over.
+  const bool booster_over = s == ScreenPuzzleTurnState::Waiting_Inbooster_Chip_Selection || spv.selected_inbooster < 0;
   // Collected pieces still flying would change the targets after this point.
-  return tap_state && !spv.pending_tap && !spv.turn_started && !spv.turn_ended &&
+  return tap_state && booster_over && !spv.pending_tap && !spv.turn_started && !spv.turn_ended &&
          spv.board.num_busy_for_level_complete == 0;
 }
 

@@ -283,6 +283,14 @@ const ChipViewTemplates::KindNeeds* ChipViewTemplates::needs_of(std::string_view
     n["Accessor_ChipElementDiscoCharger"] = {{"JarReset", "JarDestroy"}, {}};
     n["Accessor_ChipElementOysterOn"] = {{"1-2", "2-1", "Destroy"}, {}};
     n["Accessor_ChipElementOysterOff"] = {{"1-2", "2-1", "Destroy"}, {}};
+    n["Accessor_ChipElementToaster"] = {{"2to1", "Idle2", "1to2", "Destroy"}, {{"Destroy", "collect_bread"}}};
+    n["Accessor_ChipElementBunny"] = {{"2to1", "Idle1", "1to2", "Destroy"}, {}};
+    n["Accessor_ChipElementLadybug"] = {{"Action"}, {}};
+    KindNeeds lamp;
+    for (const char* colour : {"Green", "Blue", "Red", "Yellow", "Purple", "Pink"}) {
+      for (const char* suffix : {"_On", "_Off"}) lamp.clips.emplace_back(std::string(colour) + suffix);
+    }
+    n["Accessor_ChipElementLavaLamp"] = std::move(lamp);
     n["Accessor_ChipElementPopcornHolder"] = {{"Destroy", "Destroy2", "Destroy3"}, {{"Destroy", "throw_slices"}}};
     // A thrown piece's flight time is its "Fly" clip's first timing mark (the ring's first two).
     for (const char* piece :

@@ -7,13 +7,16 @@
 #include "puzzle/elements/accessor_chip_element_candy_jars.h"
 #include "puzzle/elements/accessor_chip_element_chocolate.h"
 #include "puzzle/elements/accessor_chip_element_corner_groups.h"
+#include "puzzle/elements/accessor_chip_element_ladybug.h"
 #include "puzzle/elements/accessor_chip_element_launchers.h"
+#include "puzzle/elements/accessor_chip_element_lava_lamp.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
 #include "puzzle/elements/accessor_chip_element_overlays.h"
 #include "puzzle/elements/accessor_chip_element_oyster.h"
 #include "puzzle/elements/accessor_chip_element_releasers.h"
 #include "puzzle/elements/accessor_chip_element_simple.h"
 #include "puzzle/elements/accessor_chip_element_throwers.h"
+#include "puzzle/elements/accessor_chip_element_toaster.h"
 #include "puzzle/elements/accessor_chip_powerup.h"
 #include "puzzle/elements/accessor_chip_powerup_kinds.h"
 #include "puzzle/elements/accessor_combo.h"
@@ -25,6 +28,8 @@ std::vector<ElementKindEntry> element_kinds() {
   return {
       {"Accessor_ChipElementBubble", Accessor_ChipElementBubble::cid,
        make_puzzle_element_processor<Accessor_ChipElementBubble>()},
+      {"Accessor_ChipElementBunny", Accessor_ChipElementBunny::cid,
+       make_puzzle_element_processor<Accessor_ChipElementBunny>()},
       {"Accessor_ChipElementChocolate", Accessor_ChipElementChocolate::cid,
        make_puzzle_element_processor<Accessor_ChipElementChocolate>()},
       {"Accessor_ChipElementDiscoCharger", Accessor_ChipElementDiscoCharger::cid,
@@ -33,12 +38,18 @@ std::vector<ElementKindEntry> element_kinds() {
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
       {"Accessor_ChipElementIvy", Accessor_ChipElementIvy::cid,
        make_puzzle_element_processor<Accessor_ChipElementIvy>()},
+      {"Accessor_ChipElementLadybug", Accessor_ChipElementLadybug::cid,
+       make_puzzle_element_processor<Accessor_ChipElementLadybug>()},
+      {"Accessor_ChipElementLavaLamp", Accessor_ChipElementLavaLamp::cid,
+       make_puzzle_element_processor<Accessor_ChipElementLavaLamp>()},
       {"Accessor_ChipElementOysterOff", Accessor_ChipElementOysterOff::cid,
        make_puzzle_element_processor<Accessor_ChipElementOysterOff>()},
       {"Accessor_ChipElementOysterOn", Accessor_ChipElementOysterOn::cid,
        make_puzzle_element_processor<Accessor_ChipElementOysterOn>()},
       {"Accessor_ChipElementWallLamp", Accessor_ChipElementWallLamp::cid,
        make_puzzle_element_processor<Accessor_ChipElementWallLamp>()},
+      {"Accessor_ChipElementToaster", Accessor_ChipElementToaster::cid,
+       make_puzzle_element_processor<Accessor_ChipElementToaster>()},
   };
 }
 
@@ -113,6 +124,10 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_CornerPiece>(registry);
   add_once<Accessor_ChipElementCandyJar>(registry);
   add_once<Accessor_ChipElementDiscoCharger>(registry);
+  add_once<Accessor_ChipElementBunny>(registry);
+  add_once<Accessor_ChipElementLadybug>(registry);
+  add_once<Accessor_ChipElementLavaLamp>(registry);
+  add_once<Accessor_ChipElementToaster>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   using engine::ClipEventTable;
@@ -171,6 +186,10 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   ClipEventTable::define<Accessor_ChipElementPopcorn, Accessor_ChipThrownPiece>();
   ClipEventTable::define<Accessor_ChipElementDiamondRing, Accessor_ChipThrownPiece>();
   ClipEventTable::define<Accessor_ChipElementDynamiteBox>().on("dummy", &Accessor_ChipElementDynamiteBox::dummy);
+  ClipEventTable::define<Accessor_ChipReloadingBlocker>().on("dummy", &Accessor_ChipReloadingBlocker::dummy);
+  ClipEventTable::define<Accessor_ChipElementBunny, Accessor_ChipReloadingBlocker>();
+  ClipEventTable::define<Accessor_ChipElementToaster, Accessor_ChipReloadingBlocker>().on(
+      "collect_bread", &Accessor_ChipElementToaster::collect_bread);
 }
 
 void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& registry) {
@@ -185,6 +204,9 @@ void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& reg
   add_serializer<Accessor_ChipElementCandyJar::CustomDataSerializer>(registry, Board::collectible_candy_jar_id);
   add_serializer<Accessor_ChipElementDiscoCharger::CustomDataSerializer>(registry,
                                                                          Accessor_ChipElementDiscoCharger::cid);
+  if (!registry.has_own(Board::collectible_lava_lamp_id)) {
+    registry.add<Accessor_ChipElementLavaLamp::CustomDataSerializer>(Board::collectible_lava_lamp_id);
+  }
 }
 
 }  // namespace Tovu

@@ -44,6 +44,20 @@ grep -q ',52,' "$out/launchers" || fail "no dynamite box"
 # The chocolate target is the number of chocolates placed, whatever the file says.
 "$bin" level run "$levels/elements_chocolate_9x9.json" --json >"$out/chocolate" || fail "chocolate exited $?"
 grep -q '{"cid":49,"remaining":6}' "$out/chocolate" || fail "the chocolate target does not follow the board"
+# Toasters, bunnies, ladybugs and lava lamps settle and play; a lamp shows its colour and step.
+"$bin" level run "$levels/elements_toasters_9x9.json" --tap 8,8 --json >"$out/toasters" || fail "toasters exited $?"
+grep -q '{"cid":82,"remaining":4}' "$out/toasters" || fail "no toaster target"
+"$bin" level run "$levels/elements_ladybugs_9x9.json" --tap 8,8 --json >"$out/ladybugs" || fail "ladybugs exited $?"
+"$bin" level run "$levels/elements_lava_lamps_9x9.json" --json >"$out/lamps" || fail "lava lamps exited $?"
+grep -q '"12":{"color":"Blue","step":0}' "$out/lamps" || fail "lamp colour: $(grep -o '"extra":{[^}]*}' "$out/lamps")"
+grep -q '"18":{"color":"No_Color","step":0}' "$out/lamps" || fail "an empty lamp step"
+"$bin" level run "$levels/elements_lava_lamps_9x9.json" --tap 8,8 --booster 1@0,8 --json >"$out/lamps2" || fail "lava lamps exited $?"
+sed -n 2p "$out/lamps2" | grep -q '"12":{"color":"Red","step":1}' || fail "the lamp did not step after a move"
+sed -n 3p "$out/lamps2" | grep -q '"12":{"color":"Red","step":1}' || fail "the lamp stepped after a booster"
+"$bin" level run "$levels/elements_end_of_turn_mixed_9x9.json" --tap 8,8 --json >"$out/mixed" || fail "mixed exited $?"
+grep -q '{"cid":49,"remaining":4}' "$out/mixed" || fail "the chocolate target does not follow the board"
+"$bin" level run "$levels/elements_end_of_turn_caged_7x7.json" --tap 6,6 --json >"$out/caged" || fail "caged exited $?"
+sed -n 2p "$out/caged" | grep -q '"12":{"color":"Blue","step":0}' || fail "a caged lamp stepped"
 
 # Corner-tiled groups and jars show their state: a lamp's group and light, an ivy's group and doom, a jar's pieces.
 "$bin" level run "$levels/elements_wall_lamps_9x9.json" --tap 4,0 --json >"$out/lamps" || fail "wall lamps exited $?"

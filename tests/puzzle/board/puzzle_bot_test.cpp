@@ -1,8 +1,9 @@
-// A bot plays every fixture level: random legal taps until no move is left. Each
-// turn must end within a frame limit with input enabled again and nothing busy or
-// in flight, every view must be on the board or back in its pool once the board
-// idled, and the same seed with the same taps must end in the same board (each run
-// from a fresh clock).
+// A bot plays every fixture level: random legal taps until no move is left, now and
+// then one of the three in-level boosters instead. Each turn must end within a frame
+// limit with input enabled again and nothing busy or in flight, a booster turn (no
+// move) must leave the end-of-turn kinds as they were, every view must be on the
+// board or back in its pool once the board idled, and the same seed with the same
+// taps must end in the same board (each run from a fresh clock).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "core/random.h"
+#include "puzzle/elements/accessor_chip_element_lava_lamp.h"
 #include "tests/puzzle/board/headless_puzzle.h"
 
 namespace Tovu {
@@ -23,6 +25,9 @@ using Test::HeadlessPuzzle;
 constexpr int64_t TURN_FRAME_LIMIT = 3000;
 constexpr int32_t MAX_TAPS = 12;
 constexpr int32_t NUM_SEEDS = 20;
+// One step in BOOSTER_ONE_IN is a booster use; it is recorded as BOOSTER_STEP * (selection + 1) + cell.
+constexpr int32_t BOOSTER_ONE_IN = 6;
+constexpr int32_t BOOSTER_STEP = 1000;
 // Fixtures whose kinds are not built yet (candy machine, canvas).
 const std::set<std::string> WAITING_FIXTURES = {"v12_11x11.json"};
 
@@ -80,18 +85,26 @@ class PuzzleBot : public HeadlessPuzzle {
     Random bot(seed * 7919);
     const bool replay = !taps.empty();
     for (int32_t t = 0; t < MAX_TAPS; ++t) {
-      int32_t cell_index = -1;
+      int32_t step = -1;
       if (replay) {
         if (t >= static_cast<int32_t>(taps.size())) break;
-        cell_index = taps[t];
+        step = taps[t];
       } else {
         const auto legal = legal_cells();
         if (legal.empty() || m().spv_ns.remaining_moves <= 0) break;
-        cell_index = legal[bot.next(static_cast<int32_t>(legal.size()))];
-        taps.push_back(cell_index);
+        step = legal[bot.next(static_cast<int32_t>(legal.size()))];
+        if (bot.next(BOOSTER_ONE_IN) == 0) step += BOOSTER_STEP * (1 + bot.next(3));
+        taps.push_back(step);
       }
-      const bool settled =
-          m().screen_puzzle_headless_tap(cell_index % 11, cell_index / 11, m().hv_ns.frames + TURN_FRAME_LIMIT);
+      const int32_t cell_index = step % BOOSTER_STEP;
+      const int32_t booster = step / BOOSTER_STEP - 1;
+      const auto before = end_of_turn_state();
+      if (booster >= 0) m().ib_ns.amounts[static_cast<size_t>(booster)] = 1;  // the player holds one
+      const int64_t limit = m().hv_ns.frames + TURN_FRAME_LIMIT;
+      const bool settled = booster >= 0
+                               ? m().screen_puzzle_headless_booster(booster, cell_index % 11, cell_index / 11, limit)
+                               : m().screen_puzzle_headless_tap(cell_index % 11, cell_index / 11, limit);
+      if (booster >= 0) expect_no_end_of_turn_work(before, seed, t);
       EXPECT_TRUE(settled) << "seed " << seed << " tap " << t << " did not end within " << TURN_FRAME_LIMIT
                            << " frames, state " << enum_name(m().spv_ns.turn_state);
       if (!settled) break;
@@ -106,6 +119,51 @@ class PuzzleBot : public HeadlessPuzzle {
     std::vector<int16_t> cells;
     for (const auto& c : board().cells) cells.push_back(c.cd.cid);
     return cells;
+  }
+
+  // What the end-of-turn kinds show: per view, its chip id, row, life and lamp step; the chocolates.
+  struct EndOfTurnState {
+    struct View {
+      int16_t cid;
+      int32_t y;
+      int16_t life;
+      int32_t lamp_step;
+    };
+    std::map<int32_t, View> views;
+    int32_t chocolates = 0;
+  };
+  EndOfTurnState end_of_turn_state() {
+    EndOfTurnState out;
+    for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+      const Board::Cell& c = board().get_cell_at_index_no_link(i);
+      if (!c.is_enabled || c.cd.cid <= 0) continue;
+      if (c.cd.cid == 49) ++out.chocolates;
+      const auto* lamp = dynamic_cast<const Accessor_ChipElementLavaLamp*>(c.cd.acc.get());
+      out.views[c.cd.uid] = {c.cd.cid, c.y, c.cd.life, lamp ? lamp->color_index : -1};
+    }
+    return out;
+  }
+  // A turn without a move: no chocolate grows, no toaster or bunny reloads, no ladybug
+  // climbs, no lamp steps (oysters switch by a new view: none of theirs is new here).
+  void expect_no_end_of_turn_work(const EndOfTurnState& before, int32_t seed, int32_t t) {
+    const EndOfTurnState after = end_of_turn_state();
+    EXPECT_LE(after.chocolates, before.chocolates) << "seed " << seed << " booster " << t;
+    for (const auto& [uid, now] : after.views) {
+      const auto it = before.views.find(uid);
+      if (it == before.views.end() || it->second.cid != now.cid) {
+        EXPECT_FALSE(now.cid == 68 || now.cid == 69) << "seed " << seed << " booster " << t << ": an oyster switched";
+        continue;
+      }
+      const auto& was = it->second;
+      const std::string where = "seed " + std::to_string(seed) + " booster " + std::to_string(t);
+      if (now.cid == 82 || now.cid == 56) {
+        EXPECT_LE(now.life, was.life) << where;
+      } else if (now.cid == 88) {
+        EXPECT_GE(now.y, was.y) << where;
+      } else if (now.cid == 79) {
+        EXPECT_EQ(now.lamp_step, was.lamp_step) << where;
+      }
+    }
   }
 
   // Every lent view is one the board shows.

@@ -256,8 +256,8 @@ TEST(ElementGrass, BreaksWithTheChipOnIt) {
 
 // Every view of every kind back in its pool after its removal, once its clips ended.
 TEST(ElementKinds, EveryKindsViewReturnsToItsPoolAfterItsRemoval) {
-  for (const char* token :
-       {"17", "26", "18", "25", "19", "33", "34", "35", "42", "44", "64", "m85", "2/53", "2/54", "2/76"}) {
+  for (const char* token : {"17", "26", "18", "25", "19", "33", "34", "35", "42", "44", "64", "m85", "2/53", "2/54",
+                            "2/76", "82", "56", "88", "79"}) {
     SCOPED_TRACE(token);
     PuzzleWorld w;
     if (std::string(token) == "m85") {
