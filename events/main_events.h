@@ -126,6 +126,8 @@ class MainEvents {
     // Each collect flight started, oldest first, until a reader takes them (the
     // scripted level runs print them on their next line).
     std::vector<CollectShown> collect_shown;
+    // Hears every collect flight asked for, before the flight starts (tests).
+    std::function<void(EventID, const std::vector<EventsPuzzleCollectData>&)> collect_observer;
     // The flights' object templates by name, kept under an inactive holder; their
     // pools are the puzzle screen's template pools.
     engine::Ref<engine::GameObject> tween_template_holder;

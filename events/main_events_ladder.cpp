@@ -184,6 +184,9 @@ engine::GameObject* MainEvents::events_instantiate(const std::string& name, engi
 }
 
 void MainEvents::events_puzzle_collect_tween(EventID event_id, const EventsPuzzleCollectData* list, int32_t count) {
+  if (ev_ns.collect_observer && list && count > 0) {
+    ev_ns.collect_observer(event_id, std::vector<EventsPuzzleCollectData>(list, list + count));
+  }
   engine::Engine* engine = engine::Engine::current_or_null();
   if (!engine || count <= 0 || !list) return;
   auto& coroutines = main().spv_ns.coroutines;

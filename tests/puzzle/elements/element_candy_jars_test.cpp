@@ -166,24 +166,34 @@ void two_chargers_leaving(PuzzleWorld& w) {
   EXPECT_EQ(w.main.spv_ns.tasks_element_processing.num_actions, 2);
 }
 
+// Every collect flight the board asks for, in order.
+using CollectCalls = std::vector<std::pair<Main::EventID, std::vector<Main::EventsPuzzleCollectData>>>;
+void record_collects(PuzzleWorld& w, CollectCalls& calls) {
+  w.main.ev_ns.collect_observer = [&calls](Main::EventID id, const std::vector<Main::EventsPuzzleCollectData>& list) {
+    calls.emplace_back(id, list);
+  };
+}
+
 TEST(ElementDiscoCharger, ChargersLeavingInOneTurnBlastHalfASecondApart) {
   PuzzleWorld w;
+  CollectCalls collect_calls;
+  record_collects(w, collect_calls);
   two_chargers_leaving(w);
   // Each blast hands its cells to one collect call.
-  const size_t collects = w.main.ev_ns.collect_calls.size();
+  const size_t collects = collect_calls.size();
   std::vector<int> blast_frames;
   for (int f = 1; f <= 90; ++f) {
-    const size_t before = w.main.ev_ns.collect_calls.size();
+    const size_t before = collect_calls.size();
     w.frame();
-    if (w.main.ev_ns.collect_calls.size() != before) blast_frames.push_back(f);
+    if (collect_calls.size() != before) blast_frames.push_back(f);
   }
   ASSERT_EQ(blast_frames.size(), 2u);
   EXPECT_LE(blast_frames[0], 2);
   EXPECT_NEAR(blast_frames[1] - blast_frames[0], 30, 1);
 
   // The first blast hit every occupied cell, the grass-only corner included.
-  ASSERT_EQ(w.main.ev_ns.collect_calls.size(), collects + 2);
-  const auto& [event, records] = w.main.ev_ns.collect_calls[collects];
+  ASSERT_EQ(collect_calls.size(), collects + 2);
+  const auto& [event, records] = collect_calls[collects];
   EXPECT_EQ(event, Main::EventID::E2_Neon);
   EXPECT_EQ(records.size(), 8u);  // rows 2 and 3 (the grass over an empty cell among them)
   EXPECT_EQ(records.back().cid, 0);
@@ -200,13 +210,15 @@ TEST(ElementDiscoCharger, ChargersLeavingInOneTurnBlastHalfASecondApart) {
 
 TEST(ElementDiscoCharger, ALevelResetDuringTheDelayLeavesNoBlastBehind) {
   PuzzleWorld w;
+  CollectCalls collect_calls;
+  record_collects(w, collect_calls);
   two_chargers_leaving(w);
   w.frame(5);
   load(w, level_text(4, 4, {{0, 0, Charger::cid, {2, 3, 7, 4}}}));
   const int32_t busy = w.board().num_busy;
-  const size_t collects = w.main.ev_ns.collect_calls.size();
+  const size_t collects = collect_calls.size();
   w.frame(60);
-  EXPECT_EQ(w.main.ev_ns.collect_calls.size(), collects);
+  EXPECT_EQ(collect_calls.size(), collects);
   EXPECT_EQ(w.cid(0, 0), Charger::cid);
   EXPECT_EQ(w.cell(0, 0).cd.life, 8);
   EXPECT_EQ(w.main.spv_ns.tasks_element_processing.num_actions, 0);
