@@ -9,6 +9,7 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "events/accessor_popup_daily_gift.h"
+#include "meta/accessor_showroom.h"
 #include "shell/hud_builder.h"
 #include "shell/screens_scene.h"
 #include "shell/script_vars.h"
@@ -29,6 +30,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<ScriptVars>();
   register_screen_components(registry, schema);
   register_events_components(registry, schema);
+  register_showroom_components(registry, schema);
 }
 
 }  // namespace Tovu::App

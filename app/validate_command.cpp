@@ -17,6 +17,7 @@
 #include "engine/render/template_schema.h"
 #include "game/main.h"
 #include "meta/episode_check.h"
+#include "meta/showroom_check.h"
 #include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/chip_view_templates.h"
 #include "puzzle/elements/element_kinds.h"
@@ -81,6 +82,7 @@ int run_validate(std::span<const std::string> args) {
   for (auto& line : tutorial_check_data(engine.files())) def_problems.push_back(std::move(line));
   for (auto& line : generic_rewards_check_clips(engine.files(), clips)) def_problems.push_back("Rewards: " + line);
   for (auto& line : episodes_check_data(engine.files())) def_problems.push_back(std::move(line));
+  for (auto& line : showroom_check_data(engine.files())) def_problems.push_back(std::move(line));
 
   for (const auto& issue : validator.issues()) std::printf("%s\n", issue.text().c_str());
   for (const auto& line : def_problems) std::printf("%s\n", line.c_str());

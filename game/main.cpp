@@ -50,6 +50,7 @@ void Main::register_calls() {
   register_screen_puzzle_complete_calls(calls_);
   register_episodes_calls(calls_);
   register_screen_meta_calls(calls_);
+  register_showroom_calls(calls_);
   register_screen_episode_common_calls(calls_);
   register_team_calls(calls_);
   // Priority items whose features are not built yet answer "nothing to show".
