@@ -43,8 +43,9 @@ class EconomyDefinition {
     SectionType section = SectionType::None;
     bool locked = false;
     bool removable = false;
-    QB_JSON_RECORD(Category, "Tovu.EconomyDefinition+Category, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index), QB_JSON_FIELD(source), QB_JSON_FIELD(codename), QB_JSON_FIELD(name),
-                   QB_JSON_FIELD(section), QB_JSON_FIELD(locked), QB_JSON_FIELD(removable))
+    QB_JSON_RECORD(Category, "Tovu.EconomyDefinition+Category, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index),
+                   QB_JSON_FIELD(source), QB_JSON_FIELD(codename), QB_JSON_FIELD(name), QB_JSON_FIELD(section),
+                   QB_JSON_FIELD(locked), QB_JSON_FIELD(removable))
   };
 
   struct SubCategory : ShowroomRewardable {
@@ -52,7 +53,8 @@ class EconomyDefinition {
     int32_t category_id = 0;
     std::string name;
     bool locked = false;
-    QB_JSON_RECORD(SubCategory, "Tovu.EconomyDefinition+SubCategory, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index), QB_JSON_FIELD(source), QB_JSON_FIELD(codename),
+    QB_JSON_RECORD(SubCategory, "Tovu.EconomyDefinition+SubCategory, qb_core", QB_JSON_FIELD(id),
+                   QB_JSON_FIELD(source_index), QB_JSON_FIELD(source), QB_JSON_FIELD(codename),
                    QB_JSON_FIELD(category_id), QB_JSON_FIELD(name), QB_JSON_FIELD(locked))
   };
 
@@ -73,10 +75,11 @@ class EconomyDefinition {
     StyleType style = StyleType::None;
     int32_t price = 0;
     bool removable = false;
-    QB_JSON_RECORD(Item, "Tovu.EconomyDefinition+Item, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index), QB_JSON_FIELD(source), QB_JSON_FIELD(name), QB_JSON_FIELD(description),
-                   QB_JSON_FIELD(locked), QB_JSON_FIELD(installed), QB_JSON_FIELD(included_to_bundle),
-                   QB_JSON_FIELD(category_id), QB_JSON_FIELD(sub_category_id), QB_JSON_FIELD(item_rarity),
-                   QB_JSON_FIELD(style), QB_JSON_FIELD(price), QB_JSON_FIELD(removable))
+    QB_JSON_RECORD(Item, "Tovu.EconomyDefinition+Item, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index),
+                   QB_JSON_FIELD(source), QB_JSON_FIELD(name), QB_JSON_FIELD(description), QB_JSON_FIELD(locked),
+                   QB_JSON_FIELD(installed), QB_JSON_FIELD(included_to_bundle), QB_JSON_FIELD(category_id),
+                   QB_JSON_FIELD(sub_category_id), QB_JSON_FIELD(item_rarity), QB_JSON_FIELD(style),
+                   QB_JSON_FIELD(price), QB_JSON_FIELD(removable))
   };
 
   struct MysteryChestTypeSelection {
@@ -112,7 +115,6 @@ class EconomyDefinition {
                    QB_JSON_FIELD(radar_min), QB_JSON_FIELD(radar_max), QB_JSON_FIELD(level_min),
                    QB_JSON_FIELD(level_max), QB_JSON_FIELD(show_until_success), QB_JSON_FIELD(chest_rarity_id))
   };
-
 
   std::vector<Category> categories;
   std::vector<SubCategory> subcategories;

@@ -18,9 +18,7 @@ class MainEconomy {
 
   // The first catalogue item with that id, or null; ids of 0 or less are the
   // showroom's pseudo-cards, never items.
-  const EconomyDefinition::Item* economy_get_item(int32_t id) const {
-    return id <= 0 ? nullptr : ecv_ns.ecd.item(id);
-  }
+  const EconomyDefinition::Item* economy_get_item(int32_t id) const { return id <= 0 ? nullptr : ecv_ns.ecd.item(id); }
 };
 
 }  // namespace Tovu

@@ -77,8 +77,8 @@ void register_showroom_components(engine::ComponentRegistry& registry, engine::T
   registry.add<Accessor_Pin>();
   if (!schema) return;
   using K = engine::PropertyKind;
-  for (const char* name : {"Accessor_ScreenShowroom", "Accessor_ScreenShowroom_Menu", "Accessor_ScreenShowroom_Menu_Item",
-                           "Accessor_ScreenShowroom_Menu_SubCategoryButton"}) {
+  for (const char* name : {"Accessor_ScreenShowroom", "Accessor_ScreenShowroom_Menu",
+                           "Accessor_ScreenShowroom_Menu_Item", "Accessor_ScreenShowroom_Menu_SubCategoryButton"}) {
     schema->declare({name, {}, {}, {}, {}});
   }
   schema->declare({"Accessor_Pin", {{"zoom_factor", K::Number}, {"zoom_delta", K::Vec3}}, {}, {}, {}});

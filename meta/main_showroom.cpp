@@ -71,6 +71,12 @@ void select_section_tab(HudId id, int tab) {
   if (auto* group = item->game_object().get_component_in_children<engine::ToggleGroup>(true)) select(*group, tab, true);
 }
 
+// Room editing once the running screen switch has ended.
+engine::Task showroom_hand_over(Main& m) {
+  while (m.pv_ns.is_screen_switching) co_await engine::next_frame();
+  m.popup_switch_to_screen(ScreenID::Showroom_Room_Edit, true, true, false);
+}
+
 HudVisibleGroupData showroom_hvgd() {
   HudVisibleGroupData g;
   g.initial_state = HudVisibleGroupData::InitialState::AllHidden;
@@ -91,7 +97,8 @@ Data::ShowroomData* MainShowroom::showroom_data() {
 // ---------------------------------------------------------------- catalogue
 
 engine::TemplateLibrary& MainShowroom::showroom_templates() {
-  if (!ssv_ns.templates) ssv_ns.templates = std::make_shared<engine::TemplateLibrary>(engine::Engine::current().files());
+  if (!ssv_ns.templates)
+    ssv_ns.templates = std::make_shared<engine::TemplateLibrary>(engine::Engine::current().files());
   return *ssv_ns.templates;
 }
 
@@ -166,7 +173,17 @@ void MainShowroom::showroom_init_once() {
         m.mhub_sub({MHubMessageType::Screen_Opened, std::nullopt, std::string(enum_name(id)), {}},
                    {this, "showroom_button", [](const MHubMessage&) {
                       HudItem::is_conditions_met(HudId::Button_Showroom, true, false);
+                      HudItem::lock_unlock_forced(HudId::Button_Showroom, false, 0);
                       HudItem::show_hide(HudId::Button_Showroom, true);
+                    }});
+      }
+      // A scripted session starts in room editing: the first meta screen hands over.
+      if (ssv_ns.open_room_edit_at_start) {
+        m.mhub_sub({MHubMessageType::Screen_Opened, std::nullopt, std::string("Episode_Main"), {}},
+                   {this, "showroom_start", [&m](const MHubMessage&) {
+                      if (!m.ssv_ns.open_room_edit_at_start) return;
+                      m.ssv_ns.open_room_edit_at_start = false;
+                      engine::Engine::current().scheduler().start(showroom_hand_over(m), &m, "showroom_start");
                     }});
       }
     }
@@ -380,7 +397,8 @@ void MainShowroom::screen_showroom_reset_section_buttons(bool) {
 void MainShowroom::popup_showroom_shop_init_once() {
   Main& m = main();
   const auto i = static_cast<size_t>(PopupID::Showroom_Shop);
-  engine::GameObject* canvas = i < m.main_vars_s.popup_canvases.size() ? m.main_vars_s.popup_canvases[i].get() : nullptr;
+  engine::GameObject* canvas =
+      i < m.main_vars_s.popup_canvases.size() ? m.main_vars_s.popup_canvases[i].get() : nullptr;
   ssv_ns.acc_menu = canvas ? canvas->get_component<Accessor_ScreenShowroom_Menu>() : nullptr;
   Accessor_ScreenShowroom_Menu* menu = ssv_ns.acc_menu.get();
   if (!menu) {
@@ -389,9 +407,8 @@ void MainShowroom::popup_showroom_shop_init_once() {
   }
   menu->bind();
   if (menu->tgl_inventory) {
-    menu->tgl_inventory->on_select_func.add_listener([&m] {
-      m.screen_showroom_populate_menu(false, m.ssv_ns.category_id, m.ssv_ns.sub_category_id, true);
-    });
+    menu->tgl_inventory->on_select_func.add_listener(
+        [&m] { m.screen_showroom_populate_menu(false, m.ssv_ns.category_id, m.ssv_ns.sub_category_id, true); });
   }
   if (menu->tgl_shop) {
     menu->tgl_shop->on_select_func.add_listener(
@@ -456,7 +473,8 @@ void MainShowroom::screen_showroom_populate_menu(bool is_shop, int32_t category_
   if (!sd || !menu) return;
   ssv_ns.populate_menu_in_progress = true;
   const EconomyDefinition& ecd = *showroom_economy_definition();
-  const bool changed = is_shop != ssv_ns.is_shop || category_id != ssv_ns.category_id || ssv_ns.sub_category_builds == 0;
+  const bool changed =
+      is_shop != ssv_ns.is_shop || category_id != ssv_ns.category_id || ssv_ns.sub_category_builds == 0;
   ssv_ns.is_shop = is_shop;
   ssv_ns.category_id = category_id;
   ssv_ns.sub_category_id = sub_category_id;
@@ -496,7 +514,8 @@ void MainShowroom::screen_showroom_populate_menu(bool is_shop, int32_t category_
         rt->set_anchored_position({x, 0});
         x += rt->size_delta().x + 8;
       }
-      screen_showroom_prepare_sub_category_button(*g, b.sub_category, {b.sub_category, b.is_locked, false, b.is_selected});
+      screen_showroom_prepare_sub_category_button(*g, b.sub_category,
+                                                  {b.sub_category, b.is_locked, false, b.is_selected});
     }
   } else {
     for (const auto& ref : ssv_ns.sub_category_buttons) {
@@ -516,8 +535,8 @@ void MainShowroom::screen_showroom_populate_menu(bool is_shop, int32_t category_
       constexpr int32_t COLUMNS = 3;
       const float w = rt->size_delta().x + 12;
       const float h = rt->size_delta().y + 14;
-      rt->set_anchored_position({(static_cast<float>(index % COLUMNS) - 1) * w,
-                                 -static_cast<float>(index / COLUMNS) * h - h / 2});
+      rt->set_anchored_position(
+          {(static_cast<float>(index % COLUMNS) - 1) * w, -static_cast<float>(index / COLUMNS) * h - h / 2});
     }
     ++index;
     screen_showroom_prepare_item(*g, info, c.item);
@@ -655,8 +674,8 @@ void MainShowroom::screen_showroom_buy_item_clicked(Accessor_ScreenShowroom_Menu
   m.mhub_send({MHubMessageType::Button_Clicked, std::string("Showroom_Shop_Item_Buy"), std::to_string(item.id), {}});
 }
 
-void MainShowroom::purchase_single(int32_t p_source, int32_t p_id, int32_t currency, int32_t currency_amount, int32_t vi,
-                                   int32_t item_amount, int32_t id) {
+void MainShowroom::purchase_single(int32_t p_source, int32_t p_id, int32_t currency, int32_t currency_amount,
+                                   int32_t vi, int32_t item_amount, int32_t id) {
   Main& m = main();
   if (!m.ds.data) return;
   const auto game_currency = static_cast<GameCurrency>(currency);
@@ -782,17 +801,20 @@ engine::Task MainShowroom::screen_showroom_table_edit_opened() {
 }
 
 void MainShowroom::screen_showroom_room_edit_on_focus() {
-  engine::Engine::current().scheduler().start(screen_showroom_room_edit_opened(), &main(), "screen_showroom_room_edit_opened");
+  engine::Engine::current().scheduler().start(screen_showroom_room_edit_opened(), &main(),
+                                              "screen_showroom_room_edit_opened");
 }
 
 void MainShowroom::screen_showroom_table_edit_on_focus() {
-  engine::Engine::current().scheduler().start(screen_showroom_table_edit_opened(), &main(), "screen_showroom_table_edit_opened");
+  engine::Engine::current().scheduler().start(screen_showroom_table_edit_opened(), &main(),
+                                              "screen_showroom_table_edit_opened");
 }
 
 engine::Task MainShowroom::screen_showroom_common_opened() {
   screen_showroom_common_decoration_selection_prepare_buttons(true);
   if (engine::GameObject* set = ssv_ns.de_current.go_decoration_select.get()) {
-    if (auto* anim = set->get_component<engine::ClipPlayer>(); anim && !anim->is_playing() && anim->has("Button_Edit_Open")) {
+    if (auto* anim = set->get_component<engine::ClipPlayer>();
+        anim && !anim->is_playing() && anim->has("Button_Edit_Open")) {
       anim->play("Button_Edit_Open");
     }
   }
@@ -845,8 +867,8 @@ void MainShowroom::screen_showroom_common_decoration_selection_prepare_buttons(b
 }
 
 void MainShowroom::screen_showroom_common_decoration_selection_add_button_clicked_listener(engine::Button& button,
-                                                                                          int32_t category_id,
-                                                                                          Accessor_Pin* pin) {
+                                                                                           int32_t category_id,
+                                                                                           Accessor_Pin* pin) {
   Main& m = main();
   button.on_click.remove_all_listeners();
   engine::Ref<Accessor_Pin> ref(pin);
@@ -856,7 +878,7 @@ void MainShowroom::screen_showroom_common_decoration_selection_add_button_clicke
 }
 
 void MainShowroom::screen_showroom_common_decoration_selection_button_clicked_handler(int32_t category_id,
-                                                                                     Accessor_Pin*) {
+                                                                                      Accessor_Pin*) {
   if (engine::GameObject* set = ssv_ns.de_current.go_decoration_select.get()) {
     if (auto* anim = set->get_component<engine::ClipPlayer>(); anim && anim->has("Button_Edit_Close")) {
       anim->play("Button_Edit_Close");
@@ -916,7 +938,8 @@ void MainShowroom::screen_showroom_item_selected(Accessor_ScreenShowroom_Menu_It
   ssv_ns.selected_item_id = i;
   if (follow_up == FollowUp::RemoveCard) {
     ssv_ns.selected_item_id = -1;
-    engine::Engine::current().scheduler().start(screen_showroom_revert_selection_co(0), &m, "showroom_revert_selection");
+    engine::Engine::current().scheduler().start(screen_showroom_revert_selection_co(0), &m,
+                                                "showroom_revert_selection");
   } else if (follow_up == FollowUp::Rival) {
     int32_t index = same_sub ? 0 : -2;
     if (auto* group = ssv_ns.acc_menu ? ssv_ns.acc_menu->tgl_grp_items.get() : nullptr) {
@@ -929,7 +952,8 @@ void MainShowroom::screen_showroom_item_selected(Accessor_ScreenShowroom_Menu_It
         }
       }
     }
-    engine::Engine::current().scheduler().start(screen_showroom_revert_selection_co(index), &m, "showroom_revert_selection");
+    engine::Engine::current().scheduler().start(screen_showroom_revert_selection_co(index), &m,
+                                                "showroom_revert_selection");
   }
   showroom_draw_scene();
 }
@@ -1034,7 +1058,8 @@ namespace {
 
 template <class R, class... A>
 void add_call(CallRegistry<Main>& calls, const char* name, R (MainShowroom::*fn)(A...)) {
-  calls.add_function<R, A...>(name, std::function<R(Main&, A...)>([fn](Main& m, A... a) -> R { return (m.*fn)(a...); }));
+  calls.add_function<R, A...>(name,
+                              std::function<R(Main&, A...)>([fn](Main& m, A... a) -> R { return (m.*fn)(a...); }));
 }
 
 engine::Task done() { co_return; }
@@ -1043,9 +1068,9 @@ engine::Task done() { co_return; }
 
 void MainShowroom::register_showroom_calls(CallRegistry<Main>& calls) {
   using C = MainShowroom;
-  for (const char* step : {"screen_showroom_init_once", "screen_showroom_init", "screen_showroom_opened",
-                           "screen_showroom_finit", "screen_showroom_back_clicked", "screen_showroom_room_edit_init",
-                           "screen_showroom_table_edit_init"}) {
+  for (const char* step :
+       {"screen_showroom_init_once", "screen_showroom_init", "screen_showroom_opened", "screen_showroom_finit",
+        "screen_showroom_back_clicked", "screen_showroom_room_edit_init", "screen_showroom_table_edit_init"}) {
     calls.add_function<engine::Task>(step, std::function<engine::Task(Main&)>([](Main&) { return done(); }));
   }
   add_call(calls, "screen_showroom_room_edit_init_once", &C::screen_showroom_room_edit_init_once);
@@ -1065,9 +1090,9 @@ void MainShowroom::register_showroom_calls(CallRegistry<Main>& calls) {
   add_call(calls, "on_screen_showroom_profile_panel_clicked", &C::on_screen_showroom_profile_panel_clicked);
   add_call(calls, "on_screen_showroom_exit_clicked", &C::on_screen_showroom_exit_clicked);
   add_call(calls, "popup_showroom_shop_init_once", &C::popup_showroom_shop_init_once);
-  calls.add_function<void, Value>("popup_showroom_shop_prepare", std::function<void(Main&, Value)>([](Main& m, Value v) {
-                                    m.popup_showroom_shop_prepare(v);
-                                  }));
+  calls.add_function<void, Value>(
+      "popup_showroom_shop_prepare",
+      std::function<void(Main&, Value)>([](Main& m, Value v) { m.popup_showroom_shop_prepare(v); }));
   add_call(calls, "popup_showroom_shop_closed", &C::popup_showroom_shop_closed);
 }
 

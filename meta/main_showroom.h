@@ -85,6 +85,8 @@ class MainShowroom {
     std::set<int32_t> reported_unknown_ids;
     // The developer option --showroom: the meta button shows.
     bool button_forced = false;
+    // With it, the first opening of Episode_Main switches to room editing.
+    bool open_room_edit_at_start = false;
     bool catalogue_read = false;
     // Parsed card, button and pin set templates, kept for the run.
     std::shared_ptr<engine::TemplateLibrary> templates;
@@ -126,8 +128,7 @@ class MainShowroom {
   void popup_showroom_shop_closed();
   void on_screen_showroom_menu_shop_clicked(int32_t category_id, int32_t sub_category_id);
   void on_screen_showroom_menu_inventory_clicked(int32_t category_id, int32_t sub_category_id);
-  void screen_showroom_populate_menu(bool is_shop, int32_t category_id, int32_t sub_category_id,
-                                     bool reset_scroll_pos);
+  void screen_showroom_populate_menu(bool is_shop, int32_t category_id, int32_t sub_category_id, bool reset_scroll_pos);
   void screen_showroom_prepare_sub_category_button(engine::GameObject& object,
                                                    const EconomyDefinition::SubCategory& sub_category,
                                                    const ScreenShowroomSubCategoryButtonInfo& info);

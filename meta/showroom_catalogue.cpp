@@ -169,12 +169,11 @@ std::vector<SubCategoryButton> menu_sub_category_buttons(const EconomyDefinition
                                                          int32_t category_id, int32_t sub_category_id,
                                                          const std::function<bool(const std::string&)>& has_template) {
   std::vector<SubCategoryButton> out;
-  out.push_back({all_sub_category(category_id), SUB_CATEGORY_TEMPLATE_ALL, false,
-                 sub_category_id == ALL_SUB_CATEGORY_ID});
+  out.push_back(
+      {all_sub_category(category_id), SUB_CATEGORY_TEMPLATE_ALL, false, sub_category_id == ALL_SUB_CATEGORY_ID});
   for (const SubCategory& sub : ecd.subcategories) {
     if (sub.category_id != category_id) continue;
-    std::string name =
-        SUB_CATEGORY_TEMPLATE_PREFIX + std::to_string(category_id) + "_" + std::to_string(sub.id);
+    std::string name = SUB_CATEGORY_TEMPLATE_PREFIX + std::to_string(category_id) + "_" + std::to_string(sub.id);
     if (has_template && !has_template(name)) name = SUB_CATEGORY_TEMPLATE_ALL;
     out.push_back({sub, name, !contains(inv.unlocked_subcategories, sub.id), sub.id == sub_category_id});
   }

@@ -268,7 +268,8 @@ void Accessor_Reward::show_showroom_row(RewardRecord& record, GameVirtualItem sh
     const auto* category = sub ? economy->category(sub->category_id) : nullptr;
     if (!category) return;
     show_text(record.txt1, "SubCategory Unlocked");
-    if (record.category_icon) record.category_icon->sprite = DECORATION_ICONS + category->codename + "_" + sub->codename;
+    if (record.category_icon)
+      record.category_icon->sprite = DECORATION_ICONS + category->codename + "_" + sub->codename;
     show_text(record.txt2, sub->name);
     shown_name = sub->name;
   } else {

@@ -51,8 +51,14 @@ EconomyDefinition catalogue() {
   e.categories = {category(1, Section::Home, true), category(2, Section::Home, false),
                   category(3, Section::Tableware, true)};
   e.subcategories = {sub(11, 1), sub(12, 1), sub(21, 2), sub(31, 3)};
-  e.items = {item(1, 1, 11), item(2, 1, 11, Rarity::Gold), item(3, 1, 12, Rarity::None), item(4, 1, 0),
-             item(5, 2, 21), item(6, 2, 21), item(7, 3, 31), item(8, 3, 11)};
+  e.items = {item(1, 1, 11),
+             item(2, 1, 11, Rarity::Gold),
+             item(3, 1, 12, Rarity::None),
+             item(4, 1, 0),
+             item(5, 2, 21),
+             item(6, 2, 21),
+             item(7, 3, 31),
+             item(8, 3, 11)};
   return e;
 }
 
@@ -138,9 +144,17 @@ TEST(ShowroomCards, StateClipOrder) {
        true,
        false,
        {"Button_Reset_SRItem_Locked", "Button_Reset_Rarity_Gold"}},
-      {"owned", item(1, 1, 11, Rarity::Silver), false, true, false,
+      {"owned",
+       item(1, 1, 11, Rarity::Silver),
+       false,
+       true,
+       false,
        {"Button_Reset_SRItem_Purchased", "Button_Reset_Rarity_Silver"}},
-      {"rarity none gets no rarity clip", item(3, 1, 12, Rarity::None), false, false, false,
+      {"rarity none gets no rarity clip",
+       item(3, 1, 12, Rarity::None),
+       false,
+       false,
+       false,
        {"Button_Reset_SRItem_Unlocked"}},
       {"not shipped, no bundle",
        item(5, 2, 21, Rarity::Common, false),
@@ -148,7 +162,11 @@ TEST(ShowroomCards, StateClipOrder) {
        false,
        false,
        {"Button_Reset_SRItem_Unlocked", "Button_Reset_Rarity_Common", "Button_Reset_SRItem_NotPresent"}},
-      {"not shipped, bundle loaded", item(5, 2, 21, Rarity::Common, false), false, false, true,
+      {"not shipped, bundle loaded",
+       item(5, 2, 21, Rarity::Common, false),
+       false,
+       false,
+       true,
        {"Button_Reset_SRItem_Unlocked", "Button_Reset_Rarity_Common"}},
   };
   for (const Case& c : cases) EXPECT_EQ(card_state_clips(c.item, c.locked, c.owned, c.bundle), c.clips) << c.what;

@@ -126,18 +126,18 @@ TEST(RewardWidget, ShowroomRows) {
   const auto& sub = economy->subcategories[1];
   const auto& category = *economy->category(sub.category_id);
 
-  w.widget().set_reward_record(entry(
-      R"({"type": "virtual_item", "virtual_item_type": "showroom_subcategory_unlock", "id": )" + std::to_string(sub.id) +
-      "}"));
+  w.widget().set_reward_record(
+      entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_subcategory_unlock", "id": )" +
+            std::to_string(sub.id) + "}"));
   EXPECT_EQ(w.look(), "SubcategoryUnlock");
   EXPECT_EQ(w.rec().txt1->text(), "SubCategory Unlocked");
   EXPECT_EQ(w.rec().txt2->text(), sub.name);
   EXPECT_EQ(w.rec().category_icon->sprite, "Icons/Decoration/" + category.codename + "_" + sub.codename);
   EXPECT_EQ(w.main.grv_ns.last_shown_showroom_element_name, sub.name);
 
-  w.widget().set_reward_record(entry(
-      R"({"type": "virtual_item", "virtual_item_type": "showroom_category_unlock", "id": )" +
-      std::to_string(economy->categories[0].id) + "}"));
+  w.widget().set_reward_record(
+      entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_category_unlock", "id": )" +
+            std::to_string(economy->categories[0].id) + "}"));
   EXPECT_EQ(w.rec().txt1->text(), "Category Unlocked");
   EXPECT_EQ(w.rec().category_icon->sprite, "Icons/Decoration/" + economy->categories[0].codename);
 
