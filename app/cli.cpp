@@ -130,6 +130,8 @@ GameOptions parse_game_options(std::span<const std::string> args) {
       options.clock_utc_offset = start.utc_offset;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--showroom") {
+      options.showroom = true;
     } else if (arg == "--level") {
       options.level = reader.value_of("--level");
     } else {

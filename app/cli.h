@@ -43,6 +43,8 @@ struct GameOptions {
   std::optional<int32_t> clock_utc_offset;
   // Keep information lines in the log.
   bool verbose = false;
+  // Testing aid: the showroom's entry button shows on the meta screens.
+  bool showroom = false;
   // A level file entered in place of the launch screen.
   std::optional<std::string> level;
 };

@@ -12,6 +12,7 @@
 #include "events/accessor_popup_daily_gift.h"
 #include "puzzle/screen/accessor_booster_tooltip.h"
 #include "meta/accessor_screen_meta.h"
+#include "meta/accessor_showroom.h"
 #include "shell/hud_builder.h"
 #include "shell/screens_scene.h"
 #include "shell/script_vars.h"
@@ -37,6 +38,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   register_team_components(registry, schema);
   register_booster_tooltip_component(registry);
   register_meta_components(registry, schema);
+  register_showroom_components(registry, schema);
 }
 
 }  // namespace Tovu::App

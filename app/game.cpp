@@ -129,7 +129,11 @@ int run_game(const GameOptions& options) {
   boot.seed = options.seed;
   const int32_t seed_for_level = options.seed.value_or(1);
   const std::string level_file = options.level.value_or("");
-  boot.before_startup = [headless = options.headless, &level_text, seed_for_level, level_file](Main& main) {
+  boot.before_startup = [headless = options.headless, showroom = options.showroom, &level_text, seed_for_level,
+                         level_file](Main& main) {
+    // A testing aid: the showroom's meta button shows.
+    main.ssv_ns.button_forced = showroom;
+    main.ssv_ns.open_room_edit_at_start = showroom;
     // Only a game in a window shows notifications on the desktop's service; a click
     // on one brings the window to the front.
     main.nv_ns.use_session_bus = !headless;

@@ -329,6 +329,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["sound"] = main->main_sound_state_json();
     j["notifications"] = main->notifications_state_json();
     j["wallet"] = main->spend_state_json();
+    j["showroom"] = main->showroom_state_json();
     j["lives"] = main->life_state_json();
     j["store"] = main->store_state_json();
     j["offers"] = main->special_offer_state_json();

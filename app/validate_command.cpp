@@ -18,6 +18,7 @@
 #include "game/main.h"
 #include "meta/cinematic_check.h"
 #include "meta/episode_check.h"
+#include "meta/showroom_check.h"
 #include "puzzle/board/chip_definition_set.h"
 #include "puzzle/elements/chip_view_templates.h"
 #include "puzzle/elements/element_kinds.h"
@@ -83,6 +84,7 @@ int run_validate(std::span<const std::string> args) {
   for (auto& line : generic_rewards_check_clips(engine.files(), clips)) def_problems.push_back("Rewards: " + line);
   for (auto& line : episodes_check_data(engine.files())) def_problems.push_back(std::move(line));
   for (auto& line : cinematic_check_data(engine.files())) def_problems.push_back(std::move(line));
+  for (auto& line : showroom_check_data(engine.files())) def_problems.push_back(std::move(line));
 
   for (const auto& issue : validator.issues()) std::printf("%s\n", issue.text().c_str());
   for (const auto& line : def_problems) std::printf("%s\n", line.c_str());

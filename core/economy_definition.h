@@ -1,7 +1,8 @@
 #pragma once
-// EconomyDefinition: the showroom economy (categories, subcategories, decoration items
-// and the mystery-chest tables), read from shipped data into the economy state. The
-// showroom code reads the categories and items; the chest tables have no reader yet.
+// EconomyDefinition: the showroom catalogue (categories, sub-categories, decoration
+// items and the mystery-chest tables), read from shipped data into the economy state
+// at start-up. Array order is display order; entries are found by id, the first
+// entry with an id wins. The chest tables have no reader yet.
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,17 @@ class EconomyDefinition {
   X(Level, 1) X(MysteryChestSilver, 2) X(MysteryChestGold, 4) X(MysteryChestDiamond, 8) X(EpisodeProgress, 16)
   QB_MEMBER_ENUM(SourceType, int32_t, QB_ECONOMY_SOURCE_TYPES)
 
-  struct Category {
+  // The base of category, sub-category and item: the id every list and save names,
+  // and the reward source that would grant the entry (nothing grants by it yet).
+  struct ShowroomRewardable {
+    int32_t id = 0;
+    int32_t source_index = 0;
+    SourceType source = SourceType::None;
+    QB_JSON_RECORD(ShowroomRewardable, "Tovu.EconomyDefinition+ShowroomRewardable, qb_core", QB_JSON_FIELD(id),
+                   QB_JSON_FIELD(source_index), QB_JSON_FIELD(source))
+  };
+
+  struct Category : ShowroomRewardable {
 #define QB_ECONOMY_SECTION_TYPES(X) X(None, 0) X(Home, 1) X(Tableware, 2)
     QB_MEMBER_ENUM(SectionType, int32_t, QB_ECONOMY_SECTION_TYPES)
 
@@ -32,20 +43,22 @@ class EconomyDefinition {
     SectionType section = SectionType::None;
     bool locked = false;
     bool removable = false;
-    QB_JSON_RECORD(Category, "Tovu.EconomyDefinition+Category, qb_core", QB_JSON_FIELD(codename), QB_JSON_FIELD(name),
-                   QB_JSON_FIELD(section), QB_JSON_FIELD(locked), QB_JSON_FIELD(removable))
+    QB_JSON_RECORD(Category, "Tovu.EconomyDefinition+Category, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index),
+                   QB_JSON_FIELD(source), QB_JSON_FIELD(codename), QB_JSON_FIELD(name), QB_JSON_FIELD(section),
+                   QB_JSON_FIELD(locked), QB_JSON_FIELD(removable))
   };
 
-  struct SubCategory {
+  struct SubCategory : ShowroomRewardable {
     std::string codename;
     int32_t category_id = 0;
     std::string name;
     bool locked = false;
-    QB_JSON_RECORD(SubCategory, "Tovu.EconomyDefinition+SubCategory, qb_core", QB_JSON_FIELD(codename),
+    QB_JSON_RECORD(SubCategory, "Tovu.EconomyDefinition+SubCategory, qb_core", QB_JSON_FIELD(id),
+                   QB_JSON_FIELD(source_index), QB_JSON_FIELD(source), QB_JSON_FIELD(codename),
                    QB_JSON_FIELD(category_id), QB_JSON_FIELD(name), QB_JSON_FIELD(locked))
   };
 
-  struct Item {
+  struct Item : ShowroomRewardable {
 #define QB_ECONOMY_ITEM_RARITY_TYPES(X) X(None, 0) X(Common, 1) X(Silver, 2) X(Gold, 3)
     QB_MEMBER_ENUM(ItemRarityType, int32_t, QB_ECONOMY_ITEM_RARITY_TYPES)
 #define QB_ECONOMY_STYLE_TYPES(X) X(None, 0) X(Classic, 1) X(Rustic, 2) X(Modern, 3) X(Special, 4)
@@ -62,10 +75,11 @@ class EconomyDefinition {
     StyleType style = StyleType::None;
     int32_t price = 0;
     bool removable = false;
-    QB_JSON_RECORD(Item, "Tovu.EconomyDefinition+Item, qb_core", QB_JSON_FIELD(name), QB_JSON_FIELD(description),
-                   QB_JSON_FIELD(locked), QB_JSON_FIELD(installed), QB_JSON_FIELD(included_to_bundle),
-                   QB_JSON_FIELD(category_id), QB_JSON_FIELD(sub_category_id), QB_JSON_FIELD(item_rarity),
-                   QB_JSON_FIELD(style), QB_JSON_FIELD(price), QB_JSON_FIELD(removable))
+    QB_JSON_RECORD(Item, "Tovu.EconomyDefinition+Item, qb_core", QB_JSON_FIELD(id), QB_JSON_FIELD(source_index),
+                   QB_JSON_FIELD(source), QB_JSON_FIELD(name), QB_JSON_FIELD(description), QB_JSON_FIELD(locked),
+                   QB_JSON_FIELD(installed), QB_JSON_FIELD(included_to_bundle), QB_JSON_FIELD(category_id),
+                   QB_JSON_FIELD(sub_category_id), QB_JSON_FIELD(item_rarity), QB_JSON_FIELD(style),
+                   QB_JSON_FIELD(price), QB_JSON_FIELD(removable))
   };
 
   struct MysteryChestTypeSelection {
@@ -102,19 +116,16 @@ class EconomyDefinition {
                    QB_JSON_FIELD(level_max), QB_JSON_FIELD(show_until_success), QB_JSON_FIELD(chest_rarity_id))
   };
 
-  struct ShowroomRewardable {
-    int32_t id = 0;
-    int32_t source_index = 0;
-    SourceType source = SourceType::None;
-    QB_JSON_RECORD(ShowroomRewardable, "Tovu.EconomyDefinition+ShowroomRewardable, qb_core", QB_JSON_FIELD(id),
-                   QB_JSON_FIELD(source_index), QB_JSON_FIELD(source))
-  };
-
   std::vector<Category> categories;
   std::vector<SubCategory> subcategories;
   std::vector<Item> items;
   std::vector<MysteryChest> mystery_chests;
   std::vector<MysteryChestTypeSelection> mystery_chest_type_selections;
+
+  // Lookups by id: the first entry with that id, or null.
+  const Category* category(int32_t id) const;
+  const SubCategory* subcategory(int32_t id) const;
+  const Item* item(int32_t id) const;
 
   // The shipped showroom economy, "_GameData/economy"; none (and logged) when it
   // cannot be read.

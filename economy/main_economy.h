@@ -1,8 +1,7 @@
 #pragma once
-// MainEconomy: the economy definition as the analytics read it. Until the economy
-// start-up is built no definition is loaded and no item is found.
-//
-// Called by the analytics showroom events.
+// MainEconomy: the showroom catalogue (ecv_ns.ecd), read from the shipped
+// "_GameData/economy" at start-up (MainShowroom::showroom_init_once). Read by the
+// showroom, the reward widget and the analytics showroom events.
 
 #include <cstdint>
 
@@ -17,12 +16,9 @@ class MainEconomy {
   };
   EconomyVarsNonSerializable ecv_ns;
 
-  // The economy item of that id, or null. Items carry no id of their own: an item's
-  // id is its place in the shipped list counted from 1, so 0 is never an item.
-  const EconomyDefinition::Item* economy_get_item(int32_t id) const {
-    if (id <= 0 || static_cast<size_t>(id) > ecv_ns.ecd.items.size()) return nullptr;
-    return &ecv_ns.ecd.items[static_cast<size_t>(id - 1)];
-  }
+  // The first catalogue item with that id, or null; ids of 0 or less are the
+  // showroom's pseudo-cards, never items.
+  const EconomyDefinition::Item* economy_get_item(int32_t id) const { return id <= 0 ? nullptr : ecv_ns.ecd.item(id); }
 };
 
 }  // namespace Tovu

@@ -54,6 +54,7 @@ void Main::register_calls() {
   register_screen_puzzle_inboosters_calls(calls_);
   register_episodes_calls(calls_);
   register_screen_meta_calls(calls_);
+  register_showroom_calls(calls_);
   register_screen_episode_common_calls(calls_);
   register_cinematic_calls(calls_);
   register_screen_episode_design_calls(calls_);

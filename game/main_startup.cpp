@@ -138,6 +138,7 @@ std::vector<Step> Main::startup_steps() {
       call(34, "asset_bundle_init_once", [](Main& m) { m.asset_bundle_init_once(); }),
       call(35, "sound_init_once", &Main::main_sound_init_once),
       call(36, "episodes_init_once", &Main::episodes_init_once),
+      call(36, "showroom_init_once", &Main::showroom_init_once),
       call(37, "team_init_once", &Main::team_init_once),
       call(38, "daily_gift_co", &Main::daily_gift_init_once),
       call(39, "cinematic_init_once", &Main::cinematic_init_once),

@@ -251,40 +251,37 @@ void Accessor_Reward::show_showroom_row(RewardRecord& record, GameVirtualItem sh
   Main& m = *Main::instance;
   const EconomyDefinition* economy = m.showroom_economy_definition();
   const std::optional<int32_t> id = int_member(reward_jo, "id");
-  if (!economy || !id || *id < 0) {
+  if (!economy || !id || *id <= 0) {
     engine::Log::warning("[rewards] no showroom element for " + reward_jo.dump());
     return;
   }
-  const auto at = static_cast<size_t>(*id);
   std::string shown_name;
   if (shown == GameVirtualItem::Showroom_Category_Unlock) {
-    if (at >= economy->categories.size()) return;
-    const auto& category = economy->categories[at];
+    const auto* category = economy->category(*id);
+    if (!category) return;
     show_text(record.txt1, "Category Unlocked");
-    if (record.category_icon) record.category_icon->sprite = DECORATION_ICONS + category.codename;
-    show_text(record.txt2, category.name);
-    shown_name = category.name;
+    if (record.category_icon) record.category_icon->sprite = DECORATION_ICONS + category->codename;
+    show_text(record.txt2, category->name);
+    shown_name = category->name;
   } else if (shown == GameVirtualItem::Showroom_Subcategory_Unlock) {
-    if (at >= economy->subcategories.size()) return;
-    const auto& sub = economy->subcategories[at];
-    const auto category_at = static_cast<size_t>(sub.category_id);
-    if (sub.category_id < 0 || category_at >= economy->categories.size()) return;
+    const auto* sub = economy->subcategory(*id);
+    const auto* category = sub ? economy->category(sub->category_id) : nullptr;
+    if (!category) return;
     show_text(record.txt1, "SubCategory Unlocked");
-    if (record.category_icon) {
-      record.category_icon->sprite = DECORATION_ICONS + economy->categories[category_at].codename + "_" + sub.codename;
-    }
-    show_text(record.txt2, sub.name);
-    shown_name = sub.name;
+    if (record.category_icon)
+      record.category_icon->sprite = DECORATION_ICONS + category->codename + "_" + sub->codename;
+    show_text(record.txt2, sub->name);
+    shown_name = sub->name;
   } else {
-    if (at >= economy->items.size()) return;
-    const auto& item = economy->items[at];
-    show_text(record.txt1, item.name);
+    const auto* item = economy->item(*id);
+    if (!item) return;
+    show_text(record.txt1, item->name);
     show_text(record.txt2, shown == GameVirtualItem::Showroom_Item ? "Gift" : "Unlocked");
-    if (record.showroom_item_thumbnail) m.showroom_set_item_sprite(*record.showroom_item_thumbnail, *id);
+    if (record.showroom_item_thumbnail) m.showroom_set_item_sprite(*record.showroom_item_thumbnail, *item);
     using Rarity = EconomyDefinition::Item::ItemRarityType;
-    set_active(record.go_badge_silver.get(), item.item_rarity == Rarity::Silver);
-    set_active(record.go_badge_gold.get(), item.item_rarity == Rarity::Gold);
-    shown_name = item.name;
+    set_active(record.go_badge_silver.get(), item->item_rarity == Rarity::Silver);
+    set_active(record.go_badge_gold.get(), item->item_rarity == Rarity::Gold);
+    shown_name = item->name;
   }
   m.grv_ns.last_shown_showroom_element_name = shown_name;
 }

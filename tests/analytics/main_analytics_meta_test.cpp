@@ -111,6 +111,7 @@ TEST_F(MetaEvents, TeamHookKeepsIntegersAndWritesTheRestAsText) {
 
 TEST_F(MetaEvents, ShowroomActionOnlyForKnownPositiveIds) {
   EconomyDefinition::Item item;
+  item.id = 1;
   item.price = 250;
   item.item_rarity = EconomyDefinition::Item::ItemRarityType::Gold;
   main->ecv_ns.ecd.items.push_back(item);

@@ -54,19 +54,24 @@ TEST(EconomyDefinition, SourceTypesCombineAsBitFlags) {
   EXPECT_EQ(r.source, both);
 }
 
-// The showroom looks categories and subcategories up by index.
+// The showroom looks categories, sub-categories and items up by id.
 TEST(EconomyDefinition, ShippedEconomyLinksStayInsideItsTables) {
   const ::Tovu::Test::DefinitionFiles env;
   const auto e = E::load(env.files);
   ASSERT_TRUE(e.has_value());
   ASSERT_FALSE(e->items.empty());
   for (const auto& sub : e->subcategories) {
-    EXPECT_LT(static_cast<size_t>(sub.category_id), e->categories.size()) << sub.codename;
+    EXPECT_GT(sub.id, 0) << sub.codename;
+    EXPECT_NE(e->category(sub.category_id), nullptr) << sub.codename;
   }
   for (const auto& item : e->items) {
-    ASSERT_LT(static_cast<size_t>(item.sub_category_id), e->subcategories.size()) << item.name;
-    EXPECT_EQ(e->subcategories[item.sub_category_id].category_id, item.category_id) << item.name;
-    EXPECT_TRUE(item.installed || item.price > 0) << item.name;
+    EXPECT_EQ(e->item(item.id), &item) << item.name << ": ids are unique";
+    ASSERT_NE(e->category(item.category_id), nullptr) << item.name;
+    if (item.sub_category_id > 0) {
+      ASSERT_NE(e->subcategory(item.sub_category_id), nullptr) << item.name;
+      EXPECT_EQ(e->subcategory(item.sub_category_id)->category_id, item.category_id) << item.name;
+    }
+    EXPECT_GT(item.price, 0) << item.name;
   }
   double ratios = 0;
   for (const auto& selection : e->mystery_chest_type_selections) ratios += selection.ratio;

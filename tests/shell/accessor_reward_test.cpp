@@ -61,6 +61,7 @@ struct RewardWorld {
 };
 
 nlohmann::ordered_json entry(const char* text) { return nlohmann::ordered_json::parse(text); }
+nlohmann::ordered_json entry(const std::string& text) { return nlohmann::ordered_json::parse(text); }
 
 TEST(RewardWidget, FormatDuration) {
   struct Case {
@@ -121,19 +122,22 @@ TEST(RewardWidget, ShowroomRows) {
   const EconomyDefinition* economy = w.main.showroom_economy_definition();
   ASSERT_TRUE(economy);
   ASSERT_GE(economy->subcategories.size(), 2u);
+  // Entries are named by their ids, not their places.
   const auto& sub = economy->subcategories[1];
-  const auto& category = economy->categories[static_cast<size_t>(sub.category_id)];
+  const auto& category = *economy->category(sub.category_id);
 
-  w.widget().set_reward_record(entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_subcategory_unlock",
-                                         "id": 1})"));
+  w.widget().set_reward_record(
+      entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_subcategory_unlock", "id": )" +
+            std::to_string(sub.id) + "}"));
   EXPECT_EQ(w.look(), "SubcategoryUnlock");
   EXPECT_EQ(w.rec().txt1->text(), "SubCategory Unlocked");
   EXPECT_EQ(w.rec().txt2->text(), sub.name);
   EXPECT_EQ(w.rec().category_icon->sprite, "Icons/Decoration/" + category.codename + "_" + sub.codename);
   EXPECT_EQ(w.main.grv_ns.last_shown_showroom_element_name, sub.name);
 
-  w.widget().set_reward_record(entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_category_unlock",
-                                         "id": 0})"));
+  w.widget().set_reward_record(
+      entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_category_unlock", "id": )" +
+            std::to_string(economy->categories[0].id) + "}"));
   EXPECT_EQ(w.rec().txt1->text(), "Category Unlocked");
   EXPECT_EQ(w.rec().category_icon->sprite, "Icons/Decoration/" + economy->categories[0].codename);
 
@@ -142,8 +146,8 @@ TEST(RewardWidget, ShowroomRows) {
   int silver = -1;
   for (size_t i = 0; i < economy->items.size(); ++i) {
     using Rarity = EconomyDefinition::Item::ItemRarityType;
-    if (gold < 0 && economy->items[i].item_rarity == Rarity::Gold) gold = static_cast<int>(i);
-    if (silver < 0 && economy->items[i].item_rarity == Rarity::Silver) silver = static_cast<int>(i);
+    if (gold < 0 && economy->items[i].item_rarity == Rarity::Gold) gold = economy->items[i].id;
+    if (silver < 0 && economy->items[i].item_rarity == Rarity::Silver) silver = economy->items[i].id;
   }
   ASSERT_GE(gold, 0);
   ASSERT_GE(silver, 0);
@@ -161,7 +165,7 @@ TEST(RewardWidget, ShowroomRows) {
     nlohmann::ordered_json e = {{"type", "virtual_item"}, {"virtual_item_type", c.kind}, {"id", c.id}};
     w.widget().set_reward_record(e);
     EXPECT_EQ(w.look(), c.look);
-    EXPECT_EQ(w.rec().txt1->text(), economy->items[static_cast<size_t>(c.id)].name);
+    EXPECT_EQ(w.rec().txt1->text(), economy->item(c.id)->name);
     EXPECT_EQ(w.rec().txt2->text(), c.line2);
     EXPECT_EQ(w.rec().showroom_item_thumbnail->sprite, "Showroom/Thumbnails/" + std::to_string(c.id));
     EXPECT_EQ(w.rec().go_badge_silver->active_self(), c.silver_badge) << c.kind;
@@ -169,7 +173,7 @@ TEST(RewardWidget, ShowroomRows) {
   }
   // An id beyond the economy shows the look without a name.
   w.widget().set_reward_record(entry(R"({"type": "virtual_item", "virtual_item_type": "showroom_item", "id": 9999})"));
-  EXPECT_EQ(w.main.grv_ns.last_shown_showroom_element_name, economy->items[static_cast<size_t>(silver)].name);
+  EXPECT_EQ(w.main.grv_ns.last_shown_showroom_element_name, economy->item(silver)->name);
 }
 
 TEST(RewardTooltip, WidgetsComeFromAndReturnToThePool) {
