@@ -106,7 +106,7 @@ engine::Task MainScreenAppLaunch::screen_applaunch_init_once() {
   cb.owner = this;
   cb.name = "screen_main_mhub_cinematic_close_listener";
   cb.fn = [&m](const MHubMessage& message) {
-    Util::call_func(m, "screen_main_mhub_cinematic_close_listener", Value(message.id.value_or("")));
+    Util::call_func(m, "screen_main_mhub_cinematic_close_listener", Value::array({message.id.value_or("")}));
   };
   m.mhub_sub(MHubMessage{MHubMessageType::Cinematic, std::string("Close"), std::nullopt, {}}, std::move(cb));
   co_return;

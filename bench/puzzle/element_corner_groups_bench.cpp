@@ -123,7 +123,7 @@ void BM_DiscoChargerBlastFullBoard11x11(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     w.load(charger_level());
-    w.main->ev_ns.collect_calls.clear();
+    w.main->ev_ns.collect_shown.clear();
     auto* charger =
         dynamic_cast<Accessor_ChipElementDiscoCharger*>(w.main->spv_ns.board.get_cell_at(0, 0).cd.acc.get());
     if (!charger) {

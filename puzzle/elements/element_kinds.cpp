@@ -46,10 +46,10 @@ std::vector<ElementKindEntry> element_kinds() {
        make_puzzle_element_processor<Accessor_ChipElementOysterOff>()},
       {"Accessor_ChipElementOysterOn", Accessor_ChipElementOysterOn::cid,
        make_puzzle_element_processor<Accessor_ChipElementOysterOn>()},
-      {"Accessor_ChipElementWallLamp", Accessor_ChipElementWallLamp::cid,
-       make_puzzle_element_processor<Accessor_ChipElementWallLamp>()},
       {"Accessor_ChipElementToaster", Accessor_ChipElementToaster::cid,
        make_puzzle_element_processor<Accessor_ChipElementToaster>()},
+      {"Accessor_ChipElementWallLamp", Accessor_ChipElementWallLamp::cid,
+       make_puzzle_element_processor<Accessor_ChipElementWallLamp>()},
   };
 }
 

@@ -15,6 +15,7 @@ done_tasks='"option_id": 1 }, { "$type": "Tovu.Data+EpisodeData+TaskCompletionDa
   sed 's/"gdpr_permission": false/"gdpr_permission": true/; s/"is_intro_seen": false/"is_intro_seen": true/' |
   sed '/"tutorial_breadcrumbs"/,/"\$values"/ s/"\$values": \[\]/"$values": ["1", "2", "3"]/' |
   sed "/\"task_ids_completed\"/,/\"option_id\"/ s/\"option_id\": 1\$/$done_tasks/" |
+  sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' |
   "$game" save write - --data-dir "$dir"
 "$game" save show --data-dir "$dir" | grep -q '"task_id": 22' || { echo "the save holds no mid-episode progress"; exit 1; }
 

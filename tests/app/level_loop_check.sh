@@ -13,6 +13,7 @@ data=$2
 levels=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+clock=2030-01-05T13:00:00+00:00
 fail() { echo "FAIL: $*"; exit 1; }
 first() { grep -m1 "\"$1\": " | sed 's/.*: \([-0-9a-z]*\),*$/\1/'; }
 
@@ -29,13 +30,14 @@ resources() {
   "$bin" level pack "$out/src_$1" "$dir/_GameData/Levels" >/dev/null || fail "level pack exited $?"
 }
 # A fresh save of a player on level 21 with full lives, past the first level's and the
-# first task's tutorials.
+# first task's tutorials and the opening scene. The clock is fixed, so the week's ladder
+# event (whose intro shows first on the episode screen) is always the same one.
 fresh() {
-  "$bin" --headless --frames 10 --data-dir "$out/$1" >/dev/null 2>&1 || fail "the first run exited $?"
+  "$bin" --headless --clock "$clock" --frames 10 --data-dir "$out/$1" >/dev/null 2>&1 || fail "the first run exited $?"
   "$bin" save show --data-dir "$out/$1" 2>/dev/null |
     awk '/"level_progress"/ { f = 1 } f == 1 && /"index": 1,/ { sub(/"index": 1,/, "\"index\": 21,"); f = 2 }
          /"tutorial_breadcrumbs"/ { t = 1 } t == 1 && /"\$values": \[\]/ { sub(/\[\]/, "[\"1\", \"2\"]"); t = 2 } { print }' \
-      >"$out/$1.json"
+      | sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' >"$out/$1.json"
   "$bin" save write "$out/$1.json" --data-dir "$out/$1" >/dev/null 2>&1 || fail "save write exited $?"
 }
 lives() { "$bin" save show --data-dir "$out/$1" 2>/dev/null | sed -n '/^  "virtual_items"/,/^  }/p' | grep -m1 '"Life": ' | tr -dc 0-9; }
@@ -48,18 +50,18 @@ fresh retry
 fresh quit
 max=$(lives win)
 
-# Play on the launch screen, Skip on the opening scene, the level's Play, Play on the enter popup, the
+# Play on the launch screen, the level's Play, Play on the enter popup, the
 # tap, "Tap to Continue" on the reward.
 cat >"$out/win.jsonl" <<'LINES'
 {"frame": 200, "press": "OK"}
 {"frame": 500, "press": "Play"}
-{"frame": 1100, "press": "Skip"}
-{"frame": 1500, "press": "on_screen_meta_level_clicked"}
-{"frame": 1700, "press": "on_popup_level_enter_play_clicked"}
-{"frame": 2400, "cell": [0, 0]}
-{"frame": 3600, "tap": [270, 780]}
+{"frame": 1300, "press": "on_popup_event1_close_clicked"}
+{"frame": 1650, "press": "on_screen_meta_level_clicked"}
+{"frame": 1850, "press": "on_popup_level_enter_play_clicked"}
+{"frame": 2550, "cell": [0, 0]}
+{"frame": 3750, "tap": [270, 780]}
 LINES
-"$bin" --headless --frames 4500 --seed 5 --resources "$out/res_12" --input "$out/win.jsonl" --state \
+"$bin" --headless --clock "$clock" --frames 4650 --seed 5 --resources "$out/res_12" --input "$out/win.jsonl" --state \
   --data-dir "$out/win" >"$out/win_state" 2>"$out/win_log" || fail "the win run exited $? ($(tail -1 "$out/win_log"))"
 grep -q '"input_missed":\[\]' "$out/win_state" || fail "win: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/win_state")"
 grep -q '"screen":"Episode_Main"' "$out/win_state" || fail "win: ends on $(grep -o '"screen":"[^"]*"' "$out/win_state")"
@@ -74,14 +76,14 @@ waiting=$(sed -n '/^  "rewards"/,/^  }/p' "$out/win_after.json" | grep -c '"rewa
 cat >"$out/loss.jsonl" <<'LINES'
 {"frame": 200, "press": "OK"}
 {"frame": 500, "press": "Play"}
-{"frame": 1100, "press": "Skip"}
-{"frame": 1500, "press": "on_screen_meta_level_clicked"}
-{"frame": 1700, "press": "on_popup_level_enter_play_clicked"}
-{"frame": 2400, "cell": [0, 0]}
-{"frame": 2700, "press": "on_popup_level_out_of_moves_close_clicked"}
-{"frame": 2900, "press": "on_popup_level_failed_close_clicked"}
+{"frame": 1300, "press": "on_popup_event1_close_clicked"}
+{"frame": 1650, "press": "on_screen_meta_level_clicked"}
+{"frame": 1850, "press": "on_popup_level_enter_play_clicked"}
+{"frame": 2550, "cell": [0, 0]}
+{"frame": 2850, "press": "on_popup_level_out_of_moves_close_clicked"}
+{"frame": 3050, "press": "on_popup_level_failed_close_clicked"}
 LINES
-"$bin" --headless --verbose --frames 3600 --seed 5 --resources "$out/res_1" --input "$out/loss.jsonl" --state \
+"$bin" --headless --verbose --clock "$clock" --frames 3750 --seed 5 --resources "$out/res_1" --input "$out/loss.jsonl" --state \
   --data-dir "$out/loss" >"$out/loss_state" 2>"$out/loss_log" || fail "the loss run exited $? ($(tail -1 "$out/loss_log"))"
 grep -q '"input_missed":\[\]' "$out/loss_state" || fail "loss: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/loss_state")"
 grep -q '"screen":"Episode_Main"' "$out/loss_state" || fail "loss: ends on $(grep -o '"screen":"[^"]*"' "$out/loss_state")"
@@ -96,8 +98,8 @@ grep -q '"input_locked":false,"input":{"all":0,"Puzzle":1,"Hud":0,"Popup_Canvas"
 
 # Retry on the failed popup: another life, and the level starts again on the puzzle screen.
 head -7 "$out/loss.jsonl" >"$out/retry.jsonl"
-echo '{"frame": 2900, "press": "on_popup_level_failed_retry_clicked"}' >>"$out/retry.jsonl"
-"$bin" --headless --frames 3800 --seed 5 --resources "$out/res_1" --input "$out/retry.jsonl" --state \
+echo '{"frame": 3050, "press": "on_popup_level_failed_retry_clicked"}' >>"$out/retry.jsonl"
+"$bin" --headless --clock "$clock" --frames 3950 --seed 5 --resources "$out/res_1" --input "$out/retry.jsonl" --state \
   --data-dir "$out/retry" >"$out/retry_state" 2>"$out/retry_log" || fail "the retry run exited $?"
 grep -q '"input_missed":\[\]' "$out/retry_state" || fail "retry: a press missed"
 grep -q '"screen":"Puzzle","popups":\[\]' "$out/retry_state" || fail "retry: not playing: $(grep -o '"screen":"[^"]*","popups":[^]]*]' "$out/retry_state")"
@@ -108,12 +110,12 @@ grep -q '"input":{"all":0,"Puzzle":0,"Hud":0,' "$out/retry_state" || fail "retry
 # Quit from the settings drawer, Give Up, and Close on the failed popup: the life stays spent.
 head -5 "$out/win.jsonl" >"$out/quit.jsonl"
 cat >>"$out/quit.jsonl" <<'LINES'
-{"frame": 2400, "press": "Cog"}
-{"frame": 2500, "press": "Quit"}
-{"frame": 2600, "press": "on_popup_level_quit_quit_clicked"}
-{"frame": 2800, "press": "on_popup_level_failed_close_clicked"}
+{"frame": 2550, "press": "Cog"}
+{"frame": 2650, "press": "Quit"}
+{"frame": 2750, "press": "on_popup_level_quit_quit_clicked"}
+{"frame": 2950, "press": "on_popup_level_failed_close_clicked"}
 LINES
-"$bin" --headless --frames 3600 --seed 5 --resources "$out/res_12" --input "$out/quit.jsonl" --state \
+"$bin" --headless --clock "$clock" --frames 3750 --seed 5 --resources "$out/res_12" --input "$out/quit.jsonl" --state \
   --data-dir "$out/quit" >"$out/quit_state" 2>"$out/quit_log" || fail "the quit run exited $?"
 grep -q '"input_missed":\[\]' "$out/quit_state" || fail "quit: a press missed: $(grep -o '"input_missed":[^]]*]' "$out/quit_state")"
 grep -q '"screen":"Episode_Main","popups":\[\]' "$out/quit_state" || fail "quit: ends on $(grep -o '"screen":"[^"]*"' "$out/quit_state")"

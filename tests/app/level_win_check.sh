@@ -13,6 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 first() { grep -m1 "\"$1\": " | sed 's/.*: \([-0-9a-z]*\),*$/\1/'; }
 
 "$bin" --headless --frames 10 --data-dir "$out/data" >/dev/null 2>&1 || fail "the first run exited $?"
+# The opening scene counts as seen, so the win comes back to the episode screen itself.
+"$bin" save show --data-dir "$out/data" 2>/dev/null | sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' |
+  "$bin" save write - --data-dir "$out/data" >/dev/null 2>&1 || fail "save write exited $?"
 "$bin" save show --data-dir "$out/data" >"$out/before.json" 2>/dev/null || fail "save show exited $?"
 coins_before=$(grep -m1 '^    "Coin": ' "$out/before.json" | tr -dc 0-9)
 # The cell tap, then a tap on the reward sequence's "Tap to Continue".

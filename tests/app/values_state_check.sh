@@ -10,6 +10,7 @@ rm -rf "$dir"
 "$game" save show --data-dir "$dir" |
   sed 's/"Coin": [0-9]*/"Coin": 1234/; s/"gdpr_permission": false/"gdpr_permission": true/' |
   sed '/"tutorial_breadcrumbs"/,/"\$values"/ s/"\$values": \[\]/"$values": ["1", "2", "3"]/' |
+  sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' |
   "$game" save write - --data-dir "$dir"
 state=$("$game" --headless --frames 300 --state --sample screens --data-dir "$dir" 2>/dev/null)
 echo "$state" | grep -q '"values":{"Life":"5","Life_Timer":"Full","Coin":"1234"' || { echo "values: $state"; exit 1; }

@@ -175,9 +175,10 @@ TEST_F(Screens, ExitClipLoadingAndEnterClipTakeTheirLengths) {
     frames(1);
     ++n;
   }
-  // 0.5 s exit (30 frames), one frame, 0.25 s enter (15 frames), plus the frame waits.
+  // 0.5 s exit (30 frames), one frame, 0.25 s enter (15 frames), plus the frame waits
+  // (the episode screen's room takes one more).
   EXPECT_GE(n, 45);
-  EXPECT_LE(n, 52);
+  EXPECT_LE(n, 53);
 }
 
 TEST_F(Screens, IdsSharingOneObjectKeepItActiveAndInPlace) {

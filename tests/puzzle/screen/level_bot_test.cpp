@@ -76,7 +76,11 @@ TEST_F(LevelBot, RandomTapsPlayEachLevelToOneDecisionAndBack) {
     // The game's frame step, as the boot scene runs it.
     Hook hook(engine, m);
     m.popup_switch_to_screen(ScreenID::Episode_Main, true, true, false);
-    ASSERT_TRUE(run_until([&] { return m.pv_ns.active_screen_id == ScreenID::Episode_Main && no_popups(); }));
+    // Settled: on the episode screen with nothing holding input (the screen's own items done).
+    ASSERT_TRUE(run_until([&] {
+      return m.pv_ns.active_screen_id == ScreenID::Episode_Main && no_popups() && m.iv_ns.all_disabled == 0 &&
+             !m.pv_ns.is_screen_switching;
+    }));
     const auto counters = m.iv_ns.input_state_counters;
     const int32_t all_disabled = m.iv_ns.all_disabled;
     const int32_t coins = m.ds.data->get_currency_amount(GameCurrency::Coin);

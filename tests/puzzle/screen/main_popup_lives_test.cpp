@@ -119,7 +119,7 @@ TEST_F(LevelLoopPopups, GivingUpWithoutEventsOpensTheFailedPopupAtOnce) {
   const int32_t lives_before = lives(m);
   open(PopupID::Level_Quit);
   m.on_popup_level_quit_quit_clicked();
-  EXPECT_EQ(m.plqv_ns.losses_shown_index, 4);
+  EXPECT_EQ(m.ev_ns.event_acc.losses_shown_index, Events_EventCommonPopupAccessor::LossesShownIndex::Max);
   ASSERT_TRUE(run_until([&] { return top_is(PopupID::Level_Failed) && m.iv_ns.all_disabled == 0; }));
   EXPECT_EQ(m.pv_ns.open_popups.size(), 1u) << "the quit popup closed";
   EXPECT_EQ(lives(m), lives_before) << "no life given back";
@@ -129,12 +129,12 @@ TEST_F(LevelLoopPopups, GivingUpWithoutEventsOpensTheFailedPopupAtOnce) {
 TEST_F(LevelLoopPopups, KeepPlayingClosesTheQuitPopupAndResetsItsWalkNextTime) {
   Main& m = start();
   open(PopupID::Level_Quit);
-  m.plqv_ns.losses_shown_index = 3;
+  m.ev_ns.event_acc.losses_shown_index = Events_EventCommonPopupAccessor::LossesShownIndex::Step3;
   m.on_popup_level_quit_continue_clicked();
   ASSERT_TRUE(run_until([&] { return no_popups() && m.iv_ns.all_disabled == 0; }));
   open(PopupID::Level_Quit);
-  EXPECT_EQ(m.plqv_ns.losses_shown_index, 0);
-  EXPECT_FALSE(m.plqv_ns.is_shown_sequence_over);
+  EXPECT_EQ(m.ev_ns.event_acc.losses_shown_index, Events_EventCommonPopupAccessor::LossesShownIndex::Start);
+  EXPECT_FALSE(m.ev_ns.event_acc.is_shown_sequence_over);
 }
 
 TEST_F(LevelLoopPopups, ShuffleCompensationRefundsWhatTheLevelUsedAsItOpens) {

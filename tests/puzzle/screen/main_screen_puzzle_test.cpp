@@ -553,6 +553,7 @@ TEST(NeonColour, AnActiveNeonEventKeepsItsColourAndStoresANewOne) {
   StartWorld w;
   auto& m = w.main;
   m.ev_ns.events_visualdefs.events.resize(2);
+  m.ev_ns.events_visualdefs.events[1].id = 2;
   Data::EventParticipationData epd;
   epd.event_type_id = 2;
   epd.state = Data::EventParticipationData::State::Active;
