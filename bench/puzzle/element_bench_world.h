@@ -3,6 +3,9 @@
 // an 11 by 11 test board without groups but for the 2 by 2 group of colour 6 at
 // (5, 5), with chosen chips in chosen cells.
 
+#include <benchmark/benchmark.h>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/puzzle/allocation_count.h"
 #include "core/value.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -58,6 +62,43 @@ inline std::string board_level(const Cells& special, const std::vector<int>& tar
   Value level = {{"format_version", 12}, {"level_index", 30},        {"max_moves", 50},
                  {"targets", targets},   {"spawn_weights", weights}, {"cells", cells}};
   return level.dump();
+}
+
+// Frames of the settled board of level, with the allocations per frame.
+inline void settled_frames(benchmark::State& state, const std::string& level) {
+  World w;
+  w.load(level);
+  AllocationCounter allocs;
+  allocs.resume();
+  for (auto _ : state) w.main->screen_puzzle_headless_frame();
+  allocs.pause();
+  allocs.report(state);
+}
+
+// Per iteration a fresh board of level (prepared by prepare, untimed), then the tap on
+// the group at (5, 5) run until the board waits again; frames per turn and allocations.
+inline void plain_group_turns(benchmark::State& state, const std::string& level,
+                              const std::function<void(World&)>& prepare = {}) {
+  World w;
+  int64_t frames = 0;
+  int64_t turns = 0;
+  AllocationCounter allocs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.load(level);
+    if (prepare) prepare(w);
+    const int64_t before = w.main->hv_ns.frames;
+    allocs.resume();
+    state.ResumeTiming();
+    w.main->screen_puzzle_headless_tap(5, 5, before + 20000);
+    state.PauseTiming();
+    allocs.pause();
+    state.ResumeTiming();
+    frames += w.main->hv_ns.frames - before;
+    ++turns;
+  }
+  state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
+  allocs.report(state);
 }
 
 }  // namespace Tovu::bench

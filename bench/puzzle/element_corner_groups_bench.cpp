@@ -25,6 +25,8 @@ namespace {
 
 using bench::board_level;
 using bench::Cells;
+using bench::plain_group_turns;
+using bench::settled_frames;
 using bench::World;
 
 // The level's colour target takes one of the four places.
@@ -68,52 +70,10 @@ const std::string& charger_level() {
   return text;
 }
 
-class AllocationCounter {
- public:
-  void resume() { start_ = allocation_count(); }
-  void pause() { total_ += allocation_count() - start_; }
-  void report(benchmark::State& state) const {
-    state.counters["allocs"] =
-        state.iterations() ? static_cast<double>(total_) / static_cast<double>(state.iterations()) : 0;
-  }
-
- private:
-  int64_t start_ = 0;
-  int64_t total_ = 0;
-};
-
-void BM_FrameSettled11x11CornerGroupsAndJars(benchmark::State& state) {
-  World w;
-  w.load(mixed_level());
-  AllocationCounter allocs;
-  allocs.resume();
-  for (auto _ : state) w.main->screen_puzzle_headless_frame();
-  allocs.pause();
-  allocs.report(state);
-}
+void BM_FrameSettled11x11CornerGroupsAndJars(benchmark::State& state) { settled_frames(state, mixed_level()); }
 BENCHMARK(BM_FrameSettled11x11CornerGroupsAndJars)->Unit(benchmark::kMicrosecond);
 
-void BM_TurnPlainGroup11x11CornerGroupsAndJars(benchmark::State& state) {
-  World w;
-  int64_t frames = 0;
-  int64_t turns = 0;
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.load(mixed_level());
-    const int64_t before = w.main->hv_ns.frames;
-    allocs.resume();
-    state.ResumeTiming();
-    w.main->screen_puzzle_headless_tap(5, 5, before + 20000);
-    state.PauseTiming();
-    allocs.pause();
-    state.ResumeTiming();
-    frames += w.main->hv_ns.frames - before;
-    ++turns;
-  }
-  state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
-  allocs.report(state);
-}
+void BM_TurnPlainGroup11x11CornerGroupsAndJars(benchmark::State& state) { plain_group_turns(state, mixed_level()); }
 BENCHMARK(BM_TurnPlainGroup11x11CornerGroupsAndJars)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The blast alone: every cell of the full board hit once, one collect call.

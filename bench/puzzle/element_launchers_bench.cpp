@@ -24,6 +24,8 @@ namespace {
 
 using bench::board_level;
 using bench::Cells;
+using bench::plain_group_turns;
+using bench::settled_frames;
 using bench::World;
 
 const std::vector<int> TARGETS = {22, 50};
@@ -44,20 +46,6 @@ const std::string& launchers_level() {
   return text;
 }
 
-class AllocationCounter {
- public:
-  void resume() { start_ = allocation_count(); }
-  void pause() { total_ += allocation_count() - start_; }
-  void report(benchmark::State& state) const {
-    state.counters["allocs"] =
-        state.iterations() ? static_cast<double>(total_) / static_cast<double>(state.iterations()) : 0;
-  }
-
- private:
-  int64_t start_ = 0;
-  int64_t total_ = 0;
-};
-
 // A windmill in the corner of a full board of launchers and basic chips: every cell is read.
 void BM_LaunchScanFull11x11(benchmark::State& state) {
   World w;
@@ -74,38 +62,10 @@ void BM_LaunchScanFull11x11(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchScanFull11x11)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameSettled11x11Launchers(benchmark::State& state) {
-  World w;
-  w.load(launchers_level());
-  AllocationCounter allocs;
-  allocs.resume();
-  for (auto _ : state) w.main->screen_puzzle_headless_frame();
-  allocs.pause();
-  allocs.report(state);
-}
+void BM_FrameSettled11x11Launchers(benchmark::State& state) { settled_frames(state, launchers_level()); }
 BENCHMARK(BM_FrameSettled11x11Launchers)->Unit(benchmark::kMicrosecond);
 
-void BM_TurnPlainGroup11x11Launchers(benchmark::State& state) {
-  World w;
-  int64_t frames = 0;
-  int64_t turns = 0;
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.load(launchers_level());
-    const int64_t before = w.main->hv_ns.frames;
-    allocs.resume();
-    state.ResumeTiming();
-    w.main->screen_puzzle_headless_tap(5, 5, before + 20000);
-    state.PauseTiming();
-    allocs.pause();
-    state.ResumeTiming();
-    frames += w.main->hv_ns.frames - before;
-    ++turns;
-  }
-  state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
-  allocs.report(state);
-}
+void BM_TurnPlainGroup11x11Launchers(benchmark::State& state) { plain_group_turns(state, launchers_level()); }
 BENCHMARK(BM_TurnPlainGroup11x11Launchers)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace {
 
 using bench::board_level;
 using bench::Cells;
+using bench::plain_group_turns;
+using bench::settled_frames;
 using bench::World;
 
 const std::vector<int> TARGETS = {80, 23, 73};
@@ -62,52 +64,10 @@ const std::string& soap_level() {
   return text;
 }
 
-class AllocationCounter {
- public:
-  void resume() { start_ = allocation_count(); }
-  void pause() { total_ += allocation_count() - start_; }
-  void report(benchmark::State& state) const {
-    state.counters["allocs"] =
-        state.iterations() ? static_cast<double>(total_) / static_cast<double>(state.iterations()) : 0;
-  }
-
- private:
-  int64_t start_ = 0;
-  int64_t total_ = 0;
-};
-
-void BM_FrameSettled11x11Machines(benchmark::State& state) {
-  World w;
-  w.load(machines_level());
-  AllocationCounter allocs;
-  allocs.resume();
-  for (auto _ : state) w.main->screen_puzzle_headless_frame();
-  allocs.pause();
-  allocs.report(state);
-}
+void BM_FrameSettled11x11Machines(benchmark::State& state) { settled_frames(state, machines_level()); }
 BENCHMARK(BM_FrameSettled11x11Machines)->Unit(benchmark::kMicrosecond);
 
-void turn(benchmark::State& state, const std::string& level) {
-  World w;
-  int64_t frames = 0;
-  int64_t turns = 0;
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.load(level);
-    const int64_t before = w.main->hv_ns.frames;
-    allocs.resume();
-    state.ResumeTiming();
-    w.main->screen_puzzle_headless_tap(5, 5, before + 20000);
-    state.PauseTiming();
-    allocs.pause();
-    state.ResumeTiming();
-    frames += w.main->hv_ns.frames - before;
-    ++turns;
-  }
-  state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / static_cast<double>(turns) : 0;
-  allocs.report(state);
-}
+void turn(benchmark::State& state, const std::string& level) { plain_group_turns(state, level); }
 
 void BM_TurnPlainGroup11x11Machines(benchmark::State& state) { turn(state, machines_level()); }
 BENCHMARK(BM_TurnPlainGroup11x11Machines)->Unit(benchmark::kMillisecond)->Iterations(100);

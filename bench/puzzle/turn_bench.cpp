@@ -20,21 +20,6 @@ namespace Tovu {
 namespace {
 
 // Allocations made while timing ran, per iteration.
-class AllocationCounter {
- public:
-  void resume() { start_ = allocation_count(); }
-  void pause() { total_ += allocation_count() - start_; }
-  void report(benchmark::State& state) const {
-    state.counters["allocs"] =
-        state.iterations() ? static_cast<double>(total_) / static_cast<double>(state.iterations()) : 0;
-  }
-  int64_t total() const { return total_; }
-
- private:
-  int64_t start_ = 0;
-  int64_t total_ = 0;
-};
-
 // An 11 by 11 board without groups but for the cells given.
 std::string level_11x11(const std::vector<std::tuple<int, int, int>>& special) {
   std::string cells;
