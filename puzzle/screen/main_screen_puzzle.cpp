@@ -246,27 +246,6 @@ ChipDefinition::Color MainScreenPuzzle::screen_puzzle_pick_neon_color(
   return best;
 }
 
-namespace {
-
-constexpr int32_t NEON_EVENT_KIND = 2;
-constexpr int32_t EVENT_STATE_ACTIVE = 16;
-constexpr const char* NEON_PREV = "prev_level_neon_chip_color";
-constexpr const char* NEON_CUR = "cur_level_neon_chip_color";
-
-// A colour of the neon custom data, by number or member name; No_Color otherwise.
-ChipDefinition::Color neon_color_member(const Value& data, const char* key) {
-  using Color = ChipDefinition::Color;
-  if (!data.is_object() || !data.contains(key)) return Color::No_Color;
-  const Value& v = data[key];
-  if (v.is_number_integer()) {
-    const int64_t n = v.get<int64_t>();
-    return n >= 0 && n <= static_cast<int64_t>(Color::Yellow) ? static_cast<Color>(n) : Color::No_Color;
-  }
-  if (v.is_string()) return enum_parse<Color>(v.get<std::string>()).value_or(Color::No_Color);
-  return Color::No_Color;
-}
-
-}  // namespace
 
 void MainScreenPuzzle::screen_puzzle_update_neon_color() {
   // The neon event owns the choice (its custom data); the screen keeps the result.
