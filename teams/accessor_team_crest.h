@@ -32,7 +32,11 @@ class Accessor_TeamCrest final : public engine::Component, public engine::Templa
   Accessor_TeamCrest() = default;
   // A copy shows its crest with a texture of its own.
   Accessor_TeamCrest(const Accessor_TeamCrest& other)
-      : Component(other), crest_jo(other.crest_jo), index(other.index), rt_image(other.rt_image) {}
+      : Component(other),
+        TemplateBindable(other),
+        crest_jo(other.crest_jo),
+        index(other.index),
+        rt_image(other.rt_image) {}
 
   Value crest_jo;
   int32_t index = -1;

@@ -246,7 +246,6 @@ ChipDefinition::Color MainScreenPuzzle::screen_puzzle_pick_neon_color(
   return best;
 }
 
-
 void MainScreenPuzzle::screen_puzzle_update_neon_color() {
   // The neon event owns the choice (its custom data); the screen keeps the result.
   Main& m = main();

@@ -432,7 +432,9 @@ TEST_F(EpisodeMain, EpisodeCompleteReplaysTheRoomRecordsTheRewardAndStartsTheNex
   const bool offered = m.popup_meta_episode_tasks_should_add_next_event_task();
   const auto opens = queued_opens();
   EXPECT_EQ(std::count(opens.begin(), opens.end(), PopupID::Meta_Episode_Tasks), offered ? 1 : 0);
-  if (!offered) EXPECT_EQ(m.ppv_ns.disabled_counter, priority_disabled - 1) << "the priority engine enabled again";
+  if (!offered) {
+    EXPECT_EQ(m.ppv_ns.disabled_counter, priority_disabled - 1) << "the priority engine enabled again";
+  }
   // Input comes back once the popup queue has run.
   EXPECT_TRUE(run_until([&] { return m.pv_ns.popup_open_close_queue.empty() && m.iv_ns.all_disabled == 0; }))
       << m.input_state_json().dump() << " open " << m.pv_ns.open_popups.size() << " grv " << m.grv_ns.in_progress;
