@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/utf8.h"
+
 namespace Tovu {
 
 namespace {
@@ -163,24 +165,6 @@ class Reader {
     }
   }
 
-  static void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
   bool hex4(uint32_t& out) {
     if (pos_ + 4 > text_.size()) return failed("short \\u escape");
     out = 0;
@@ -234,7 +218,7 @@ class Reader {
           } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return failed("lone surrogate in a \\u escape");
           }
-          append_utf8(out, cp);
+          engine::append_utf8(out, cp);
           break;
         }
         default: return failed("unknown escape in a string");
