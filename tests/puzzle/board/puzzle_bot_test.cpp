@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -183,27 +184,42 @@ class PuzzleBot : public HeadlessPuzzle {
   }
 };
 
-TEST_F(PuzzleBot, EveryFixtureLevelPlaysOutWithoutHangsAndRepeats) {
+// One test per fixture level, so the levels play in parallel.
+class PuzzleBotLevel : public PuzzleBot, public ::testing::WithParamInterface<std::filesystem::path> {};
+
+TEST_P(PuzzleBotLevel, PlaysOutWithoutHangsAndRepeats) {
   engine::LogCapture quiet;
-  int32_t played = 0;
-  for (const auto& path : fixture_levels()) {
-    const std::string level = read(path);
-    const auto loaded = m().screen_puzzle_headless_load_level(level, 1);
-    if (WAITING_FIXTURES.contains(path.filename().string())) {
-      EXPECT_FALSE(loaded.ok()) << path.filename() << " loads now: take it off the waiting list";
-      continue;
-    }
-    ASSERT_TRUE(loaded.ok()) << path.filename() << ": " << loaded.error;
-    ++played;
-    for (int32_t seed = 1; seed <= NUM_SEEDS; ++seed) {
-      std::vector<int32_t> taps;
-      const auto first = play(level, seed, taps);
-      const auto second = play(level, seed, taps);
-      EXPECT_EQ(first, second) << path.filename() << " seed " << seed;
-      if (HasFailure()) return;
-    }
+  const std::filesystem::path& path = GetParam();
+  const std::string level = read(path);
+  const auto loaded = m().screen_puzzle_headless_load_level(level, 1);
+  if (WAITING_FIXTURES.contains(path.filename().string())) {
+    EXPECT_FALSE(loaded.ok()) << path.filename() << " loads now: take it off the waiting list";
+    return;
   }
-  EXPECT_GE(played, 6);
+  ASSERT_TRUE(loaded.ok()) << path.filename() << ": " << loaded.error;
+  for (int32_t seed = 1; seed <= NUM_SEEDS; ++seed) {
+    std::vector<int32_t> taps;
+    const auto first = play(level, seed, taps);
+    const auto second = play(level, seed, taps);
+    EXPECT_EQ(first, second) << path.filename() << " seed " << seed;
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PuzzleBotLevel, ::testing::ValuesIn(fixture_levels()),
+                         [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
+                           std::string name = info.param.stem().string();
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(PuzzleBotLevels, AtLeastSixFixturesArePlayed) {
+  size_t waiting = 0;
+  const auto all = fixture_levels();
+  for (const auto& path : all) waiting += WAITING_FIXTURES.contains(path.filename().string()) ? 1 : 0;
+  EXPECT_GE(all.size() - waiting, 6u);
 }
 
 }  // namespace
