@@ -1,4 +1,5 @@
 #include "teams/main_team.h"
+#include "teams/team_calls.h"
 
 #include <algorithm>
 #include <utility>
@@ -788,27 +789,17 @@ Value MainTeam::team_state_json() {
 
 // ---- By-name calls ----
 
-namespace {
-
-template <class R, class... A>
-void add_call(CallRegistry<Main>& calls, const char* name, R (MainTeam::*fn)(A...)) {
-  calls.add_function<R, A...>(name,
-                              std::function<R(Main&, A...)>([fn](Main& m, A... a) -> R { return (m.*fn)(a...); }));
-}
-
-}  // namespace
-
 void MainTeam::register_team_calls(CallRegistry<Main>& calls) {
-  add_call(calls, "on_screen_meta_team_hud_clicked", &MainTeam::on_screen_meta_team_hud_clicked);
-  add_call(calls, "on_screen_meta_team_join_clicked", &MainTeam::on_screen_meta_team_join_clicked);
-  add_call(calls, "on_screen_meta_team_create_clicked", &MainTeam::on_screen_meta_team_create_clicked);
-  add_call(calls, "on_screen_meta_team_chat_clicked", &MainTeam::on_screen_meta_team_chat_clicked);
-  add_call(calls, "on_screen_meta_team_myteam_clicked", &MainTeam::on_screen_meta_team_myteam_clicked);
-  add_call(calls, "on_screen_meta_team_requests_clicked", &MainTeam::on_screen_meta_team_requests_clicked);
-  add_call(calls, "hud_Button_Team_refresh", &MainTeam::hud_Button_Team_refresh);
-  add_call(calls, "hud_Panel_Team_Within_refresh", &MainTeam::hud_Panel_Team_Within_refresh);
-  add_call(calls, "on_popup_team_tutorial_unlock_close_clicked",
-           &MainTeam::on_popup_team_tutorial_unlock_close_clicked);
+  add_team_call(calls, "on_screen_meta_team_hud_clicked", &MainTeam::on_screen_meta_team_hud_clicked);
+  add_team_call(calls, "on_screen_meta_team_join_clicked", &MainTeam::on_screen_meta_team_join_clicked);
+  add_team_call(calls, "on_screen_meta_team_create_clicked", &MainTeam::on_screen_meta_team_create_clicked);
+  add_team_call(calls, "on_screen_meta_team_chat_clicked", &MainTeam::on_screen_meta_team_chat_clicked);
+  add_team_call(calls, "on_screen_meta_team_myteam_clicked", &MainTeam::on_screen_meta_team_myteam_clicked);
+  add_team_call(calls, "on_screen_meta_team_requests_clicked", &MainTeam::on_screen_meta_team_requests_clicked);
+  add_team_call(calls, "hud_Button_Team_refresh", &MainTeam::hud_Button_Team_refresh);
+  add_team_call(calls, "hud_Panel_Team_Within_refresh", &MainTeam::hud_Panel_Team_Within_refresh);
+  add_team_call(calls, "on_popup_team_tutorial_unlock_close_clicked",
+                &MainTeam::on_popup_team_tutorial_unlock_close_clicked);
   register_team_crest_calls(calls);
   register_team_popup_calls(calls);
   register_team_requests_calls(calls);

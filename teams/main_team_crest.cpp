@@ -14,6 +14,7 @@
 #include "shell/fix_scroll_rect.h"
 #include "teams/accessor_team_crest.h"
 #include "teams/main_team.h"
+#include "teams/team_calls.h"
 
 namespace Tovu {
 
@@ -250,24 +251,14 @@ void MainTeam::popup_team_crest_cell_unselected(int32_t index) {
   refresh_crest_rows(*this);
 }
 
-namespace {
-
-template <class R, class... A>
-void add_crest_call(CallRegistry<Main>& calls, const char* name, R (MainTeam::*fn)(A...)) {
-  calls.add_function<R, A...>(name,
-                              std::function<R(Main&, A...)>([fn](Main& m, A... a) -> R { return (m.*fn)(a...); }));
-}
-
-}  // namespace
-
 void MainTeam::register_team_crest_calls(CallRegistry<Main>& calls) {
-  add_crest_call(calls, "popup_team_crest_init_once", &MainTeam::popup_team_crest_init_once);
-  add_crest_call(calls, "popup_team_crest_closed", &MainTeam::popup_team_crest_closed);
-  add_crest_call(calls, "popup_team_crest_prepare", &MainTeam::popup_team_crest_prepare);
-  add_crest_call(calls, "popup_team_crest_front_from_back", &MainTeam::popup_team_crest_front_from_back);
-  add_crest_call(calls, "on_popup_team_crest_close_clicked", &MainTeam::on_popup_team_crest_close_clicked);
-  add_crest_call(calls, "on_popup_team_crest_confirm_button_clicked",
-                 &MainTeam::on_popup_team_crest_confirm_button_clicked);
+  add_team_call(calls, "popup_team_crest_init_once", &MainTeam::popup_team_crest_init_once);
+  add_team_call(calls, "popup_team_crest_closed", &MainTeam::popup_team_crest_closed);
+  add_team_call(calls, "popup_team_crest_prepare", &MainTeam::popup_team_crest_prepare);
+  add_team_call(calls, "popup_team_crest_front_from_back", &MainTeam::popup_team_crest_front_from_back);
+  add_team_call(calls, "on_popup_team_crest_close_clicked", &MainTeam::on_popup_team_crest_close_clicked);
+  add_team_call(calls, "on_popup_team_crest_confirm_button_clicked",
+                &MainTeam::on_popup_team_crest_confirm_button_clicked);
 }
 
 }  // namespace Tovu

@@ -20,6 +20,7 @@
 #include "game/main.h"
 #include "teams/accessor_team_crest.h"
 #include "teams/main_team.h"
+#include "teams/team_calls.h"
 
 namespace Tovu {
 
@@ -30,7 +31,6 @@ using Status = MainBackend::BackendHttpStatus;
 
 namespace {
 
-constexpr const char* ERROR_TEXT = "An error occured, please try again.";
 constexpr const char* WAITING_TEXT = "Your join request has been sent. Waiting for approval.";
 
 const MHubMessage& change_name_closed_key() {
@@ -409,7 +409,7 @@ engine::Task MainTeam::popup_team_create_create(std::string typed_name, std::str
   if (!editing) {
     if (!fee) {
       Log::error("[team] No spend entry for Create_Team: the team cannot be founded");
-      Util::show_message(ERROR_TEXT);
+      Util::show_message(TEAM_ERROR_TEXT);
       co_return;
     }
     if (!m.main_spend_can_buy(*fee)) {
@@ -487,7 +487,7 @@ engine::Task MainTeam::popup_team_create_create(std::string typed_name, std::str
       saved.is_team_creation_fee_deducted = false;
       m.ds.save(true);
     }
-    Util::show_message(ERROR_TEXT);
+    Util::show_message(TEAM_ERROR_TEXT);
   }
   popup_team_release_priority();
   m.input_enable_all();
@@ -691,57 +691,48 @@ engine::Task MainTeam::popup_team_myteam_member_action(TeamBackendActionType act
     else
       m.analytics_message_team_promoted(member.id);
   } else {
-    Util::show_message(ERROR_TEXT);
+    Util::show_message(TEAM_ERROR_TEXT);
   }
   m.input_enable_all();
 }
 
-namespace {
-
-template <class R, class... A>
-void add_call(CallRegistry<Main>& calls, const char* name, R (MainTeam::*fn)(A...)) {
-  calls.add_function<R, A...>(name,
-                              std::function<R(Main&, A...)>([fn](Main& m, A... a) -> R { return (m.*fn)(a...); }));
-}
-
-}  // namespace
-
 void MainTeam::register_team_popup_calls(CallRegistry<Main>& calls) {
-  add_call(calls, "popup_team_join_init_once", &MainTeam::popup_team_join_init_once);
-  add_call(calls, "popup_team_join_prepare", &MainTeam::popup_team_join_prepare);
-  add_call(calls, "popup_team_join_front_from_back", &MainTeam::popup_team_join_front_from_back);
-  add_call(calls, "on_popup_team_join_search_button_clicked", &MainTeam::on_popup_team_join_search_button_clicked);
-  add_call(calls, "on_popup_team_join_search_clear_button_clicked",
-           &MainTeam::on_popup_team_join_search_clear_button_clicked);
-  add_call(calls, "popup_team_join_mhub_cb", &MainTeam::popup_team_join_mhub_cb);
-  add_call(calls, "popup_team_join_co", &MainTeam::popup_team_join_co);
-  add_call(calls, "popup_team_join_clear", &MainTeam::popup_team_join_clear);
-  add_call(calls, "popup_team_join_clear_search_input", &MainTeam::popup_team_join_clear_search_input);
-  add_call(calls, "popup_team_create_init_once", &MainTeam::popup_team_create_init_once);
+  add_team_call(calls, "popup_team_join_init_once", &MainTeam::popup_team_join_init_once);
+  add_team_call(calls, "popup_team_join_prepare", &MainTeam::popup_team_join_prepare);
+  add_team_call(calls, "popup_team_join_front_from_back", &MainTeam::popup_team_join_front_from_back);
+  add_team_call(calls, "on_popup_team_join_search_button_clicked", &MainTeam::on_popup_team_join_search_button_clicked);
+  add_team_call(calls, "on_popup_team_join_search_clear_button_clicked",
+                &MainTeam::on_popup_team_join_search_clear_button_clicked);
+  add_team_call(calls, "popup_team_join_mhub_cb", &MainTeam::popup_team_join_mhub_cb);
+  add_team_call(calls, "popup_team_join_co", &MainTeam::popup_team_join_co);
+  add_team_call(calls, "popup_team_join_clear", &MainTeam::popup_team_join_clear);
+  add_team_call(calls, "popup_team_join_clear_search_input", &MainTeam::popup_team_join_clear_search_input);
+  add_team_call(calls, "popup_team_create_init_once", &MainTeam::popup_team_create_init_once);
   calls.add_function<void, Value>("popup_team_create_prepare",
                                   std::function<void(Main&, Value)>([](Main& m, Value data) {
                                     std::optional<TeamDefinition::TeamData> team;
                                     if (data.is_object()) team = Json::from_json<TeamDefinition::TeamData>(data);
                                     m.popup_team_create_prepare(std::move(team));
                                   }));
-  add_call(calls, "on_popup_team_create_create_button_clicked", &MainTeam::on_popup_team_create_create_button_clicked);
-  add_call(calls, "popup_team_create_front_from_back", &MainTeam::popup_team_create_front_from_back);
-  add_call(calls, "popup_team_create_mhub_cb", &MainTeam::popup_team_create_mhub_cb);
-  add_call(calls, "on_popup_team_create_team_type_prev_button_clicked",
-           &MainTeam::on_popup_team_create_team_type_prev_button_clicked);
-  add_call(calls, "on_popup_team_create_team_type_next_button_clicked",
-           &MainTeam::on_popup_team_create_team_type_next_button_clicked);
-  add_call(calls, "on_popup_team_create_required_level_prev_button_clicked",
-           &MainTeam::on_popup_team_create_required_level_prev_button_clicked);
-  add_call(calls, "on_popup_team_create_required_level_next_button_clicked",
-           &MainTeam::on_popup_team_create_required_level_next_button_clicked);
-  add_call(calls, "on_popup_team_create_edit_crest_button_clicked",
-           &MainTeam::on_popup_team_create_edit_crest_button_clicked);
-  add_call(calls, "popup_team_myteam_init_once", &MainTeam::popup_team_myteam_init_once);
-  add_call(calls, "popup_team_myteam_prepare", &MainTeam::popup_team_myteam_prepare);
-  add_call(calls, "popup_team_myteam_closed", &MainTeam::popup_team_myteam_closed);
-  add_call(calls, "popup_team_myteam_front_from_back", &MainTeam::popup_team_myteam_front_from_back);
-  add_call(calls, "popup_team_myteam_co", &MainTeam::popup_team_myteam_co);
+  add_team_call(calls, "on_popup_team_create_create_button_clicked",
+                &MainTeam::on_popup_team_create_create_button_clicked);
+  add_team_call(calls, "popup_team_create_front_from_back", &MainTeam::popup_team_create_front_from_back);
+  add_team_call(calls, "popup_team_create_mhub_cb", &MainTeam::popup_team_create_mhub_cb);
+  add_team_call(calls, "on_popup_team_create_team_type_prev_button_clicked",
+                &MainTeam::on_popup_team_create_team_type_prev_button_clicked);
+  add_team_call(calls, "on_popup_team_create_team_type_next_button_clicked",
+                &MainTeam::on_popup_team_create_team_type_next_button_clicked);
+  add_team_call(calls, "on_popup_team_create_required_level_prev_button_clicked",
+                &MainTeam::on_popup_team_create_required_level_prev_button_clicked);
+  add_team_call(calls, "on_popup_team_create_required_level_next_button_clicked",
+                &MainTeam::on_popup_team_create_required_level_next_button_clicked);
+  add_team_call(calls, "on_popup_team_create_edit_crest_button_clicked",
+                &MainTeam::on_popup_team_create_edit_crest_button_clicked);
+  add_team_call(calls, "popup_team_myteam_init_once", &MainTeam::popup_team_myteam_init_once);
+  add_team_call(calls, "popup_team_myteam_prepare", &MainTeam::popup_team_myteam_prepare);
+  add_team_call(calls, "popup_team_myteam_closed", &MainTeam::popup_team_myteam_closed);
+  add_team_call(calls, "popup_team_myteam_front_from_back", &MainTeam::popup_team_myteam_front_from_back);
+  add_team_call(calls, "popup_team_myteam_co", &MainTeam::popup_team_myteam_co);
   calls.add_function<void, float, float>("on_popup_team_myteam_scroll_value_changed",
                                          std::function<void(Main&, float, float)>([](Main& m, float x, float y) {
                                            m.on_popup_team_myteam_scroll_value_changed(x, y);

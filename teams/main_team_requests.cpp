@@ -17,6 +17,7 @@
 #include "game/main.h"
 #include "teams/accessor_team_views.h"
 #include "teams/main_team.h"
+#include "teams/team_calls.h"
 
 namespace Tovu {
 
@@ -24,7 +25,6 @@ using engine::Log;
 
 namespace {
 
-constexpr const char* ERROR_TEXT = "An error occured, please try again.";
 constexpr const char* POSE_REQUESTS = "Popup_Reset_TeamRequests_Request";
 constexpr const char* POSE_NO_REQUEST = "Popup_Reset_TeamRequests_NoRequest";
 constexpr const char* ROW_CLOSE = "Row_TeamRequests_Close";
@@ -169,7 +169,7 @@ engine::Task MainTeam::popup_team_requests_decide_co(engine::Ref<Accessor_PopupT
       m.analytics_message_team_rejected(id);
     }
   } else {
-    Util::show_message(ERROR_TEXT);
+    Util::show_message(TEAM_ERROR_TEXT);
   }
   m.input_enable_all();
 }
@@ -237,22 +237,12 @@ engine::Task MainTeam::popup_team_requests_co() {
   }
 }
 
-namespace {
-
-template <class R, class... A>
-void add_call(CallRegistry<Main>& calls, const char* name, R (MainTeam::*fn)(A...)) {
-  calls.add_function<R, A...>(name,
-                              std::function<R(Main&, A...)>([fn](Main& m, A... a) -> R { return (m.*fn)(a...); }));
-}
-
-}  // namespace
-
 void MainTeam::register_team_requests_calls(CallRegistry<Main>& calls) {
-  add_call(calls, "popup_team_requests_init_once", &MainTeam::popup_team_requests_init_once);
-  add_call(calls, "popup_team_requests_prepare", &MainTeam::popup_team_requests_prepare);
-  add_call(calls, "popup_team_requests_front_from_back", &MainTeam::popup_team_requests_front_from_back);
-  add_call(calls, "popup_team_requests_clear", &MainTeam::popup_team_requests_clear);
-  add_call(calls, "popup_team_requests_co", &MainTeam::popup_team_requests_co);
+  add_team_call(calls, "popup_team_requests_init_once", &MainTeam::popup_team_requests_init_once);
+  add_team_call(calls, "popup_team_requests_prepare", &MainTeam::popup_team_requests_prepare);
+  add_team_call(calls, "popup_team_requests_front_from_back", &MainTeam::popup_team_requests_front_from_back);
+  add_team_call(calls, "popup_team_requests_clear", &MainTeam::popup_team_requests_clear);
+  add_team_call(calls, "popup_team_requests_co", &MainTeam::popup_team_requests_co);
 }
 
 }  // namespace Tovu
