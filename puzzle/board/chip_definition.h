@@ -19,6 +19,7 @@
 
 #include "core/enum_names.h"
 #include "core/value.h"
+#include "puzzle/board/chip_settings_view.h"
 
 namespace Tovu {
 
@@ -67,6 +68,9 @@ class ChipDefinition {
     // Writes the kind's "custom_data" member into the chip object.
     virtual void serialize(const ChipCustomData& custom, Value& chip_object) = 0;
     virtual Size get_size(const ChipDefinition& def, const ChipCustomData& custom) = 0;
+    // The level editor's chip settings panel: fill its controls, read them back.
+    virtual void to_view(const ChipCustomData&, ChipSettingsView&) const {}
+    virtual void from_view(ChipCustomData&, const ChipSettingsView&) const {}
   };
 
   // Reads and writes nothing; every chip without settings of its own uses it.
