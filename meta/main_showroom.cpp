@@ -505,17 +505,27 @@ void MainShowroom::screen_showroom_populate_menu(bool is_shop, int32_t category_
     ++ssv_ns.sub_category_builds;
     const auto buttons =
         Showroom::menu_sub_category_buttons(ecd, sd->inventory_data, category_id, sub_category_id, has_template);
-    float x = 0;
+    // One row centred in the root, the buttons 8 points apart.
+    constexpr float GAP = 8;
+    std::vector<engine::RectTransform*> row;
+    float width = 0;
     for (const auto& b : buttons) {
       engine::GameObject* g = showroom_templates().instantiate(b.template_name, menu->tr_sub_categories_root.get(), {});
       if (!g) continue;
       g->set_name(b.sub_category.codename);
       if (auto* rt = g->get_component<engine::RectTransform>()) {
-        rt->set_anchored_position({x, 0});
-        x += rt->size_delta().x + 8;
+        width += (row.empty() ? 0 : GAP) + rt->size_delta().x;
+        row.push_back(rt);
       }
       screen_showroom_prepare_sub_category_button(*g, b.sub_category,
                                                   {b.sub_category, b.is_locked, false, b.is_selected});
+    }
+    // The buttons hang from the root's left edge.
+    const auto* root_rt = menu->tr_sub_categories_root->game_object().get_component<engine::RectTransform>();
+    float x = root_rt ? std::max(0.0f, (root_rt->size_delta().x - width) / 2) : 0;
+    for (engine::RectTransform* rt : row) {
+      rt->set_anchored_position({x, 0});
+      x += rt->size_delta().x + GAP;
     }
   } else {
     for (const auto& ref : ssv_ns.sub_category_buttons) {

@@ -352,6 +352,8 @@ void MainPopupLevel::on_popup_level_failed_retry_clicked() {
   m.input_enable_all();
   m.popup_close_top(MainPopup::POPUP_BUTTON_ID_ACTION);
   m.screen_puzzle_reset_level(true, false);
+  // No screen switch plays the enter clip on a retry: the screen shows at its end.
+  m.screen_puzzle_pose_enter_clip(false);
   m.screen_puzzle_start(false);
 }
 

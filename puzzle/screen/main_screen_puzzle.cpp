@@ -208,6 +208,7 @@ void MainScreenPuzzle::screen_puzzle_switch_to_play_mode(bool from_editor) {
     if (auto* settings = item->game_object().get_component<AnimController_Settings>()) settings->reset();
   }
   HudItem::apply_hvgd(m.popup_get_screen_hvgd(ScreenID::Puzzle), true);
+  screen_puzzle_show_level_caption();
   m.screen_puzzle_reset_level(true, from_editor);
   if (from_editor) screen_puzzle_pose_enter_clip(false);
   for (const HudId id : {HudId::Panel_Targets, HudId::Panel_Inboosters}) {
@@ -219,38 +220,26 @@ void MainScreenPuzzle::screen_puzzle_switch_to_play_mode(bool from_editor) {
   }
 }
 
-ChipDefinition::Color MainScreenPuzzle::screen_puzzle_pick_neon_color(
-    const std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS>& weights,
-    const ChipDefinitionSet& cdefs, ChipDefinition::Color prev, Random& rnd) {
-  using Color = ChipDefinition::Color;
-  auto colour_of = [&](int16_t cid) {
-    const ChipDefinition* def = Board::is_basic_chip(cid) ? cdefs.find(cid) : nullptr;
-    return def ? def->color : Color::No_Color;
-  };
-  std::vector<Color> full;
-  for (const auto& w : weights) {
-    const Color c = colour_of(w.cid);
-    if (w.weight == 100 && c != Color::No_Color && c != prev) full.push_back(c);
-  }
-  if (!full.empty()) return full[static_cast<size_t>(rnd.next()) % full.size()];
-  Color best = Color::No_Color;
-  int32_t best_weight = 0;
-  for (const auto& w : weights) {
-    const Color c = colour_of(w.cid);
-    if (c == Color::No_Color || c == prev) continue;
-    if (best == Color::No_Color || w.weight > best_weight) {
-      best = c;
-      best_weight = w.weight;
-    }
-  }
-  return best;
-}
-
 void MainScreenPuzzle::screen_puzzle_update_neon_color() {
   // The neon event owns the choice (its custom data); the screen keeps the result.
   Main& m = main();
   m.events_event2_on_construct_board();
   sps_ns.neon_event_cur_level_color = m.spv_ns.neon_event_cur_level_color;
+}
+
+void MainScreenPuzzle::screen_puzzle_show_level_caption() {
+  engine::GameObject* caption = sps_ns.txt_level_str_and_index.get();
+  auto* display = caption ? caption->get_component<MonitorAndDisplayValues>() : nullptr;
+  if (!display) return;
+  // Enabling brings the text up to date.
+  display->set_enabled(true);
+  sps_ns.level_caption_freeze.stop();
+  sps_ns.level_caption_freeze = engine::Engine::current().scheduler().delayed_call(
+      LEVEL_CAPTION_SECONDS,
+      [ref = sps_ns.txt_level_str_and_index] {
+        if (auto* d = ref ? ref->get_component<MonitorAndDisplayValues>() : nullptr) d->set_enabled(false);
+      },
+      this, true, "screen_puzzle_level_caption");
 }
 
 void MainScreenPuzzle::screen_puzzle_pose_enter_clip(bool at_start) {
@@ -408,6 +397,7 @@ bool MainScreenPuzzle::screen_puzzle_find_hud() {
       if (engine::ClipState* st = anim ? anim->state(clip) : nullptr) st->set_layer(1);
     }
   }
+  sps_ns.txt_level_str_and_index = targets->find_child("Root/Level");
   sps_ns.txt_remaining_moves.clear();
   sps_ns.animation_remaining_moves = nullptr;
   if (engine::GameObject* moves = targets->find_child("Root/TargetPanel/Header/Moves")) {

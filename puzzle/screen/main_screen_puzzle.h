@@ -68,6 +68,7 @@ class MainScreenPuzzle {
   static constexpr const char* FRAME_FILL_SPRITE = "board/frame_fill";
   static constexpr const char* TWEEN_3MOVES_TEMPLATE = "Puzzle/Tween_3Moves";
   static constexpr const char* ENTER_CLIP = "screen_puzzle_enter";
+  static constexpr double LEVEL_CAPTION_SECONDS = 1.0;
 
   // One drawn frame piece: its kind and the half-cell square it was placed on.
   struct PlacedPiece {
@@ -86,6 +87,10 @@ class MainScreenPuzzle {
     std::vector<engine::Ref<engine::GameObject>> txt_remaining_moves;
     engine::Ref<engine::ClipPlayer> animation_remaining_moves;
     engine::Ref<engine::GameObject> go_tap_2_skip;
+    // The "Level N" caption; its bound display is live only for a second after the
+    // level starts, so the end sequence's next level index never shows there.
+    engine::Ref<engine::GameObject> txt_level_str_and_index;
+    engine::TaskHandle level_caption_freeze;
     // World stand-ins of the HUD holders that flights aim at, kept over their holders.
     std::array<engine::Ref<engine::GameObject>, Board::MAX_TARGETS> flight_targets;
     // The camera's size and background before the puzzle screen took it over.
@@ -127,6 +132,8 @@ class MainScreenPuzzle {
   static std::string screen_puzzle_settings_clip(int32_t level_index, bool haptic_supported);
   // Poses the screens' enter clip at its start (a fresh level) or its end (a restart).
   void screen_puzzle_pose_enter_clip(bool at_start);
+  // Refreshes the level caption and freezes it a second later (unscaled time).
+  void screen_puzzle_show_level_caption();
   void on_screen_puzzle_tap_2_skip_clicked();
   void screen_puzzle_hide_inbooster_info();
 
@@ -139,12 +146,6 @@ class MainScreenPuzzle {
   static std::vector<Board::Int2> screen_puzzle_frame_piece_cover(Board::PieceType kind);
 
   // ---- neon event ----
-  // The colour the neon event gives this level when it has none yet: a basic chip
-  // colour other than prev, drawn among the spawn entries of weight 100, else the
-  // heaviest one (the earlier on equal weights); No_Color without a candidate.
-  static ChipDefinition::Color screen_puzzle_pick_neon_color(
-      const std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS>& weights,
-      const ChipDefinitionSet& cdefs, ChipDefinition::Color prev, Random& rnd);
   // Step 4 of the board construction: the active neon event's colour of this level,
   // chosen and saved when its custom data holds none.
   void screen_puzzle_update_neon_color();

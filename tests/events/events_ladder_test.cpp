@@ -140,6 +140,7 @@ TEST_F(EventsLadder, NeonColourChoice) {
       {"first of equal weights", {{2, 100}, {3, 70}, {6, 70}}, Color::Blue, {Color::Green}},
       {"any weight-100 colour but the last", {{2, 100}, {3, 100}, {4, 100}}, Color::Green, {Color::Blue, Color::Pink}},
       {"no other colour", {{2, 100}}, Color::Blue, {Color::No_Color}},
+      {"basic chips only", {{22, 100}, {6, 10}}, Color::No_Color, {Color::Red}},
   };
   for (const auto& c : cases) {
     Board b;

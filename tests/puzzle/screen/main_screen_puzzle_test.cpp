@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "shell/monitor_and_display_values.h"
 #include "tests/puzzle/board/puzzle_world.h"
 #include "tests/support/temp_dir.h"
 
@@ -504,50 +505,6 @@ TEST(StartSequence, AnUnlimitedLevelKeepsTheExtraMovesItem) {
   EXPECT_EQ(w.main.ds.data->get_vi_amount(GameVirtualItem::Extra_Starting_Moves), 1);
 }
 
-TEST(NeonColour, PicksAFullWeightColourOtherThanTheLastElseTheHeaviest) {
-  using Color = ChipDefinition::Color;
-  PuzzleWorld w;
-  const auto& cdefs = w.main.spv_ns.cdefs;
-  auto cid_of = [&](Color c) -> int16_t {
-    for (int16_t id = 2; id <= 7; ++id) {
-      if (cdefs.find(id) && cdefs.find(id)->color == c) return id;
-    }
-    return 0;
-  };
-  const int16_t blue = cid_of(Color::Blue), red = cid_of(Color::Red), green = cid_of(Color::Green);
-  ASSERT_TRUE(blue && red && green);
-  struct Case {
-    std::vector<std::pair<int16_t, int32_t>> weights;
-    Color prev;
-    Color expected;
-  };
-  const Case cases[] = {
-      {{{blue, 100}, {red, 100}, {green, 50}}, Color::Blue, Color::Red},        // the only other full weight
-      {{{blue, 100}, {green, 50}, {red, 70}}, Color::Blue, Color::Red},         // none: the heaviest other
-      {{{green, 70}, {red, 70}}, Color::No_Color, Color::Green},                // equal weights: the earlier
-      {{{blue, 100}}, Color::Blue, Color::No_Color},                            // nothing else to draw
-      {{{Tovu::Test::HEAVY_ID, 100}, {red, 10}}, Color::No_Color, Color::Red},  // basic chips only
-  };
-  for (const auto& c : cases) {
-    std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS> weights{};
-    for (size_t i = 0; i < c.weights.size(); ++i) weights[i] = {c.weights[i].first, c.weights[i].second};
-    Random rnd(7);
-    EXPECT_EQ(MainScreenPuzzle::screen_puzzle_pick_neon_color(weights, cdefs, c.prev, rnd), c.expected)
-        << "prev " << static_cast<int>(c.prev);
-  }
-  // Among several full weights the draw decides, never the previous colour.
-  std::array<Board::PuzzleLevelData::SpawnWeight, Board::NUM_BASIC_COLORS> three{};
-  three[0] = {blue, 100};
-  three[1] = {red, 100};
-  three[2] = {green, 100};
-  std::set<Color> seen;
-  for (int32_t seed = 1; seed <= 40; ++seed) {
-    Random rnd(seed);
-    seen.insert(MainScreenPuzzle::screen_puzzle_pick_neon_color(three, cdefs, Color::Blue, rnd));
-  }
-  EXPECT_EQ(seen, (std::set<Color>{Color::Red, Color::Green}));
-}
-
 TEST(NeonColour, AnActiveNeonEventKeepsItsColourAndStoresANewOne) {
   using Color = ChipDefinition::Color;
   StartWorld w;
@@ -573,6 +530,38 @@ TEST(NeonColour, AnActiveNeonEventKeepsItsColourAndStoresANewOne) {
   m.ds.data->event_participations.clear();
   m.screen_puzzle_construct_board(false);
   EXPECT_EQ(m.sps_ns.neon_event_cur_level_color, Color::No_Color);
+}
+
+TEST(LevelCaption, ShowsTheLevelAtTheStartThenStaysFrozenAfterASecond) {
+  PuzzleWorld w;
+  auto& m = w.main;
+  auto& core = m.ds.data->level_progress[static_cast<size_t>(Data::LevelProgressType::Core)];
+  core.index = 12;
+  auto* caption = engine::GameObject::create("Level");
+  caption->set_active(false);
+  auto* text = caption->add_component<engine::Text>();
+  auto* display = caption->add_component<MonitorAndDisplayValues>();
+  display->type = MonitorAndDisplayValues::Type::LevelStr_And_Current_LevelID;
+  display->txt = text;
+  display->set_enabled(false);
+  caption->set_active(true);
+  m.sps_ns.txt_level_str_and_index = caption;
+
+  m.screen_puzzle_show_level_caption();
+  EXPECT_EQ(text->text(), "Level 12");
+  EXPECT_TRUE(display->enabled());
+  w.frame(30);  // half a second
+  EXPECT_TRUE(display->enabled());
+  w.frame(40);
+  EXPECT_FALSE(display->enabled());
+  // The end sequence moves the index on; the caption keeps the level played.
+  core.index = 13;
+  MonitorAndDisplayValues::refresh_all();
+  EXPECT_EQ(text->text(), "Level 12");
+  // The next start shows the new level.
+  m.screen_puzzle_show_level_caption();
+  EXPECT_EQ(text->text(), "Level 13");
+  engine::GameObject::destroy_now(caption);
 }
 
 TEST(SettingsButton, TheQuitEntryComesWithLevelSevenAndHapticsWithTheirSupport) {
