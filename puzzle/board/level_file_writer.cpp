@@ -118,6 +118,12 @@ std::string level_file_text(const Board& board, const ChipCustomDataSerializerRe
   return doc.dump(2) + "\n";
 }
 
+std::optional<std::string> level_file_save_path(std::optional<std::string> chosen) {
+  if (!chosen || chosen->empty()) return std::nullopt;
+  if (!chosen->ends_with(".json")) *chosen += ".json";
+  return chosen;
+}
+
 bool write_level_file(const std::string& path, std::string_view text, std::string* error) {
   try {
     if (path.empty()) throw std::runtime_error("empty path");

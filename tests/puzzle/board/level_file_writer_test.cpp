@@ -188,6 +188,18 @@ TEST_F(LevelFileWriterTest, EmptyBoardWritesEmptyListsAndEveryColumn) {
   EXPECT_EQ(keys, order);
 }
 
+TEST(LevelFileSave, SaveAsPathGetsTheEnding) {
+  const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+      {std::nullopt, std::nullopt},
+      {"", std::nullopt},
+      {"/tmp/level", "/tmp/level.json"},
+      {"/tmp/level.json", "/tmp/level.json"},
+      {"/tmp/level.JSON", "/tmp/level.JSON.json"},
+      {"/tmp/level.json.bak", "/tmp/level.json.bak.json"},
+  };
+  for (const auto& [chosen, path] : cases) EXPECT_EQ(level_file_save_path(chosen), path) << chosen.value_or("<none>");
+}
+
 TEST(LevelFileSave, FailedSaveLeavesTheOldFileWhole) {
   const fs::path dir = fs::temp_directory_path() / ("qb_level_save_" + std::to_string(::getpid()));
   fs::remove_all(dir);
