@@ -115,7 +115,9 @@ std::string level_file_text(const Board& board, const ChipCustomDataSerializerRe
   doc["column_portal_settings"] = std::move(portals);
 
   doc["cells"] = cells_of(board, serializers);
-  return doc.dump(2) + "\n";
+  // A tutorial id typed in the editor may hold bytes that are no UTF-8: replaced, so
+  // building the text never fails and the reader can take it back.
+  return doc.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
 }
 
 std::optional<std::string> level_file_save_path(std::optional<std::string> chosen) {

@@ -186,6 +186,10 @@ TEST_F(LevelFileWriterTest, EmptyBoardWritesEmptyListsAndEveryColumn) {
                                           "column_portal_settings",
                                           "cells"};
   EXPECT_EQ(keys, order);
+
+  b.pld.tutorial_id = std::string("Intro\xff");
+  const Value typed = Value::parse(write(b));
+  EXPECT_EQ(typed["tutorial_id"], "Intro\xef\xbf\xbd");
 }
 
 TEST(LevelFileSave, SaveAsPathGetsTheEnding) {
