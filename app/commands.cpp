@@ -6,9 +6,11 @@
 #include "app/cli.h"
 #include "app/content_commands.h"
 #include "app/crest_command.h"
+#include "app/level_bake_effect.h"
 #include "app/level_pack.h"
 #include "app/level_run.h"
 #include "app/level_serve.h"
+#include "app/level_write.h"
 #include "app/live_run.h"
 #include "app/server_endpoint_command.h"
 #include "app/server_sync_command.h"
@@ -127,6 +129,13 @@ const std::vector<Command>& commands() {
        "level serve DIR [--port 8080] [--bind 127.0.0.1]  serve the folders and level files below DIR to the "
        "level editor's lister",
        run_level_serve_command},
+      {{"level", "write"},
+       "level write IN OUT  read the level file IN and save it to OUT as the level editor writes it",
+       run_level_write_command},
+      {{"level", "bake-effect"},
+       "level bake-effect [TEMPLATE]  bake the debug effect's clip (default template TestEffect) at 60 fps and "
+       "print the frames as JSON",
+       run_level_bake_effect_command},
       {{"bundle", "pack"},
        "bundle pack DIR OUT --name NAME  pack the data files below DIR into content bundle OUT and print its sha256",
        run_bundle_pack},

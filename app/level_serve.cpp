@@ -161,6 +161,19 @@ LevelFileServer::Answer LevelFileServer::get(std::string_view raw_path) const {
   return {200, "application/json", *read.text};
 }
 
+void add_level_file_routes(httplib::Server& server, const LevelFileServer& files) {
+  // GET only: anything else is refused by the library's own 405/400 answers.
+  server.Get(R"(/.*)", [&files](const httplib::Request& request, httplib::Response& response) {
+    // The raw target: the library has decoded req.path already, which would hide
+    // an encoded separator.
+    std::string raw = request.target;
+    if (const size_t q = raw.find('?'); q != std::string::npos) raw.resize(q);
+    const auto answer = files.get(raw);
+    response.status = answer.status;
+    response.set_content(answer.body, answer.content_type.c_str());
+  });
+}
+
 int run_level_serve_command(std::span<const std::string> args) {
   std::vector<std::string> positional;
   int port = 8080;
@@ -190,16 +203,7 @@ int run_level_serve_command(std::span<const std::string> args) {
   }
   const LevelFileServer files(positional[0]);
   httplib::Server server;
-  // GET only: anything else is refused by the library's own 405/400 answers.
-  server.Get(R"(/.*)", [&files](const httplib::Request& request, httplib::Response& response) {
-    // The raw target: the library has decoded req.path already, which would hide
-    // an encoded separator.
-    std::string raw = request.target;
-    if (const size_t q = raw.find('?'); q != std::string::npos) raw.resize(q);
-    const auto answer = files.get(raw);
-    response.status = answer.status;
-    response.set_content(answer.body, answer.content_type.c_str());
-  });
+  add_level_file_routes(server, files);
   if (!server.bind_to_port(bind, port)) {
     std::fprintf(stderr, "quenbarrow: level serve: cannot listen on %s:%d\n", bind.c_str(), port);
     return EXIT_USAGE;

@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+namespace httplib {
+class Server;
+}
+
 namespace Tovu::App {
 
 class LevelFileServer {
@@ -46,6 +50,10 @@ class LevelFileServer {
  private:
   std::filesystem::path root_;
 };
+
+// The server's one route: every GET answered by files (the raw request target, so an
+// encoded separator stays visible to the resolver).
+void add_level_file_routes(httplib::Server& server, const LevelFileServer& files);
 
 int run_level_serve_command(std::span<const std::string> args);
 

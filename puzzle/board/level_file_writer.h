@@ -1,6 +1,7 @@
 #pragma once
 
 // The level file writer: the editor's board as level file text, and the atomic save.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ std::string level_file_text(const Board& board, const ChipCustomDataSerializerRe
 // failed save leaves the old file whole. On failure returns false and sets `error` to
 // "Error: Can not save level file: " + path.
 bool write_level_file(const std::string& path, std::string_view text, std::string* error);
+
+// The path a save-as dialog's answer saves to: none for a cancelled dialog or an
+// empty path, else the path with ".json" appended unless it already ends with it.
+std::optional<std::string> level_file_save_path(std::optional<std::string> chosen);
 
 }  // namespace Tovu

@@ -42,6 +42,8 @@ class Accessor_ChipElementWallLamp : public Accessor_Chip {
     IChipCustomDataSerializer& init(ChipDefinition::ChipCustomData& c) override;
     std::optional<std::string> deserialize(ChipDefinition::ChipCustomData& c, const Value& chip) override;
     void serialize(const ChipDefinition::ChipCustomData& c, Value& chip) override;
+    void to_view(const ChipDefinition::ChipCustomData& c, ChipSettingsView& view) const override;
+    void from_view(ChipDefinition::ChipCustomData& c, const ChipSettingsView& view) const override;
     ChipDefinition::Size get_size(const ChipDefinition&, const ChipDefinition::ChipCustomData&) override {
       return {1, 1};
     }
@@ -95,6 +97,8 @@ class Accessor_ChipElementIvy : public Accessor_Chip {
     IChipCustomDataSerializer& init(ChipDefinition::ChipCustomData& c) override;
     std::optional<std::string> deserialize(ChipDefinition::ChipCustomData& c, const Value& chip) override;
     void serialize(const ChipDefinition::ChipCustomData& c, Value& chip) override;
+    void to_view(const ChipDefinition::ChipCustomData& c, ChipSettingsView& view) const override;
+    void from_view(ChipDefinition::ChipCustomData& c, const ChipSettingsView& view) const override;
     ChipDefinition::Size get_size(const ChipDefinition&, const ChipDefinition::ChipCustomData&) override {
       return {1, 1};
     }

@@ -83,6 +83,8 @@ class Accessor_ChipElementMacaron : public Accessor_ChipLifeBlocker {
     IChipCustomDataSerializer& init(ChipDefinition::ChipCustomData& c) override;
     std::optional<std::string> deserialize(ChipDefinition::ChipCustomData& c, const Value& chip) override;
     void serialize(const ChipDefinition::ChipCustomData& c, Value& chip) override;
+    void to_view(const ChipDefinition::ChipCustomData& c, ChipSettingsView& view) const override;
+    void from_view(ChipDefinition::ChipCustomData& c, const ChipSettingsView& view) const override;
     ChipDefinition::Size get_size(const ChipDefinition& def, const ChipDefinition::ChipCustomData& c) override;
   };
 
