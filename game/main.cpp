@@ -5,6 +5,7 @@
 #include "core/util_shuffle.h"
 #include "economy/shop_popup.h"
 #include "engine/core/log.h"
+#include "events/main_ranked_events.h"
 #include "game/priority_stand_ins.h"
 
 namespace Tovu {
@@ -41,6 +42,7 @@ void Main::register_calls() {
   register_popup_change_name_calls(calls_);
   register_daily_gift_calls(calls_);
   register_popup_event_calls(calls_);
+  register_ranked_event_calls(calls_, *this);
   register_events_warning_calls(calls_);
   register_daily_challenge_calls(calls_);
   register_comeback_calls(calls_);
