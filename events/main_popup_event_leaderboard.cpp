@@ -384,6 +384,8 @@ void MainRankedEvents::popup_event_leaderboard_scroll_handler(int32_t kind, bool
   }
   engine::Transform* holder = view->tr_always_visible_row_root.get();
   if (!holder || holder->child_count() == 0) {
+    // The holder's own backing hides too.
+    if (holder) holder->game_object().set_active(false);
     v.pinned_shown = false;
     return;
   }
