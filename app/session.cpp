@@ -366,7 +366,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["episode"] = main->episode_state_json();
     j["cinematic"] = main->cinematic_state_json();
     j["team"] = main->team_state_json();
-    if (Value board = ranked_events(*main).leaderboard_state_json(); !board.is_null()) j["leaderboard"] = std::move(board);
+    if (Value board = ranked_events(*main).leaderboard_state_json(); !board.is_null())
+      j["leaderboard"] = std::move(board);
   }
   return j;
 }

@@ -262,9 +262,9 @@ void register_leaderboard_components(engine::ComponentRegistry& registry, engine
   const std::vector<std::string> popup_refs = {"template_row_leaderboard_player", "template_row_notification",
                                                "tr_leaderboard_players_root", "tr_divider_bottom",
                                                "tr_always_visible_row_root"};
-  for (const char* type : {"Accessor_PopupEvent4_Endless_Loop_Leaderboard",
-                           "Accessor_PopupEvent7_Player_Tournament_Leaderboard",
-                           "Accessor_PopupEvent8_Team_Tournament_Leaderboard"}) {
+  for (const char* type :
+       {"Accessor_PopupEvent4_Endless_Loop_Leaderboard", "Accessor_PopupEvent7_Player_Tournament_Leaderboard",
+        "Accessor_PopupEvent8_Team_Tournament_Leaderboard"}) {
     schema->declare({type, {}, popup_refs, {}, {}});
   }
   schema->declare({"Accessor_Popup_Leaderboard_Row",

@@ -17,6 +17,7 @@
 #include "engine/ui/rich_text.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle_group.h"
 #include "engine/ui/ui_system.h"
 #include "events/accessor_leaderboard.h"
 #include "events/main_ranked_events.h"
@@ -24,7 +25,6 @@
 #include "shell/accessor_reward.h"
 #include "shell/anim_controller_toggle_group.h"
 #include "shell/bottom_hud_helpers.h"
-#include "engine/ui/toggle_group.h"
 #include "shell/hud_item.h"
 #include "teams/accessor_team_crest.h"
 
@@ -137,9 +137,9 @@ std::vector<std::string> MainRankedEvents::events_leaderboard_row_looks(int32_t 
   } else if (tab == Tab::Team_Battle) {
     looks.push_back("RowReset_TeamTournament_Leaderboard_Leaderboard");
     looks.push_back(events_rank_look(p));
-    looks.push_back(p <= 3    ? std::string("RowReset_TeamTournament_Gift_") + ORD[std::max(p, 1) - 1]
-                    : p <= 5  ? "RowReset_TeamTournament_Gift_3rd-5th"
-                              : "RowReset_TeamTournament_Gift_None");
+    looks.push_back(p <= 3   ? std::string("RowReset_TeamTournament_Gift_") + ORD[std::max(p, 1) - 1]
+                    : p <= 5 ? "RowReset_TeamTournament_Gift_3rd-5th"
+                             : "RowReset_TeamTournament_Gift_None");
   } else {
     looks.push_back("RowReset_TeamTournament_Leaderboard_MyTeam");
     looks.push_back(events_rank_look(p));
@@ -162,9 +162,8 @@ void MainRankedEvents::popup_event_leaderboard_prepare(int32_t kind) {
   engine::ScrollRect* scroll = scroll_of(m, kind);
   if (scroll && !v.scroll_bound) {
     v.scroll_bound = true;
-    scroll->on_value_changed.add_listener([this, kind](engine::Vec2) {
-      on_popup_event_leaderboard_scroll_value_changed(kind);
-    });
+    scroll->on_value_changed.add_listener(
+        [this, kind](engine::Vec2) { on_popup_event_leaderboard_scroll_value_changed(kind); });
   }
   if (kind == 4 && scroll) scroll->set_normalized_position({0, 1});
   if (kind == 8) {
@@ -248,8 +247,8 @@ void MainRankedEvents::popup_event_leaderboard_draw(int32_t kind) {
     for (const Participant& pt : cache->participants) {
       ++p;
       popup_event_leaderboard_prepare_row(kind, pt, p, false);
-      const bool self = kind == 8 && v.ttlt == Tab::Team_Battle ? is_team_self(pt, own)
-                                                                 : Participant::is_player_self(pt, *m.ds.data);
+      const bool self =
+          kind == 8 && v.ttlt == Tab::Team_Battle ? is_team_self(pt, own) : Participant::is_player_self(pt, *m.ds.data);
       if (self) popup_event_leaderboard_prepare_row(kind, pt, p, true);
     }
     v.rows = p;
@@ -262,7 +261,8 @@ void MainRankedEvents::popup_event_leaderboard_draw(int32_t kind) {
   popup_event_leaderboard_scroll_handler(kind, true);
 }
 
-void MainRankedEvents::popup_event_leaderboard_prepare_row(int32_t kind, const Participant& pt, int32_t p, bool pinned) {
+void MainRankedEvents::popup_event_leaderboard_prepare_row(int32_t kind, const Participant& pt, int32_t p,
+                                                           bool pinned) {
   Main& m = main();
   auto& v = leaderboard_vars(kind);
   Accessor_PopupEventLeaderboardBase* view = view_of(m, kind);
@@ -299,7 +299,8 @@ void MainRankedEvents::popup_event_leaderboard_prepare_row(int32_t kind, const P
       if (!b) continue;
       b->on_click.remove_all_listeners();
       b->on_click.add_listener([this, kind, ref, p] {
-        if (Accessor_Popup_Leaderboard_Row* r = ref.get()) on_popup_event_leaderboard_row_reward_tooltip_opened(kind, *r, p);
+        if (Accessor_Popup_Leaderboard_Row* r = ref.get())
+          on_popup_event_leaderboard_row_reward_tooltip_opened(kind, *r, p);
       });
     }
   }
@@ -307,8 +308,7 @@ void MainRankedEvents::popup_event_leaderboard_prepare_row(int32_t kind, const P
   const std::string name = kind == 8 ? pt.name.value_or("") : MainPopup::popup_get_player_name_or_default(pt.name);
   set_text(row->txt_member_name.get(), engine::escape_rich_text(name));
   const std::string team = pt.team_name.value_or("");
-  set_text(row->txt_team_name.get(),
-           engine::escape_rich_text(kind == 8 && team.empty() ? pt.name.value_or("") : team));
+  set_text(row->txt_team_name.get(), engine::escape_rich_text(kind == 8 && team.empty() ? pt.name.value_or("") : team));
   set_text(row->txt_score.get(), std::to_string(pt.score));
   if (Accessor_TeamCrest* crest = row->team_crest.get()) {
     const std::string logo = pt.team_logo.value_or("");
@@ -341,14 +341,15 @@ void MainRankedEvents::popup_event_leaderboard_prepare_row(int32_t kind, const P
         engine::Ref<Accessor_Popup_Leaderboard_Row> ref(row);
         b->on_click.remove_all_listeners();
         b->on_click.add_listener([this, ref, p] {
-          if (Accessor_Popup_Leaderboard_Row* r = ref.get()) on_popup_event_leaderboard_row_reward_tooltip_opened(8, *r, p);
+          if (Accessor_Popup_Leaderboard_Row* r = ref.get())
+            on_popup_event_leaderboard_row_reward_tooltip_opened(8, *r, p);
         });
       }
     }
   }
   const EPD* epd = m.events_get_event_participation_data_any_state(kind);
   const bool self = kind == 8 && v.ttlt == Tab::Team_Battle ? (epd && is_team_self(pt, *epd))
-                                                             : Participant::is_player_self(pt, *m.ds.data);
+                                                            : Participant::is_player_self(pt, *m.ds.data);
   static const char* const OWN[] = {"RowReset_EndlessLoop_Me", "RowReset_PlayerTournament_Me",
                                     "RowReset_TeamTournament_Me"};
   static const char* const OTHERS[] = {"RowReset_EndlessLoop_Others", "RowReset_PlayerTournament_Others",
@@ -378,8 +379,7 @@ void MainRankedEvents::popup_event_leaderboard_scroll_handler(int32_t kind, bool
   auto& v = leaderboard_vars(kind);
   Accessor_PopupEventLeaderboardBase* view = view_of(m, kind);
   if (!view) return;
-  if (kind != 4 && v.cur_open_tooltip &&
-      std::fabs(content_y(*view) - v.prev_scroll_y_val) > TOOLTIP_CLOSE_DISTANCE) {
+  if (kind != 4 && v.cur_open_tooltip && std::fabs(content_y(*view) - v.prev_scroll_y_val) > TOOLTIP_CLOSE_DISTANCE) {
     popup_event_leaderboard_close_cur_tooltip(kind);
   }
   engine::Transform* holder = view->tr_always_visible_row_root.get();
@@ -403,8 +403,8 @@ void MainRankedEvents::on_popup_event_leaderboard_scroll_value_changed(int32_t k
 }
 
 void MainRankedEvents::on_popup_event_leaderboard_row_reward_tooltip_opened(int32_t kind,
-                                                                           Accessor_Popup_Leaderboard_Row& row,
-                                                                           int32_t p) {
+                                                                            Accessor_Popup_Leaderboard_Row& row,
+                                                                            int32_t p) {
   Main& m = main();
   auto& v = leaderboard_vars(kind);
   Accessor_PopupEventLeaderboardBase* view = view_of(m, kind);
@@ -482,9 +482,9 @@ void MainRankedEvents::on_popup_team_tournament_tab_clicked(Tab tab) {
   }
   // Tabs draw from the cache only: the last answer wrote both lists.
   popup_event_leaderboard_draw(8);
-  m.analytics_message_popup_opened(PopupID::Event8_Team_Tournament_Leaderboard,
-                                   tab == Tab::Team_Battle ? PopupSubID::Tournament_Main : PopupSubID::Tournament_InTeam,
-                                   std::string("None"));
+  m.analytics_message_popup_opened(
+      PopupID::Event8_Team_Tournament_Leaderboard,
+      tab == Tab::Team_Battle ? PopupSubID::Tournament_Main : PopupSubID::Tournament_InTeam, std::string("None"));
 }
 
 }  // namespace Tovu

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/toggle_group.h"
 #include "engine/ui/ui_system.h"
 #include "events/accessor_leaderboard.h"
 #include "events/main_ranked_events.h"
@@ -18,7 +19,6 @@
 #include "shell/anim_controller_toggle_button.h"
 #include "shell/anim_controller_toggle_group.h"
 #include "shell/bottom_hud_helpers.h"
-#include "engine/ui/toggle_group.h"
 #include "shell/hud_item.h"
 
 namespace Tovu {
@@ -51,7 +51,7 @@ void select_panel_tab(int index) {
 }  // namespace
 
 MainRankedEvents::MainLeaderboardType MainRankedEvents::popup_leaderboard_get_leaderboard_type(bool is_player,
-                                                                                            bool local) {
+                                                                                               bool local) {
   if (is_player) return local ? Type::Player_Local : Type::Player_Global;
   return local ? Type::Team_Local : Type::Team_Global;
 }
@@ -127,25 +127,24 @@ void MainRankedEvents::popup_main_leaderboard_prepare_helper() {
   for (const bool local : {false, true}) {
     const Type type = popup_leaderboard_get_leaderboard_type(pass_player, local);
     ++pmlv_ns.requests;
-    m.events_get_leaderboard(
-        event_id, kind, local, main_leaderboard_type_name(type),
-        [this, type, draw](bool success, std::optional<std::string>, const MainEvents::Participants& rows,
-                           const MainEvents::Participants&) {
-          if (!success) return;
-          engine::GameObject* canvas = main_leaderboard_canvas(main());
-          if (auto* anim = canvas ? canvas->get_component<engine::ClipPlayer>() : nullptr;
-              anim && anim->has("Loading_Hide")) {
-            anim->play("Loading_Hide");
-          }
-          // Only the list shown when the answer arrives is replaced; the cache
-          // (written by the request) keeps every answer under its own name.
-          if (type != pmlv_ns.mlt) return;
-          LeaderboardCache cache;
-          cache.participants = rows;
-          cache.last_fetch_time = Util::time_unix();
-          pmlv_ns.cur_leaderboard_cache = std::move(cache);
-          draw();
-        });
+    m.events_get_leaderboard(event_id, kind, local, main_leaderboard_type_name(type),
+                             [this, type, draw](bool success, std::optional<std::string>,
+                                                const MainEvents::Participants& rows, const MainEvents::Participants&) {
+                               if (!success) return;
+                               engine::GameObject* canvas = main_leaderboard_canvas(main());
+                               if (auto* anim = canvas ? canvas->get_component<engine::ClipPlayer>() : nullptr;
+                                   anim && anim->has("Loading_Hide")) {
+                                 anim->play("Loading_Hide");
+                               }
+                               // Only the list shown when the answer arrives is replaced; the cache
+                               // (written by the request) keeps every answer under its own name.
+                               if (type != pmlv_ns.mlt) return;
+                               LeaderboardCache cache;
+                               cache.participants = rows;
+                               cache.last_fetch_time = Util::time_unix();
+                               pmlv_ns.cur_leaderboard_cache = std::move(cache);
+                               draw();
+                             });
   }
 }
 
@@ -238,7 +237,8 @@ void register_leaderboard_calls(CallRegistry<Main>& calls) {
                            F([](Main& m) { ranked_events(m).on_popup_team_tournament_tab_clicked(Tab::Team_Battle); }));
   calls.add_function<void>("on_popup_team_tournament_my_team_tab_clicked",
                            F([](Main& m) { ranked_events(m).on_popup_team_tournament_tab_clicked(Tab::My_Team); }));
-  calls.add_function<void>("popup_main_leaderboard_init_once", F([](Main& m) { ranked_events(m).popup_main_leaderboard_init_once(); }));
+  calls.add_function<void>("popup_main_leaderboard_init_once",
+                           F([](Main& m) { ranked_events(m).popup_main_leaderboard_init_once(); }));
   calls.add_function<void, Value>("popup_main_leaderboard_prepare",
                                   FV([](Main& m, Value) { ranked_events(m).popup_main_leaderboard_prepare(); }));
   calls.add_function<void>("on_popup_main_leaderboard_player_tab_clicked",

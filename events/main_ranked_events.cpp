@@ -112,7 +112,8 @@ std::vector<MainRankedEvents::RankReward> MainRankedEvents::events_rank_rewards(
     case 4:
       if (b.rank >= 1 && b.rank <= 10) {
         const std::string key = std::string("completion_rewards") + (b.late_participation ? "_late" : "");
-        out.push_back({MainEvents::events_get_rank_reward_id(4, b.rank), entry(key, events_event4_entry_index(b.rank))});
+        out.push_back(
+            {MainEvents::events_get_rank_reward_id(4, b.rank), entry(key, events_event4_entry_index(b.rank))});
       }
       break;
     case 7:
@@ -191,7 +192,8 @@ bool MainRankedEvents::priority_event_intro_should_show(int32_t kind) {
   const EPD* epd = m.events_get_event_participation_data_if_state_is(kind, st(State::Waiting_Intro_Popup));
   if (!epd) return false;
   if (kind != 8 || epd->backend.display_reason == EPD::DisplayReason::Event_Participation) return true;
-  return m.ds.data && epd->backend.event_id != m.ds.data->team.seen_event_id_for_intro_for_non_event_participation_display_reason;
+  return m.ds.data &&
+         epd->backend.event_id != m.ds.data->team.seen_event_id_for_intro_for_non_event_participation_display_reason;
 }
 
 void MainRankedEvents::priority_event_intro_show(int32_t kind) { main().popup_event_open(kind, OpenState::Intro); }
@@ -245,7 +247,8 @@ int32_t MainRankedEvents::priority_reward_claim_is_complete() {
 
 EPD* MainRankedEvents::events_hud_participation(int32_t kind) {
   Main& m = main();
-  if (EPD* p = m.events_get_event_participation_data_if_state_is_greater_than(kind, st(State::Waiting_Entry_Reward_Claim)))
+  if (EPD* p =
+          m.events_get_event_participation_data_if_state_is_greater_than(kind, st(State::Waiting_Entry_Reward_Claim)))
     return p;
   return m.events_get_event_participation_data_if_state_is_lesser_than_or_equal(kind, st(State::Active));
 }
@@ -285,7 +288,8 @@ void MainRankedEvents::priority_event_hud_show(int32_t kind) {
     }
   }
   const auto display = score_display_of(kind);
-  engine::tweens::delayed_call(length, [display] { MonitorAndDisplayValues::refresh(display); }, true);
+  engine::tweens::delayed_call(
+      length, [display] { MonitorAndDisplayValues::refresh(display); }, true);
 }
 
 int32_t MainRankedEvents::priority_event_hud_is_complete(int32_t kind) {
@@ -313,7 +317,8 @@ void MainRankedEvents::popup_ranked_event_prepare(int32_t kind, Value data) {
   o.event_type_id = kind;
   // Read before the common preparation moves the participation on.
   const EPD* before = m.events_get_event_participation_data_any_state(kind);
-  const bool join_look = kind == 8 && before && before->backend.display_reason != EPD::DisplayReason::Event_Participation;
+  const bool join_look =
+      kind == 8 && before && before->backend.display_reason != EPD::DisplayReason::Event_Participation;
   m.popup_event_prepare(o);
   const auto id = MainPopupEvent::events_get_popup_id(kind);
   engine::ClipPlayer* anim = id ? popup_anim(m, *id) : nullptr;
@@ -376,31 +381,34 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
   for (const int32_t kind : {4, 7, 8}) {
     const std::string k = std::to_string(kind);
     const std::string item = "priority_event" + k;
-    calls.add_function<bool>(item + "_should_show", FB([kind](Main& m) {
-                               return ranked_events(m).priority_event_intro_should_show(kind);
-                             }));
+    calls.add_function<bool>(item + "_should_show",
+                             FB([kind](Main& m) { return ranked_events(m).priority_event_intro_should_show(kind); }));
     calls.add_function<void>(item + "_show", F([kind](Main& m) { ranked_events(m).priority_event_intro_show(kind); }));
     calls.add_function<bool>(item + "_entry_should_show", FB([kind](Main& m) {
                                return m.events_get_event_participation_data_if_state_is(
                                           kind, st(State::Waiting_Entry_Popup)) != nullptr;
                              }));
     calls.add_function<void>(item + "_entry_show", F([kind](Main& m) {
-                               ranked_events(m).priority_event_leaderboard_show(kind, static_cast<int32_t>(OpenState::Progress));
+                               ranked_events(m).priority_event_leaderboard_show(
+                                   kind, static_cast<int32_t>(OpenState::Progress));
                              }));
     calls.add_function<bool>(item + "_completion_should_show", FB([kind](Main& m) {
                                return m.events_get_event_participation_data_if_state_is(
                                           kind, st(State::Waiting_Completion_Popup)) != nullptr;
                              }));
     calls.add_function<void>(item + "_completion_show", F([kind](Main& m) {
-                               ranked_events(m).priority_event_leaderboard_show(kind, static_cast<int32_t>(OpenState::Completion));
+                               ranked_events(m).priority_event_leaderboard_show(
+                                   kind, static_cast<int32_t>(OpenState::Completion));
                              }));
     calls.add_function<bool>(item + "_hud_should_show",
                              FB([kind](Main& m) { return ranked_events(m).priority_event_hud_should_show(kind); }));
-    calls.add_function<void>(item + "_hud_show", F([kind](Main& m) { ranked_events(m).priority_event_hud_show(kind); }));
+    calls.add_function<void>(item + "_hud_show",
+                             F([kind](Main& m) { ranked_events(m).priority_event_hud_show(kind); }));
     calls.add_function<int32_t>(item + "_hud_is_complete",
                                 FI([kind](Main& m) { return ranked_events(m).priority_event_hud_is_complete(kind); }));
-    calls.add_function<void, Value>("popup_event" + k + "_prepare",
-                                    FV([kind](Main& m, Value v) { ranked_events(m).popup_ranked_event_prepare(kind, std::move(v)); }));
+    calls.add_function<void, Value>("popup_event" + k + "_prepare", FV([kind](Main& m, Value v) {
+                                      ranked_events(m).popup_ranked_event_prepare(kind, std::move(v));
+                                    }));
     calls.add_function<void>("on_popup_event" + k + "_close_clicked",
                              F([kind](Main& m) { ranked_events(m).on_popup_ranked_event_close_clicked(kind); }));
     calls.add_function<void>("on_popup_event" + k + "_action_clicked",
@@ -408,7 +416,8 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
     if (kind != 4) calls.add_function<void>("popup_event" + k + "_closed", F([](Main&) {}));
   }
   calls.add_function<void>("popup_event4_closed", F([](Main& m) { ranked_events(m).popup_event4_closed(); }));
-  calls.add_function<void>("on_popup_event8_join_clicked", F([](Main& m) { ranked_events(m).on_popup_event8_join_clicked(); }));
+  calls.add_function<void>("on_popup_event8_join_clicked",
+                           F([](Main& m) { ranked_events(m).on_popup_event8_join_clicked(); }));
   calls.add_function<void>("hud_Endless_Loop_refresh", F([](Main& m) { ranked_events(m).hud_event_refresh(4); }));
   calls.add_function<void>("hud_Player_Tournament_refresh", F([](Main& m) { ranked_events(m).hud_event_refresh(7); }));
   calls.add_function<void>("hud_Team_Tournament_refresh", F([](Main& m) { ranked_events(m).hud_event_refresh(8); }));
@@ -432,8 +441,7 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
       {"event7_entry_reward_claim", 7, [](const EPD&) { return 7001; }, true, st(State::Waiting_Entry_Reward_Claim),
        true, false},
       {"event7_completion_reward_claim", 7,
-       [](const EPD& p) { return MainEvents::events_get_rank_reward_id(7, p.backend.rank); }, false, CLAIM, true,
-       true},
+       [](const EPD& p) { return MainEvents::events_get_rank_reward_id(7, p.backend.rank); }, false, CLAIM, true, true},
       {"event8_completion_teamreward_claim", 8,
        [](const EPD& p) { return MainEvents::events_get_rank_reward_id(8, p.backend.rank); }, false, CLAIM, true,
        false},
@@ -447,15 +455,17 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
     calls.add_function<bool>(item + "_should_show", FB([c, wait_mask](Main& m) {
                                EPD* p = m.events_get_event_participation_data_if_state_is(c.kind, wait_mask);
                                if (!p) return false;
-                               return ranked_events(m).priority_reward_claim_should_show(c.kind, c.reward_id(*p), c.entry_claim,
-                                                                          c.advance_mask);
+                               return ranked_events(m).priority_reward_claim_should_show(c.kind, c.reward_id(*p),
+                                                                                         c.entry_claim, c.advance_mask);
                              }));
     calls.add_function<void>(item + "_show", F([c](Main& m) {
                                EPD* p = m.events_get_event_participation_data_any_state(c.kind);
                                if (!p) return;
-                               ranked_events(m).priority_reward_claim_show(c.reward_id(*p), c.advance, c.reset_reference);
+                               ranked_events(m).priority_reward_claim_show(c.reward_id(*p), c.advance,
+                                                                           c.reset_reference);
                              }));
-    calls.add_function<int32_t>(item + "_is_complete", FI([](Main& m) { return ranked_events(m).priority_reward_claim_is_complete(); }));
+    calls.add_function<int32_t>(item + "_is_complete",
+                                FI([](Main& m) { return ranked_events(m).priority_reward_claim_is_complete(); }));
   }
   calls.add_function<void>("on_popup_loop_coin_tap_to_continue_clicked",
                            F([](Main& m) { ranked_events(m).on_popup_loop_coin_tap_to_continue_clicked(); }));

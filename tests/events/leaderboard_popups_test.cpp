@@ -12,6 +12,7 @@
 #include "events/accessor_leaderboard.h"
 #include "events/accessor_popup_daily_gift.h"
 #include "events/main_ranked_events.h"
+#include "shell/accessor_reward.h"
 #include "teams/accessor_team_crest.h"
 #include "tests/shell/shipped_main_fixture.h"
 
@@ -38,7 +39,10 @@ class LeaderboardPopups : public test::ShippedMain {
       {"id": 4, "active": true, "backend_controlled": true, "state_sequence": [1, 2, 8, 16, 32, 64, 128, 256]},
       {"id": 5, "active": true, "backend_controlled": true, "always_on": true, "state_sequence": [16]},
       {"id": 6, "active": true, "backend_controlled": true, "always_on": true, "state_sequence": [16]},
-      {"id": 7, "active": true, "backend_controlled": true, "state_sequence": [1, 2, 4, 8, 16, 32, 64, 128, 256]},
+      {"id": 7, "active": true, "backend_controlled": true, "state_sequence": [1, 2, 4, 8, 16, 32, 64, 128, 256],
+       "completion_rewards": [{}, {}, {}, {},
+         {"pack": {"fixed": [{"type": "currency", "currency_type": "coin", "amount": 10},
+                             {"type": "currency", "currency_type": "gems", "amount": 1}]}}]},
       {"id": 8, "active": true, "backend_controlled": true, "state_sequence": [1, 8, 16, 32, 64, 128, 256]}]})";
     build();
     main->events_load_definitions();
@@ -120,7 +124,10 @@ TEST_F(LeaderboardPopups, EndlessLoopPinsTheOwnRowFromRankSeven) {
   EXPECT_EQ(leaderboard()["pinned"], false);
   EXPECT_EQ(leaderboard()["own_row_alpha"], 1.0);
   // Peer names are shown as typed.
-  auto* row = content(PopupID::Event4_Endless_Loop_Leaderboard)->child(0)->game_object().get_component<Accessor_Popup_Leaderboard_Row>();
+  auto* row = content(PopupID::Event4_Endless_Loop_Leaderboard)
+                  ->child(0)
+                  ->game_object()
+                  .get_component<Accessor_Popup_Leaderboard_Row>();
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->txt_member_name->text().find("<b>"), std::string::npos);
 }
@@ -168,7 +175,10 @@ TEST_F(LeaderboardPopups, TeamTournamentNoticeRowAndTabsWithoutRequests) {
   EXPECT_EQ(leaderboard()["list"], "80_Team_Battle");
   // The own team's row has a pinned copy; rank 3 is within the limit.
   EXPECT_EQ(leaderboard()["pinned"], false);
-  auto* team_row = content(PopupID::Event8_Team_Tournament_Leaderboard)->child(4)->game_object().get_component<Accessor_Popup_Leaderboard_Row>();
+  auto* team_row = content(PopupID::Event8_Team_Tournament_Leaderboard)
+                       ->child(4)
+                       ->game_object()
+                       .get_component<Accessor_Popup_Leaderboard_Row>();
   ASSERT_NE(team_row, nullptr);
   EXPECT_EQ(team_row->txt_team_name->text(), "Named by the server");
 
@@ -176,7 +186,8 @@ TEST_F(LeaderboardPopups, TeamTournamentNoticeRowAndTabsWithoutRequests) {
   EXPECT_EQ(leaderboard()["list"], "80_My_Team");
   EXPECT_EQ(child_names(content(PopupID::Event8_Team_Tournament_Leaderboard)),
             (std::vector<std::string>{"Row1", "Row2", "Notice", "Row3", "Row4"}));
-  ranked_events(*main).on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::Team_Battle);
+  ranked_events(*main).on_popup_team_tournament_tab_clicked(
+      MainRankedEvents::TeamTournamentLeaderboardType::Team_Battle);
   EXPECT_TRUE(requests.empty());
 
   // A tab without its list shows the loading look and still asks nothing.
@@ -184,6 +195,42 @@ TEST_F(LeaderboardPopups, TeamTournamentNoticeRowAndTabsWithoutRequests) {
   ranked_events(*main).on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::My_Team);
   EXPECT_EQ(leaderboard()["rows"], 0);
   EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(LeaderboardPopups, TooltipSideEntryAndOneAtATime) {
+  add(7, EPD::State::Active, 72);
+  cache("72", rows(12, 0, 0));
+  open(PopupID::Event7_Player_Tournament_Leaderboard);
+  auto& ranked = ranked_events(*main);
+  engine::Transform* list = content(PopupID::Event7_Player_Tournament_Leaderboard);
+  ASSERT_EQ(list->child_count(), 12u);
+  auto* last = list->child(11)->game_object().get_component<Accessor_Popup_Leaderboard_Row>();
+  auto* first = list->child(0)->game_object().get_component<Accessor_Popup_Leaderboard_Row>();
+  ASSERT_TRUE(last && first && last->go_reward_tooltip && first->go_reward_tooltip);
+  // Near the list's lower edge the tooltip opens upwards, near the top downwards.
+  ranked.last_pointer_screen = engine::Vec2{270, 900};
+  ranked.on_popup_event_leaderboard_row_reward_tooltip_opened(7, *last, 12);
+  EXPECT_TRUE(ranked.elv_ns[1].last_tooltip_up);
+  auto* tip = last->go_reward_tooltip->get_component_in_children<Accessor_Reward_Tooltip>(true);
+  ASSERT_NE(tip, nullptr);
+  // Position 12 lists the fixed items of the last table entry.
+  size_t shown = 0;
+  for (auto* w : tip->game_object().get_components_in_children<Accessor_Reward>(true))
+    shown += w->game_object().active_self();
+  EXPECT_EQ(shown, 2u);
+  ranked.last_pointer_screen = engine::Vec2{270, 100};
+  ranked.on_popup_event_leaderboard_row_reward_tooltip_opened(7, *first, 1);
+  EXPECT_FALSE(ranked.elv_ns[1].last_tooltip_up);
+  EXPECT_EQ(ranked.elv_ns[1].cur_open_tooltip.get(), first->go_reward_tooltip.get());
+  engine::GameObject* closed_tip = last->go_reward_tooltip->find_child("Tip");
+  ASSERT_NE(closed_tip, nullptr);
+  EXPECT_FALSE(closed_tip->active_self());
+
+  // After the event the info button only switches to the complete look.
+  main->ds.data->event_participations[0].state = EPD::State::Waiting_Completion_Popup;
+  ranked.on_popup_event_leaderboard_info_clicked(7);
+  frames(5);
+  EXPECT_TRUE(top_is(PopupID::Event7_Player_Tournament_Leaderboard));
 }
 
 TEST(MainLeaderboardTypes, TableAndNames) {
@@ -207,9 +254,9 @@ TEST(MainLeaderboardTypes, TableAndNames) {
                                       "RowReset_Leaderboard_Others"}));
   Participant team;
   team.rank = 2;
-  EXPECT_EQ(Popup_MainLeaderboard_RowView::looks(team, true),
-            (std::vector<std::string>{"RowReset_Leaderboard_TopTeams", "RowReset_Rank_2nd",
-                                      "RowReset_Leaderboard_Me"}));
+  EXPECT_EQ(
+      Popup_MainLeaderboard_RowView::looks(team, true),
+      (std::vector<std::string>{"RowReset_Leaderboard_TopTeams", "RowReset_Rank_2nd", "RowReset_Leaderboard_Me"}));
 }
 
 TEST_F(LeaderboardPopups, MainLeaderboardStaleCacheAndMatchingAnswers) {

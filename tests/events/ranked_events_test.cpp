@@ -82,8 +82,14 @@ TEST(RankRewardTable, IdsAndEntries) {
        RT::Completion,
        {{8004, p8 + "completion_rewards[2]"}, {8008, p8 + "contribution_rewards[1]"}}},
       {"kind 8 no score", participation(8, 3, false, 2, 0), RT::Completion, {}},
-      {"kind 8 team 6, in team 1", participation(8, 6, false, 1, 4), RT::Completion, {{8007, p8 + "contribution_rewards[0]"}}},
-      {"kind 8 team 5, in team 4", participation(8, 5, false, 4, 4), RT::Completion, {{8006, p8 + "completion_rewards[4]"}}},
+      {"kind 8 team 6, in team 1",
+       participation(8, 6, false, 1, 4),
+       RT::Completion,
+       {{8007, p8 + "contribution_rewards[0]"}}},
+      {"kind 8 team 5, in team 4",
+       participation(8, 5, false, 4, 4),
+       RT::Completion,
+       {{8006, p8 + "completion_rewards[4]"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MainRankedEvents::events_rank_rewards(c.epd.event_type_id, c.epd, c.type), c.expected) << c.what;
