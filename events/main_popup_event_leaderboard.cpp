@@ -286,7 +286,9 @@ void MainRankedEvents::popup_event_leaderboard_prepare_row(int32_t kind, const P
   go->set_name(pinned ? "PinnedRow" : "Row" + std::to_string(p));
   go->set_active(true);
   if (pinned) {
-    if (auto* rt = go->get_component<engine::RectTransform>()) rt->set_anchored_position({0, 0});
+    // Top-anchored like the list rows: its top edge at the holder's top.
+    if (auto* rt = go->get_component<engine::RectTransform>())
+      rt->set_anchored_position({0, -rt->size_delta().y * (1 - rt->pivot().y)});
   } else {
     place(go, ROW_HEIGHT);
   }
