@@ -87,6 +87,8 @@ MainRankedEvents& ranked_events(Main& m) {
   return *record;
 }
 
+void forget_ranked_events(const Main& m) { ranked_records().erase(&m); }
+
 void register_ranked_event_calls(CallRegistry<Main>& calls, Main& m) {
   ranked_records()[&m] = std::make_unique<MainRankedEvents>(m);
   ranked_events(m).register_ranked_event_calls(calls);

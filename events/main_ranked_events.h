@@ -175,6 +175,8 @@ class MainRankedEvents {
 MainRankedEvents& ranked_events(Main& m);
 // Makes the object's ranked events afresh and registers their by-name methods.
 void register_ranked_event_calls(CallRegistry<Main>& calls, Main& m);
+// Drops the object's ranked events (its destructor).
+void forget_ranked_events(const Main& m);
 
 // The leaderboard popups' by-name methods (events/main_popup_main_leaderboard.cpp).
 void register_ranked_leaderboard_calls(CallRegistry<Main>& calls);

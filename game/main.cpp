@@ -22,6 +22,7 @@ Main::Main(int32_t rnd_seed, int32_t rnd_puzzle_seed) : rnd_puzzle(rnd_puzzle_se
 
 Main::~Main() {
   if (auto* engine = engine::Engine::current_or_null()) engine->scheduler().stop_owner(this);
+  forget_ranked_events(*this);
   if (instance == this) instance = nullptr;
 }
 
