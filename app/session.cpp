@@ -14,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "events/main_ranked_events.h"
 #include "game/main.h"
 #include "shell/hud_builder.h"
 #include "shell/monitor_and_display_values.h"
@@ -120,6 +121,12 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
   return line;
 }
 
+// The point of the last tap, press or cell line: the pointer position that
+// pointer-dependent choices read in a run without a real pointer.
+void remember_point(engine::Vec2 p) {
+  if (Main::instance) ranked_events(*Main::instance).last_pointer_screen = p;
+}
+
 // Screen pixels (y down) of a layout point.
 engine::Vec2 to_screen(const engine::UiSystem& ui, float x, float y) {
   const auto& s = ui.screen();
@@ -200,6 +207,7 @@ void SessionScript::step() {
     switch (line.kind) {
       case ScriptLine::Kind::Tap: {
         const engine::Vec2 p = to_screen(*ui_, line.x, line.y);
+        remember_point(p);
         ui_->events().pointer_down(0, p);
         ui_->events().pointer_up(0, p);
         break;
@@ -220,6 +228,7 @@ void SessionScript::step() {
           next_ = lines_.size();
           return;
         }
+        remember_point(*p);
         ui_->events().pointer_down(0, *p);
         ui_->events().pointer_up(0, *p);
         break;
@@ -270,6 +279,7 @@ bool SessionScript::press(const ScriptLine& line) {
   for (const Candidate& c : candidates) {
     const auto hits = ui_->events().raycast_all(c.centre);
     if (hits.empty() || !is_within(hits.front().object, *c.object)) continue;
+    remember_point(c.centre);
     ui_->events().pointer_down(0, c.centre);
     ui_->events().pointer_up(0, c.centre);
     return true;
@@ -356,6 +366,8 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["episode"] = main->episode_state_json();
     j["cinematic"] = main->cinematic_state_json();
     j["team"] = main->team_state_json();
+    if (Value board = ranked_events(*main).leaderboard_state_json(); !board.is_null())
+      j["leaderboard"] = std::move(board);
   }
   return j;
 }

@@ -11,23 +11,6 @@ const std::vector<std::string_view>& events_priority_stand_ins() {
       "daily_challenge_progress",
       "daily_challenge_completion_today",
       "daily_challenge_completion_previousdays",
-      "event4",
-      "event4_entry",
-      "event4_completion",
-      "event4_completion_reward_claim",
-      "event4_hud",
-      "event7",
-      "event7_entry",
-      "event7_entry_reward_claim",
-      "event7_completion",
-      "event7_completion_reward_claim",
-      "event7_hud",
-      "event8",
-      "event8_entry",
-      "event8_completion",
-      "event8_completion_teamreward_claim",
-      "event8_completion_playerreward_claim",
-      "event8_hud",
   };
   return ids;
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "events/accessor_event_panel.h"
 #include "events/accessor_event_puzzle_tween.h"
+#include "events/accessor_leaderboard.h"
 #include "events/accessor_popup_daily_gift.h"
 #include "events/accessor_popup_event.h"
 #include "game/main.h"
@@ -162,6 +163,7 @@ void register_events_components(engine::ComponentRegistry& registry, engine::Tem
   registry.add<Accessor_EventPanel>();
   registry.add<Accessor_Event2Panel>();
   registry.add<Accessor_Event9Panel>();
+  register_leaderboard_components(registry, schema);
   engine::ClipEventTable::define<Accessor_PopupDailyGift>()
       .on("popup_daily_gift_weekly_anim", &Accessor_PopupDailyGift::popup_daily_gift_weekly_anim)
       .on("popup_daily_gift_progress", &Accessor_PopupDailyGift::popup_daily_gift_progress);
