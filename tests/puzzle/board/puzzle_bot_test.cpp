@@ -108,7 +108,7 @@ class PuzzleBot : public HeadlessPuzzle {
       if (booster >= 0) expect_no_end_of_turn_work(before, seed, t);
       EXPECT_TRUE(settled) << "seed " << seed << " tap " << t << " did not end within " << TURN_FRAME_LIMIT
                            << " frames, state " << enum_name(m().spv_ns.turn_state) << ", busy " << board().num_busy
-                           << ", tasks of " << live_element_tasks();
+                           << ", tasks of " << live_element_tasks() << ", taps " << taps_text(taps);
       if (!settled) break;
       EXPECT_TRUE(m().input_is_enabled(Main::InputStateFor::Puzzle)) << "seed " << seed << " tap " << t;
       EXPECT_EQ(board().num_busy, 0) << "seed " << seed << " tap " << t;
@@ -169,6 +169,12 @@ class PuzzleBot : public HeadlessPuzzle {
   }
 
   // Every lent view is one the board shows.
+  static std::string taps_text(const std::vector<int32_t>& taps) {
+    std::string out;
+    for (int32_t t : taps) out += std::to_string(t) + " ";
+    return out;
+  }
+
   // The chip ids of the element-processing tasks still held (what a hung turn waits for).
   std::string live_element_tasks() {
     std::string out;
