@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/text_label.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/board/level_load_result.h"
@@ -420,6 +421,32 @@ TEST(ElementSodaBottle, FillsPopsAndSpraysItsRowThenEnds) {
   EXPECT_FALSE(board.get_cell_at_no_link(0, 0).cd.is_busy);
 }
 
+TEST(ElementSodaBottle, TheLastPromiseHoldsTheTurnWithAPlaceholderUntilTheLastLanding) {
+  PuzzleWorld w;
+  load_ok(w, level_of({"B H H", "_ H H", "2 2 H"}, {{"B", bottle(2, 2, 0)}}));
+  Bottle* b = view_at<Bottle>(w, 0, 0);
+  auto& board = w.board();
+  const int busy = board.num_busy;
+  engine::LogCapture log;
+  remove_at(w, 0, 2);
+  EXPECT_EQ(b->dummy_pt_index, -1);
+  remove_at(w, 1, 2);
+  EXPECT_GE(b->dummy_pt_index, 0);
+  EXPECT_EQ(board.num_busy, busy + 1);
+  for (int i = 0; i < 600 && b->amount > 0; ++i) w.frame();
+  EXPECT_EQ(board.num_busy, busy);
+  auto logged = [&](const std::string& text) {
+    return std::any_of(log.lines().begin(), log.lines().end(),
+                       [&](const engine::LogCapture::Line& l) { return l.text == text; });
+  };
+  EXPECT_TRUE(logged("num busy increased 1 => 0 nb: " + std::to_string(busy + 1)));
+  EXPECT_TRUE(logged("num busy decreased 0 nb: " + std::to_string(busy)));
+  // The second landing retargeted the running fill; its end queues the pop.
+  for (int i = 0; i < 120 && b->pt_index < 0; ++i) w.frame();
+  EXPECT_GE(b->pt_index, 0);
+  EXPECT_EQ(b->progress_tween, nullptr);
+}
+
 TEST(ElementSodaBottle, TheSprayEndsWithItsClipWhenNoMarkerLeftTheBoard) {
   PuzzleWorld w;
   load_ok(w, level_of({"B _ H", "2 2 H"}, {{"B", bottle(2, 2, 2)}}));
@@ -495,6 +522,16 @@ TEST(ElementDiscoFloor, TheFirstTileOfAGroupIsItsControllerWithItsCounter) {
   EXPECT_EQ(Floor::is_a_valid_target(2), Floor::cid);
   EXPECT_EQ(Floor::is_a_valid_target(6), Floor::cid);
   EXPECT_EQ(Floor::is_a_valid_target(3), 0);
+}
+
+TEST(ElementDiscoFloor, NegativeCounterOffsetsAreClampedToTheBoardEdge) {
+  PuzzleWorld w;
+  load_ok(w, level_of({"2/A H", "H H"}, {{"A", floor_tile(0, 2, 3, -4, -2)}}));
+  Floor* a = view_at<Floor>(w, 0, 0, true);
+  const engine::Vec3 p = w.main.screen_puzzle_calculate_pos_on_board(-0.5f, -0.5f, true);
+  const engine::Vec3 at = w.main.spv_ns.go_chips_holder->transform().transform_point({p.x, p.y, 0});
+  EXPECT_NEAR(a->tr_chip_target->position().x, at.x, 0.01);
+  EXPECT_NEAR(a->tr_chip_target->position().y, at.y, 0.01);
 }
 
 TEST(ElementDiscoFloor, CornerPiecesFollowTheGroup) {
