@@ -377,12 +377,17 @@ void Accessor_ChipElementCanvas::dec_and_update_amount(const Board::Cell& cell, 
   show_amount();
   if (amount == amount_initial - 1) anim.sample(clip_of("Start_", color), 0);
   engine::Ref<Accessor_ChipElementCanvas> self(this);
-  main_object().screen_puzzle_delayed_call(delay, [self] {
-    Accessor_ChipElementCanvas* view = self.get();
-    if (!view || view->amount_initial <= 0) return;
-    view->anim.sample("Paint_Reveal", static_cast<float>(view->amount_initial - view->amount) /
-                                          static_cast<float>(view->amount_initial));
-  });
+  // Unscaled, as the paint clip's own timing; tagged with the board so a reset drops it.
+  engine::tweens::delayed_call(
+      delay,
+      [self] {
+        Accessor_ChipElementCanvas* view = self.get();
+        if (!view || view->amount_initial <= 0) return;
+        view->anim.sample("Paint_Reveal", static_cast<float>(view->amount_initial - view->amount) /
+                                              static_cast<float>(view->amount_initial));
+      },
+      true)
+      ->set_id(MainScreenPuzzleBoard::BOARD_TWEEN_ID);
   if (amount == 0) queue_finishing(this, cid, Board::get_cell_index(cell), -1);
 }
 
