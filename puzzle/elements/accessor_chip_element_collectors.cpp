@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "game/main.h"
 #include "puzzle/elements/accessor_chip_element_machines.h"
@@ -543,6 +544,17 @@ void Accessor_ChipElementSodaBottle::cell_init(Board::Cell& cell, Board::ChipDat
   activated = false;
   spray_ended = true;
   direction_ = cd.custom.value2;
+  // The drawn part spans the bottle's two cells.
+  if (engine::GameObject* look = game_object().find_child("Look")) {
+    if (auto* sprite = look->get_component<engine::SpriteRenderer>()) {
+      const auto p = static_cast<float>(main_object().spv_ns.piece_wh);
+      const bool wide = direction_ == 2 || direction_ == 3;
+      const float w = wide ? 2.0f : 1.0f;
+      const float h = wide ? 1.0f : 2.0f;
+      sprite->size = engine::Vec2{p * w * 0.92f, p * h * 0.92f};
+      look->transform().set_local_position({p * (w - 1) * 0.5f, -p * (h - 1) * 0.5f, 0});
+    }
+  }
   for (engine::Transform* marker : markers) marker->set_local_position({0, 0, 0});
   if (direction_ >= 0 && direction_ < 4) anim.sample(DIRECTION_RESETS[static_cast<size_t>(direction_)], 0);
   anim.set_layer("Fill", 10);
