@@ -465,7 +465,7 @@ TEST(ElementSodaBottle, TheSprayEndsWithItsClipWhenNoMarkerLeftTheBoard) {
 
 TEST(ElementSodaBottle, TheSprayCutsLivesSoItsHitDestroys) {
   PuzzleWorld w;
-  load_ok(w, level_of({"B _ H H", "H H H M"}, {{"B", bottle(1, 2, 2)}, {"M", {{"id", Tovu::Test::BLOCKER_ID}}}}));
+  load_ok(w, level_of({"B _ H H/202", "H H H M"}, {{"B", bottle(1, 2, 2)}, {"M", {{"id", Tovu::Test::BLOCKER_ID}}}}));
   Bottle* b = view_at<Bottle>(w, 0, 0);
   auto& board = w.board();
   // A blocker of three lives goes with the one hit.
@@ -473,8 +473,14 @@ TEST(ElementSodaBottle, TheSprayCutsLivesSoItsHitDestroys) {
   ASSERT_EQ(blocker.cd.life, 3);
   b->soda_bottle_routine(blocker);
   EXPECT_EQ(blocker.cd.cid, 0);
+  // A chip under a shielding overlay: the first hit takes the overlay, the second the chip.
+  Board::Cell& shielded = board.get_cell_at_no_link(3, 0);
+  ASSERT_EQ(shielded.ocd.cid, Tovu::Test::STILL_OVERLAY_ID);
+  b->soda_bottle_routine(shielded);
+  EXPECT_EQ(shielded.ocd.cid, 0);
+  EXPECT_EQ(shielded.cd.cid, 0);
   // A busy chip ignores the spray.
-  Board::Cell& held = board.get_cell_at_no_link(3, 0);
+  Board::Cell& held = board.get_cell_at_no_link(2, 0);
   held.cd.is_busy = true;
   b->soda_bottle_routine(held);
   EXPECT_EQ(held.cd.cid, H);
