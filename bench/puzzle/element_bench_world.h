@@ -16,6 +16,7 @@
 #include "bench/puzzle/allocation_count.h"
 #include "core/value.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "game/main.h"
 
@@ -37,6 +38,13 @@ struct World {
 };
 
 using Cells = std::map<std::pair<int, int>, Value>;
+
+// A fixture level's text (tests/fixtures/levels/<name>).
+inline std::string fixture_level(const std::string& name) {
+  auto text = engine::Files::read_file_text(std::string(QB_SOURCE_DIR) + "/tests/fixtures/levels/" + name);
+  if (!text) throw std::runtime_error("missing fixture " + name);
+  return *text;
+}
 
 // The level text: special cells as given (a null value leaves the cell empty), the
 // group's colour 6 and each of target_cids as targets of 99.
@@ -76,9 +84,9 @@ inline void settled_frames(benchmark::State& state, const std::string& level) {
 }
 
 // Per iteration a fresh board of level (prepared by prepare, untimed), then the tap on
-// the group at (5, 5) run until the board waits again; frames per turn and allocations.
+// the group at (tap_x, tap_y) run until the board waits again; frames per turn and allocations.
 inline void plain_group_turns(benchmark::State& state, const std::string& level,
-                              const std::function<void(World&)>& prepare = {}) {
+                              const std::function<void(World&)>& prepare = {}, int tap_x = 5, int tap_y = 5) {
   World w;
   int64_t frames = 0;
   int64_t turns = 0;
@@ -90,7 +98,7 @@ inline void plain_group_turns(benchmark::State& state, const std::string& level,
     const int64_t before = w.main->hv_ns.frames;
     allocs.resume();
     state.ResumeTiming();
-    w.main->screen_puzzle_headless_tap(5, 5, before + 20000);
+    w.main->screen_puzzle_headless_tap(tap_x, tap_y, before + 20000);
     state.PauseTiming();
     allocs.pause();
     state.ResumeTiming();

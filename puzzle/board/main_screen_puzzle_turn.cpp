@@ -341,13 +341,13 @@ bool MainScreenPuzzleTurn::screen_puzzle_call_on_chip_being_removed(const Board:
                                                                     const ChipDefinition& cdef, bool dont_collect,
                                                                     bool dont_play_collect_anim) {
   if (spv_ns.editor_mode) return false;
-  bool consumed = false;
+  // In table order until one kind takes the chip: one flight per removed chip.
   for (int16_t cid : spv_ns.puzzle_element_processors_order) {
     if (auto& hook = spv_ns.puzzle_element_processors[cid].on_chip_being_removed) {
-      consumed = hook(cell, acc, cdef, dont_collect, dont_play_collect_anim) || consumed;
+      if (hook(cell, acc, cdef, dont_collect, dont_play_collect_anim)) return true;
     }
   }
-  return consumed;
+  return false;
 }
 
 int16_t MainScreenPuzzleTurn::puzzle_element_processor_get_designated_target_cid(int16_t cid) {

@@ -6,6 +6,7 @@
 #include "puzzle/elements/accessor_chip_basic.h"
 #include "puzzle/elements/accessor_chip_element_candy_jars.h"
 #include "puzzle/elements/accessor_chip_element_chocolate.h"
+#include "puzzle/elements/accessor_chip_element_collectors.h"
 #include "puzzle/elements/accessor_chip_element_corner_groups.h"
 #include "puzzle/elements/accessor_chip_element_ladybug.h"
 #include "puzzle/elements/accessor_chip_element_launchers.h"
@@ -30,10 +31,14 @@ std::vector<ElementKindEntry> element_kinds() {
        make_puzzle_element_processor<Accessor_ChipElementBubble>()},
       {"Accessor_ChipElementBunny", Accessor_ChipElementBunny::cid,
        make_puzzle_element_processor<Accessor_ChipElementBunny>()},
+      {"Accessor_ChipElementCanvas", Accessor_ChipElementCanvas::cid,
+       make_puzzle_element_processor<Accessor_ChipElementCanvas>()},
       {"Accessor_ChipElementChocolate", Accessor_ChipElementChocolate::cid,
        make_puzzle_element_processor<Accessor_ChipElementChocolate>()},
       {"Accessor_ChipElementDiscoCharger", Accessor_ChipElementDiscoCharger::cid,
        make_puzzle_element_processor<Accessor_ChipElementDiscoCharger>()},
+      {"Accessor_ChipElementDiscoFloor", Accessor_ChipElementDiscoFloor::cid,
+       make_puzzle_element_processor<Accessor_ChipElementDiscoFloor>()},
       {"Accessor_ChipElementIce", Accessor_ChipElementIce::cid,
        make_puzzle_element_processor<Accessor_ChipElementIce>()},
       {"Accessor_ChipElementIvy", Accessor_ChipElementIvy::cid,
@@ -46,6 +51,8 @@ std::vector<ElementKindEntry> element_kinds() {
        make_puzzle_element_processor<Accessor_ChipElementOysterOff>()},
       {"Accessor_ChipElementOysterOn", Accessor_ChipElementOysterOn::cid,
        make_puzzle_element_processor<Accessor_ChipElementOysterOn>()},
+      {"Accessor_ChipElementSodaBottle", Accessor_ChipElementSodaBottle::cid,
+       make_puzzle_element_processor<Accessor_ChipElementSodaBottle>()},
       {"Accessor_ChipElementToaster", Accessor_ChipElementToaster::cid,
        make_puzzle_element_processor<Accessor_ChipElementToaster>()},
       {"Accessor_ChipElementWallLamp", Accessor_ChipElementWallLamp::cid,
@@ -128,6 +135,10 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   add_once<Accessor_ChipElementLadybug>(registry);
   add_once<Accessor_ChipElementLavaLamp>(registry);
   add_once<Accessor_ChipElementToaster>(registry);
+  add_once<Accessor_ChipCollector>(registry);
+  add_once<Accessor_ChipElementCanvas>(registry);
+  add_once<Accessor_ChipElementSodaBottle>(registry);
+  add_once<Accessor_ChipElementDiscoFloor>(registry);
 
   // Clip events that reach views from their clip players (the names their clips call).
   using engine::ClipEventTable;
@@ -185,6 +196,7 @@ void register_chip_view_components(engine::ComponentRegistry& registry) {
   ClipEventTable::define<Accessor_ChipElementPineappleSlice, Accessor_ChipThrownPiece>();
   ClipEventTable::define<Accessor_ChipElementPopcorn, Accessor_ChipThrownPiece>();
   ClipEventTable::define<Accessor_ChipElementDiamondRing, Accessor_ChipThrownPiece>();
+  ClipEventTable::define<Accessor_ChipElementCanvas>().on("dummy", &Accessor_ChipElementCanvas::dummy);
   ClipEventTable::define<Accessor_ChipElementDynamiteBox>().on("dummy", &Accessor_ChipElementDynamiteBox::dummy);
   ClipEventTable::define<Accessor_ChipReloadingBlocker>().on("dummy", &Accessor_ChipReloadingBlocker::dummy);
   ClipEventTable::define<Accessor_ChipElementBunny, Accessor_ChipReloadingBlocker>();
@@ -204,6 +216,9 @@ void register_chip_custom_data_serializers(ChipCustomDataSerializerRegistry& reg
   add_serializer<Accessor_ChipElementCandyJar::CustomDataSerializer>(registry, Board::collectible_candy_jar_id);
   add_serializer<Accessor_ChipElementDiscoCharger::CustomDataSerializer>(registry,
                                                                          Accessor_ChipElementDiscoCharger::cid);
+  add_serializer<Accessor_ChipElementCanvas::CustomDataSerializer>(registry, Accessor_ChipElementCanvas::cid);
+  add_serializer<Accessor_ChipElementSodaBottle::CustomDataSerializer>(registry, Accessor_ChipElementSodaBottle::cid);
+  add_serializer<Accessor_ChipElementDiscoFloor::CustomDataSerializer>(registry, Accessor_ChipElementDiscoFloor::cid);
   if (!registry.has_own(Board::collectible_lava_lamp_id)) {
     registry.add<Accessor_ChipElementLavaLamp::CustomDataSerializer>(Board::collectible_lava_lamp_id);
   }

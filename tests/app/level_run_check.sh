@@ -59,6 +59,12 @@ grep -q '{"cid":49,"remaining":4}' "$out/mixed" || fail "the chocolate target do
 "$bin" level run "$levels/elements_end_of_turn_caged_7x7.json" --tap 6,6 --json >"$out/caged" || fail "caged exited $?"
 sed -n 2p "$out/caged" | grep -q '"12":{"color":"Blue","step":0}' || fail "a caged lamp stepped"
 
+# Every element kind on one board; the colour-fed collectors show their counts.
+"$bin" level run "$levels/elements_all_kinds_11x11.json" --tap 5,0 --tap 9,7 --tap 2,10 --json >"$out/all" || fail "all kinds exited $?"
+head -1 "$out/all" | grep -q '"61":{"amount":6,"amount_future":6,"color":"Green"}' || fail "canvas state: $(grep -o '"extra":{[^]]*' "$out/all" | head -1)"
+head -1 "$out/all" | grep -q '"92":{"amount":5,"amount_future":5,"color":"Pink","direction":2}' || fail "soda bottle state"
+head -1 "$out/all" | grep -q '"overlay_extra":{"83":{"group":1,"amount":4,"amount_future":4,"color":"Red"},"84":{"group":1}' || fail "disco floor state"
+tail -1 "$out/all" | grep -q '"state":"Waiting_User_Tap"' || fail "the all-kinds board did not settle"
 # Corner-tiled groups and jars show their state: a lamp's group and light, an ivy's group and doom, a jar's pieces.
 "$bin" level run "$levels/elements_wall_lamps_9x9.json" --tap 4,0 --json >"$out/lamps" || fail "wall lamps exited $?"
 head -1 "$out/lamps" | grep -q '"extra":{"8":{"group":2,"lit":false},"12":{"group":1,"lit":false},' || fail "wall lamp state: $(grep -o '"extra":{[^}]*}' "$out/lamps" | head -1)"

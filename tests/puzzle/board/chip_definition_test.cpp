@@ -19,7 +19,7 @@ TEST(ChipDefinition, ShippedDefinitionsCoverTheBasicIdsInPlace) {
   ASSERT_FALSE(defs.load_folder(::Tovu::Test::source_dir() / "data" / "Defs"));
   // 0..16, the element kinds (the disco charger highest) and the disco combos' placeholder 87.
   EXPECT_EQ(defs.chip_id_max(), Board::collectible_disco_charger_id);
-  EXPECT_EQ(defs.count(), 78u);
+  EXPECT_EQ(defs.count(), 81u);
   for (int16_t id = 0; id <= 16; ++id) {
     const ChipDefinition* d = defs.find(id);
     ASSERT_NE(d, nullptr) << id;

@@ -204,7 +204,8 @@ TEST_F(LevelFileReaderTest, ChipObjectsCarryCustomDataAndLoadTimeConversions) {
   EXPECT_EQ(board.get_cell_at(9, 2).cd.cid, 57);
   EXPECT_EQ(board.get_cell_at(9, 2).cd.custom.value0, 0);
   EXPECT_EQ(board.get_cell_at(9, 2).cd.custom.value1, 2);
-  EXPECT_EQ(board.get_cell_at(3, 8).cd.custom.value0, 6);
+  EXPECT_EQ(board.get_cell_at(3, 8).cd.custom.value0, 8);
+  EXPECT_EQ(board.get_cell_at(3, 8).cd.custom.value1, 6);
   EXPECT_EQ(board.get_cell_at(7, 7).ocd.cid, 54);
   // Footprint cells are enabled and empty; links are made when the board is built.
   EXPECT_EQ(board.get_cell_at(4, 4).cd.cid, 20);
@@ -297,7 +298,7 @@ TEST_F(LevelFileReaderTest, InvalidLevelsFailWithTheirCauseAndLeaveTheBoardReset
        "\"cells\"[0].\"cid2\": chip id 300 has no definition"},
       {"custom data not an object", chip(0, {{"id", 60}, {"custom_data", 6}}),
        "\"cells\"[0].\"cid1\".\"custom_data\" must be an object"},
-      {"colour index out of range", chip(0, {{"id", 60}, {"custom_data", {{"color", 8}}}}),
+      {"colour index out of range", chip(0, {{"id", 60}, {"custom_data", {{"amount", 3}, {"color", 8}}}}),
        "\"cells\"[0].\"cid1\": chip id 60: \"color\" must be 2..7"},
       {"direction out of range", chip(0, {{"id", 57}, {"custom_data", {{"direction", 4}}}}),
        "\"cells\"[0].\"cid1\": chip id 57: \"direction\" must be 0..3"},

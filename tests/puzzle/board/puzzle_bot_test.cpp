@@ -29,8 +29,8 @@ constexpr int32_t NUM_SEEDS = 20;
 // One step in BOOSTER_ONE_IN is a booster use; it is recorded as BOOSTER_STEP * (selection + 1) + cell.
 constexpr int32_t BOOSTER_ONE_IN = 6;
 constexpr int32_t BOOSTER_STEP = 1000;
-// Fixtures whose kinds are not built yet (candy machine, canvas).
-const std::set<std::string> WAITING_FIXTURES = {"v12_11x11.json"};
+// Fixtures whose kinds are not built yet (none now; kept for the next new kind).
+const std::set<std::string> WAITING_FIXTURES = {};
 
 std::vector<std::filesystem::path> fixture_levels() {
   std::vector<std::filesystem::path> out;
@@ -107,7 +107,8 @@ class PuzzleBot : public HeadlessPuzzle {
                                : m().screen_puzzle_headless_tap(cell_index % 11, cell_index / 11, limit);
       if (booster >= 0) expect_no_end_of_turn_work(before, seed, t);
       EXPECT_TRUE(settled) << "seed " << seed << " tap " << t << " did not end within " << TURN_FRAME_LIMIT
-                           << " frames, state " << enum_name(m().spv_ns.turn_state);
+                           << " frames, state " << enum_name(m().spv_ns.turn_state) << ", busy " << board().num_busy
+                           << ", tasks of " << live_element_tasks() << ", taps " << taps_text(taps);
       if (!settled) break;
       EXPECT_TRUE(m().input_is_enabled(Main::InputStateFor::Puzzle)) << "seed " << seed << " tap " << t;
       EXPECT_EQ(board().num_busy, 0) << "seed " << seed << " tap " << t;
@@ -168,6 +169,28 @@ class PuzzleBot : public HeadlessPuzzle {
   }
 
   // Every lent view is one the board shows.
+  static std::string taps_text(const std::vector<int32_t>& taps) {
+    std::string out;
+    for (int32_t t : taps) out += std::to_string(t) + " ";
+    return out;
+  }
+
+  // The chip ids of the element-processing tasks still held (what a hung turn waits for).
+  std::string live_element_tasks() {
+    std::string out;
+    for (const PuzzleTask& task : m().spv_ns.tasks_element_processing.actions) {
+      if (!task.deleted) out += std::to_string(task.cid) + "@" + std::to_string(task.cell_index) + " ";
+    }
+    if (out.empty()) out = "none ";
+    out += "; busy cells ";
+    for (int32_t i = 0; i < Board::NUM_CELLS; ++i) {
+      const Board::Cell& c = board().get_cell_at_index_no_link(i);
+      if (c.cd.is_busy)
+        out += std::to_string(i) + ":" + std::to_string(c.cd.cid) + "/" + std::to_string(c.ocd.cid) + " ";
+    }
+    return out;
+  }
+
   void expect_views_accounted(int32_t seed) {
     auto& spv = m().spv_ns;
     std::map<const ObjectPool<Accessor_Chip>*, int32_t> shown;

@@ -53,19 +53,21 @@ class TestMachineSerializer final : public ChipDefinition::IChipCustomDataSerial
   }
 };
 
-// Like the canvas: a colour used as an index, 2..7.
+// Like the canvas: an amount and a colour used as an index, 2..7.
 class TestCanvasSerializer final : public ChipDefinition::IChipCustomDataSerializer {
  public:
   bool is_default() const override { return false; }
   IChipCustomDataSerializer& init(ChipDefinition::ChipCustomData& c) override {
-    c.value0 = 2;
+    c.value0 = 10;
+    c.value1 = 2;
     return *this;
   }
   std::optional<std::string> deserialize(ChipDefinition::ChipCustomData& c, const Value& chip) override {
-    return read_custom_int(chip, "color", 2, 7, c.value0, true);
+    if (auto e = read_custom_int(chip, "amount", 0, INT32_MAX, c.value0, true)) return e;
+    return read_custom_int(chip, "color", 2, 7, c.value1, true);
   }
   void serialize(const ChipDefinition::ChipCustomData& c, Value& chip) override {
-    chip["custom_data"] = {{"color", c.value0}};
+    chip["custom_data"] = {{"amount", c.value0}, {"color", c.value1}};
   }
   ChipDefinition::Size get_size(const ChipDefinition&, const ChipDefinition::ChipCustomData&) override {
     return {1, 1};
