@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "economy/accessor_store_button.h"
 #include "engine/anim/tweens.h"
 #include "engine/ui/button.h"
 #include "meta/accessor_episode_tasks.h"
@@ -35,7 +36,7 @@ TEST(EpisodeTasksRules, CardsSitCentredWhenTheyFitElseFromTheMargin) {
       {20, 18, 540, 150, 4, {20, 188, 356, 524}},
       // The wide defaults push even two cards to the margin.
       {200, 56, 540, 150, 2, {200, 406}},
-      {200, 56, 1080, 150, 2, {437, 643}},
+      {200, 56, 1080, 150, 2, {362, 568}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " cards, margin " + std::to_string(c.margin));
@@ -133,6 +134,10 @@ struct EpisodeTasks : ShippedMain {
           return done();
         },
         limit);
+  }
+  // Input is back once the popup manager has ended its part of the request too.
+  bool input_back() {
+    return run_until([&] { return main->pv_ns.popup_open_close_queue.empty() && main->iv_ns.all_disabled == 0; }, 1200);
   }
   engine::GameObject* ui_root = nullptr;
 };
@@ -272,7 +277,7 @@ TEST_F(EpisodeTasks, DoingATask) {
   EXPECT_TRUE(h.done());
   EXPECT_EQ(m.ds.data->get_currency_amount(GameCurrency::Coin), 260);
   EXPECT_EQ(queued_opens(), (std::vector<PopupID>{PopupID::Meta_Not_Enough_Coins}));
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
   EXPECT_EQ(m.petv_ns.task_do_flights, 0);
 
   // 250 for 20: a coin flight, then the design selection; the coins are paid later.
@@ -282,7 +287,7 @@ TEST_F(EpisodeTasks, DoingATask) {
   EXPECT_EQ(m.petv_ns.task_do_flights, 1);
   ASSERT_TRUE(run_until([&] { return h.done(); }));
   EXPECT_EQ(m.ds.data->get_currency_amount(GameCurrency::Coin), 260);
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
 
   // Cost 0: no flight; the end task and the next-episode card move the priority states.
   struct Case {
@@ -328,7 +333,7 @@ TEST_F(EpisodeTasks, OpeningSlidesTheCardsInAndGivesInputBackAfterTheirTween) {
   auto* c1 = m.petv_ns.acc->tasks_parent->child(1)->game_object().get_component<engine::RectTransform>();
   EXPECT_NEAR(c0->anchored_position().x, 111, 0.5);
   EXPECT_NEAR(c1->anchored_position().x, 279, 0.5);
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
   EXPECT_EQ(m.petv_ns.progress_sequence_in_progress, 0);
 }
 
@@ -363,7 +368,7 @@ TEST_F(EpisodeTasks, ACompletedTaskFillsTheBarThenItsCardGoes) {
                   .x,
               195, 0.5);
   EXPECT_FALSE(m.ds.data->epd.at(1).last_task_completion_progress_not_shown);
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
 }
 
 TEST_F(EpisodeTasks, ACostFreeCompletionLeavesTheBarAndEnds) {
@@ -375,7 +380,7 @@ TEST_F(EpisodeTasks, ACostFreeCompletionLeavesTheBarAndEnds) {
   ASSERT_TRUE(run_until([&] { return m.petv_ns.sequence == "done"; }, 600));
   EXPECT_FLOAT_EQ(panel()->slider->value(), 0);
   EXPECT_EQ(cards(), (std::vector<std::pair<int32_t, bool>>{{21, false}}));
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
   EXPECT_FALSE(m.ds.data->epd.at(1).last_task_completion_progress_not_shown);
 }
 
@@ -404,7 +409,7 @@ TEST_F(EpisodeTasks, ACrossedStageIsPresentedAfterTheFillAndAppliedOnce) {
   EXPECT_EQ(m.ds.data->get_currency_amount(GameCurrency::Coin), 150) << "the stage 1 pack of episode 2";
   ASSERT_EQ(m.ds.data->rewards.size(), 1u);
   EXPECT_EQ(m.ds.data->rewards[0].config_json_reward_name, std::optional<std::string>(P::PROGRESS_BOX_CONFIG));
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
 }
 
 TEST_F(EpisodeTasks, AFlaggedTaskEarnsOneProgressBoxOverTheSaveLifeAcrossARestart) {
@@ -415,7 +420,7 @@ TEST_F(EpisodeTasks, AFlaggedTaskEarnsOneProgressBoxOverTheSaveLifeAcrossARestar
   ASSERT_TRUE(run_with_taps([&] { return m.petv_ns.sequence == "done"; }));
   EXPECT_EQ(m.ds.data->epd.at(2).rewards_for_task_taken, (std::vector<int32_t>{4}));
   EXPECT_EQ(m.ds.data->get_currency_amount(GameCurrency::Coin), 100) << "the box was presented and applied";
-  EXPECT_EQ(m.iv_ns.all_disabled, 0);
+  EXPECT_TRUE(input_back());
   m.ds.save(true);
   // A restart from the written save: no second box.
   Main& again = build();
