@@ -429,5 +429,78 @@ TEST_F(EpisodeTasks, AFlaggedTaskEarnsOneProgressBoxOverTheSaveLifeAcrossARestar
   EXPECT_TRUE(again.ds.data->rewards.empty());
 }
 
+TEST_F(EpisodeTasks, EpisodeListLooksLocksAndEntering) {
+  Main& m = on_episode(1, {{0, 1}}, 0, 3);
+  struct Case {
+    int32_t prev;
+    int32_t episode;
+    const char* look;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, "PopupReset_Episode_Completed"},
+      {0, 2, "PopupReset_Episode_Completed"},
+      {0, 3, "PopupReset_Episode_InProgress"},
+      {0, 4, "PopupReset_Episode_Locked"},
+      {0, 5, "PopupReset_Episode_Locked"},
+      {0, -1, "PopupReset_Episode_EndlessLoop_Passive"},
+      // Celebrating episode 2: the next one still shows locked until it unlocks.
+      {2, 3, "PopupReset_Episode_Locked"},
+      {2, 2, "PopupReset_Episode_Completed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.prev) + " " + std::to_string(c.episode));
+    m.pmev_ns.prev_episode_id = c.prev;
+    EXPECT_EQ(m.popup_meta_episodes_look(c.episode), c.look);
+  }
+  Data::EventParticipationData loop;
+  loop.event_type_id = 4;
+  loop.state = S::Completed;
+  m.ds.data->event_participations.push_back(loop);
+  EXPECT_EQ(m.popup_meta_episodes_look(-1), "PopupReset_Episode_EndlessLoop_Active");
+
+  // The list: one thumbnail per manifest episode and the endless loop; the latest selected.
+  m.pmev_ns.prev_episode_id = 0;
+  open(PopupID::Meta_Episodes);
+  frames(2);
+  const Value st = m.popup_meta_episodes_state_json();
+  const int32_t episodes = std::max(m.asset_bundle_get_max_episode_id(), 1);
+  ASSERT_EQ(st["thumbnails"].size(), static_cast<size_t>(episodes + 1));
+  EXPECT_EQ(st["thumbnails"].back()["id"], -1);
+  EXPECT_EQ(st["thumbnails"].back()["locked"], false);
+  EXPECT_EQ(m.pmev_ns.active_episode_id_on_open, 1) << "back returns to the episode it opened from";
+
+  // Entering the episode whose content is loaded only closes the list.
+  bool called = false;
+  m.input_disable_all();
+  engine::TaskHandle h =
+      engine.scheduler().start(m.on_popup_meta_episodes_enter_clicked_co(1, [&] { called = true; }), &m, "enter");
+  EXPECT_TRUE(h.done());
+  EXPECT_TRUE(called);
+  ASSERT_FALSE(m.pv_ns.popup_open_close_queue.empty());
+  EXPECT_FALSE(m.pv_ns.popup_open_close_queue.back().should_open);
+  EXPECT_TRUE(input_back());
+  EXPECT_TRUE(no_popups());
+}
+
+TEST_F(EpisodeTasks, IntroFlagIsClearedWhenTheIntroOpensAndQuitWritesTheSave) {
+  Main& m = on_episode(1, {{0, 1}}, 0);
+  EXPECT_FALSE(m.priority_episode_intro_should_show());
+  m.smv_ns.should_show_episode_intro = true;
+  EXPECT_TRUE(m.priority_episode_intro_should_show());
+  m.priority_episode_intro_show();
+  EXPECT_FALSE(m.priority_episode_intro_should_show()) << "offered once per opening scene";
+  ASSERT_TRUE(run_until([&] { return top_is(PopupID::Episode_Intro); }));
+  m.on_popup_episode_intro_close_clicked();
+  ASSERT_TRUE(run_until([&] { return no_popups(); }));
+  EXPECT_EQ(m.priority_episode_intro_is_complete(), 1);
+
+  open(PopupID::Meta_Quit);
+  m.ds.data->set_currency_amount(GameCurrency::Coin, 4321);
+  m.on_popup_meta_quit_quit_clicked();
+  EXPECT_TRUE(m.pmsv_ns.quit_requested);
+  Main& again = build();
+  EXPECT_EQ(again.ds.data->get_currency_amount(GameCurrency::Coin), 4321) << "written before the loop ended";
+}
+
 }  // namespace
 }  // namespace Tovu::test
