@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "app/component_types.h"
+#include "core/util_component.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/graphics.h"
 #include "engine/render/null_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/main.h"
+#include "meta/accessor_episode_tasks.h"
 #include "shell/hud_builder.h"
 #include "shell/screens_scene.h"
 #include "tests/support/fixture_saves.h"
@@ -45,6 +47,13 @@ struct Scene {
     m.episodes_load(engine.files());
     m.asset_bundle_init_once(false);
     m.screen_episode_main_init_once_helper();
+    // The tuning's flights run on the Util object.
+    engine::GameObject* util = engine::GameObject::create("Util");
+    util->add_component<Tovu::Util::UtilComponent>();
+    auto* ac = util->add_component<Tovu::Accessor_AnimationConfig>();
+    ac->load_file(engine.files());
+    m.main_vars_s.ac = ac;
+    m.main_vars_s.anim_canvas = engine::GameObject::create("AnimCanvas");
     m.ds.data->max_episode_id = 1;
     auto& progress = m.ds.data->epd[1];
     progress.id = 1;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/util_component.h"
 #include "economy/accessor_store_button.h"
 #include "engine/anim/tweens.h"
 #include "engine/ui/button.h"
@@ -86,6 +87,13 @@ struct EpisodeTasks : ShippedMain {
     ui_root = engine::GameObject::create("Ui");
     EXPECT_TRUE(m.generic_rewards_build_scene(&ui_root->transform()));
     m.screen_episode_main_init_once_helper();
+    // The tuning's flights run on the Util object.
+    engine::GameObject* util = engine::GameObject::create("Util");
+    util->add_component<Util::UtilComponent>();
+    auto* ac = util->add_component<Accessor_AnimationConfig>();
+    EXPECT_TRUE(ac->load_file(engine.files()));
+    m.main_vars_s.ac = ac;
+    m.main_vars_s.anim_canvas = engine::GameObject::create("AnimCanvas");
     m.ds.data->max_episode_id = max_episode ? max_episode : e;
     Data::EpisodeData p;
     p.id = e;
