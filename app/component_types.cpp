@@ -10,6 +10,7 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "events/accessor_popup_daily_gift.h"
+#include "meta/accessor_episode_tasks.h"
 #include "meta/accessor_screen_meta.h"
 #include "meta/accessor_showroom.h"
 #include "puzzle/screen/accessor_booster_tooltip.h"
@@ -38,6 +39,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   register_team_components(registry, schema);
   register_booster_tooltip_component(registry);
   register_meta_components(registry, schema);
+  register_meta_popup_components(registry, schema);
   register_showroom_components(registry, schema);
 }
 

@@ -45,6 +45,9 @@ volatile std::sig_atomic_t quit_requested = 0;
 
 void on_signal(int) { quit_requested = 1; }
 
+// The quit popup's answer: the save is written already; the loop ends as on closing.
+bool player_quit() { return Main::instance && Main::instance->pmsv_ns.quit_requested; }
+
 // The window while the windowed game runs, for raising it from a notification click.
 SDL_Window* game_window = nullptr;
 
@@ -195,7 +198,7 @@ int run_game(const GameOptions& options) {
   callbacks.on_pause = [pause] { pause(true); };
   callbacks.on_resume = [pause] { pause(false); };
   callbacks.on_back = back;
-  callbacks.quit_requested = [] { return quit_requested != 0 || Preloader::fatal_error.has_value(); };
+  callbacks.quit_requested = [] { return quit_requested != 0 || Preloader::fatal_error.has_value() || player_quit(); };
 
   std::unique_ptr<SessionScript> session;
   if (options.input) {
@@ -220,7 +223,8 @@ int run_game(const GameOptions& options) {
   }
   // A script line that cannot be played ends the run.
   callbacks.quit_requested = [&session] {
-    return quit_requested != 0 || Preloader::fatal_error.has_value() || (session && session->fatal().has_value());
+    return quit_requested != 0 || Preloader::fatal_error.has_value() || player_quit() ||
+           (session && session->fatal().has_value());
   };
   RunFacts facts;
   engine.add_frame_hook(engine::FramePhase::Render, &facts, [&facts] {

@@ -364,6 +364,9 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     }
     j["level_popup"] = main->popup_level_state_json();
     j["episode"] = main->episode_state_json();
+    if (j["episode"].is_object()) j["episode"]["badge"] = main->popup_meta_episode_tasks_badge_count();
+    j["tasks_popup"] = main->popup_meta_episode_tasks_state_json();
+    j["episode_list"] = main->popup_meta_episodes_state_json();
     j["cinematic"] = main->cinematic_state_json();
     j["team"] = main->team_state_json();
     if (Value board = ranked_events(*main).leaderboard_state_json(); !board.is_null())

@@ -63,6 +63,8 @@ void Main::register_calls() {
   register_screen_episode_design_calls(calls_);
   register_screen_episode_main_calls(calls_);
   register_screen_meta_buttons_calls(calls_);
+  register_popup_meta_episode_tasks_calls(calls_);
+  register_popup_meta_calls(calls_);
   register_team_calls(calls_);
   // Priority items whose features are not built yet answer "nothing to show".
   for (const auto* ids : {&shell_priority_stand_ins(), &economy_priority_stand_ins(), &meta_priority_stand_ins(),

@@ -47,6 +47,8 @@
 #include "events/main_popup_event.h"
 #include "meta/main_cinematic.h"
 #include "meta/main_episodes.h"
+#include "meta/main_popup_episode_tasks.h"
+#include "meta/main_popup_meta.h"
 #include "meta/main_screen_episode_common.h"
 #include "meta/main_screen_episode_design.h"
 #include "meta/main_screen_episode_main.h"
@@ -146,6 +148,8 @@ class Main final : public MainConfig,
                    public MainScreenEpisodeDesign,
                    public MainScreenEpisodeMain,
                    public MainScreenMetaButtons,
+                   public MainPopupMetaEpisodeTasks,
+                   public MainPopupMeta,
                    public MainCinematic,
                    public MainDailyChallenge,
                    public MainScreen,

@@ -6,7 +6,7 @@
 namespace Tovu {
 
 const std::vector<std::string_view>& meta_priority_stand_ins() {
-  static const std::vector<std::string_view> ids = {"episode_intro", "episode_tasks_autoopen"};
+  static const std::vector<std::string_view> ids = {};
   return ids;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "hud_fixture.h"
+#include "meta/accessor_episode_tasks.h"
 #include "shell/hud_visible_group.h"
 #include "shell/shell_components.h"
 
@@ -20,7 +21,8 @@ TEST_F(ShippedHud, BuildsEveryItemAndScreenGroupFromTheTemplates) {
   engine::register_ui_components(engine.components(), nullptr);
   engine::register_anim_components(engine.components());
   register_hud_components(engine.components(), nullptr);
-  register_shell_components(engine.components(), nullptr);  // the drawer's controls
+  register_shell_components(engine.components(), nullptr);       // the drawer's controls
+  register_meta_popup_components(engine.components(), nullptr);  // the episode progress panel
   engine::LogCapture log;
   HudItem* built = hud_build_sample(main, nullptr);
   ASSERT_NE(built, nullptr);

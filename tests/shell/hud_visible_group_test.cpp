@@ -211,8 +211,8 @@ TEST_F(BadgeShow, RequestsDuringTheClipAreDroppedAndDeactivationClears) {
 
 TEST_F(BadgeShow, PollCallsRefreshOfOpenedItemsOnly) {
   int refreshes = 0;
-  main.call_registry().add_function<void>("hud_Button_EpisodeTasks_refresh",
-                                          std::function<void(Main&)>([&](Main&) { ++refreshes; }));
+  main.call_registry().replace_function<void>("hud_Button_EpisodeTasks_refresh",
+                                              std::function<void(Main&)>([&](Main&) { ++refreshes; }));
   tasks->state = HudItem::State::Opened;
   frames(32);
   EXPECT_EQ(refreshes, 1);
