@@ -36,8 +36,8 @@ struct ScriptLine {
   int button = 0;
   // Drag: the cells passed, one per frame from the line's frame on.
   std::vector<std::pair<int, int>> cells;
-  std::string text;            // Key ("back"), App ("pause"/"resume"), Press (the control's name)
-  nlohmann::json popup;        // Popup: the whole line, for the popup manager's reader
+  std::string text;      // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+  nlohmann::json popup;  // Popup: the whole line, for the popup manager's reader
 };
 
 // The script's lines; throws ScriptError on the first bad one.

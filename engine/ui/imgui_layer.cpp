@@ -29,9 +29,9 @@ Color to_color(ImU32 c) {
 }
 
 // The ImGui key slot of each engine key (UiKey order).
-constexpr ImGuiKey KEY_SLOTS[] = {ImGuiKey_Escape, ImGuiKey_Enter,     ImGuiKey_Space,
-                                  ImGuiKey_Backspace, ImGuiKey_Delete, ImGuiKey_LeftArrow,
-                                  ImGuiKey_RightArrow, ImGuiKey_Home,  ImGuiKey_End};
+constexpr ImGuiKey KEY_SLOTS[] = {ImGuiKey_Escape,     ImGuiKey_Enter,  ImGuiKey_Space,
+                                  ImGuiKey_Backspace,  ImGuiKey_Delete, ImGuiKey_LeftArrow,
+                                  ImGuiKey_RightArrow, ImGuiKey_Home,   ImGuiKey_End};
 
 }  // namespace
 

@@ -173,13 +173,13 @@ struct ScreenPuzzleVarsNonSerializable {
   bool from_editor = false;
 
   // ---- level editor ----
-#define QB_EDITOR_MODES(X)  \
-  X(Draw, 0)                \
-  X(Erase, 1)               \
-  X(Target1_Selection, 2)   \
-  X(Target2_Selection, 3)   \
-  X(Target3_Selection, 4)   \
-  X(Target4_Selection, 5)   \
+#define QB_EDITOR_MODES(X)     \
+  X(Draw, 0)                   \
+  X(Erase, 1)                  \
+  X(Target1_Selection, 2)      \
+  X(Target2_Selection, 3)      \
+  X(Target3_Selection, 4)      \
+  X(Target4_Selection, 5)      \
   X(SpawnElement_Selection, 6) \
   X(Config, 7)
   QB_MEMBER_ENUM(EditorMode, int32_t, QB_EDITOR_MODES)

@@ -178,6 +178,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_finit() {
 
 engine::Task MainScreenPuzzle::screen_puzzle_back_clicked() {
   Main& m = main();
+  // In the level editor Escape belongs to its panels (closing a text field).
+  if (m.spe_ns.active) co_return;
   HudItem* item = HudItem::get(HudId::Button_Settings_Puzzle);
   const int32_t level_index = m.spv_ns.board.pld.level_index;
   if (item && level_index > 6) {

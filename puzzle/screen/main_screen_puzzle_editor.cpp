@@ -445,7 +445,8 @@ void MainScreenPuzzleEditor::screen_puzzle_editor_from_pld() {
   const int32_t c = main().spv_ns.spawn_config_column;
   const auto& css = pld.css[c];
   spe_ns.column_rows.clear();
-  for (int32_t i = 0; i < std::clamp(css.num_cids, 0, MAX_COLUMN_ROWS); ++i) screen_puzzle_add_column_spawn_element(css.cids[i]);
+  for (int32_t i = 0; i < std::clamp(css.num_cids, 0, MAX_COLUMN_ROWS); ++i)
+    screen_puzzle_add_column_spawn_element(css.cids[i]);
   spe_ns.tgl_is_random = css.is_random;
   spe_ns.tgl_loop = css.should_loop;
   spe_ns.txt_portal_id_enter = std::to_string(pld.cps[c].enter_id);
@@ -502,7 +503,7 @@ ChipDefinition::ChipCustomData MainScreenPuzzleEditor::screen_puzzle_editor_get_
 }
 
 void MainScreenPuzzleEditor::screen_puzzle_editor_update_ccd_for_cid(int16_t cid,
-                                                                      const ChipDefinition::ChipCustomData& custom) {
+                                                                     const ChipDefinition::ChipCustomData& custom) {
   main().spv_ns.ccd_mem[cid] = custom;
 }
 
@@ -715,7 +716,7 @@ void MainScreenPuzzleEditor::screen_puzzle_editor_apply_pointer(const EditorPoin
 }
 
 void MainScreenPuzzleEditor::on_screen_puzzle_editor_mouse_event_on_cell(Board::Int2 cell, int32_t mouse_button,
-                                                                          int32_t) {
+                                                                         int32_t) {
   Main& m = main();
   auto& spv = m.spv_ns;
   auto& board = spv.board;

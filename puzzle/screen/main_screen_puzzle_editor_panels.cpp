@@ -21,8 +21,8 @@ constexpr float TOOLBAR_HEIGHT = 62;
 constexpr float PALETTE_HEIGHT = 178;
 constexpr float SIDE_TOP = TOOLBAR_HEIGHT + PALETTE_HEIGHT + 4;
 constexpr float ICON = 34;
-constexpr ImGuiWindowFlags PANEL_FLAGS =
-    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
 const ImVec4 SELECTED{0.95f, 0.62f, 0.15f, 1.0f};
 const ImVec4 GREY{0.42f, 0.42f, 0.46f, 1.0f};
@@ -150,8 +150,13 @@ void MainScreenPuzzleEditor::draw_palette() {
       clicked = ImGui::Button(std::to_string(cid).c_str(), {ICON + 6, ICON + 6});
     }
     note(label.c_str());
+    // The kind's id in the button's corner.
+    const ImVec2 corner = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 11, {corner.x + 2, corner.y + 1},
+                                        IM_COL32(255, 255, 255, 220), std::to_string(cid).c_str());
     if (selected) ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s (%d)%s", def->name.c_str(), cid, def->is_overlay ? " overlay" : "");
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s (%d)%s", def->name.c_str(), cid, def->is_overlay ? " overlay" : "");
     if (clicked) on_screen_puzzle_editor_palette_button_clicked(cid);
     ImGui::PopID();
   }
@@ -209,8 +214,8 @@ void MainScreenPuzzleEditor::draw_level_options() {
   ImGui::SetNextWindowPos({display.x - WIDTH, SIDE_TOP});
   ImGui::SetNextWindowSize({WIDTH, display.y - SIDE_TOP - 92});
   ImGui::Begin("Level Options", nullptr, PANEL_FLAGS);
-  static constexpr const char* NAMES[NUM_LEVEL_OPTIONS] = {"Curve id",  "Curve variant", "Level index", "Variant",
-                                                           "Version",   "Description",   "Board type",  "Max moves"};
+  static constexpr const char* NAMES[NUM_LEVEL_OPTIONS] = {"Curve id", "Curve variant", "Level index", "Variant",
+                                                           "Version",  "Description",   "Board type",  "Max moves"};
   ImGui::PushItemWidth(110);
   for (int32_t i = 0; i < NUM_LEVEL_OPTIONS; ++i) {
     if (i == 2) {
@@ -409,14 +414,14 @@ void MainScreenPuzzleEditor::draw_prompts() {
     }
     return done;
   };
-  if (prompt(SAVE_PROMPT_TITLE, spe_ns.save_prompt_open, spe_ns.save_prompt_path, "Save##prompt")) {
+  if (prompt(SAVE_PROMPT_TITLE, spe_ns.save_prompt_open, spe_ns.save_prompt_path, "Save level##prompt")) {
     if (screen_puzzle_editor_count_cell_portals() > 0) {
       spe_ns.portal_warning_path = spe_ns.save_prompt_path;
     } else {
       screen_puzzle_editor_save_level(spe_ns.save_prompt_path);
     }
   }
-  if (prompt("Load Level File (.json)", spe_ns.load_prompt_open, spe_ns.load_prompt_path, "Load##prompt")) {
+  if (prompt("Load Level File (.json)", spe_ns.load_prompt_open, spe_ns.load_prompt_path, "Load level##prompt")) {
     screen_puzzle_editor_load_level(spe_ns.load_prompt_path);
   }
   constexpr const char* WARNING = "Cell portals";

@@ -58,7 +58,8 @@ TEST_F(ImGuiScene, TheInterfaceIsWhereItsWindowsAre) {
     Vec2 at;
     bool over;
   };
-  for (const Case& c : std::vector<Case>{{{20, 20}, true}, {{209, 129}, true}, {{211, 60}, false}, {{300, 700}, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{{20, 20}, true}, {{209, 129}, true}, {{211, 60}, false}, {{300, 700}, false}}) {
     SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
     EXPECT_EQ(layer.is_over_interface(c.at), c.over);
   }

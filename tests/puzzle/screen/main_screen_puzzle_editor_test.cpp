@@ -56,9 +56,12 @@ TEST(EditorPainting, ButtonsByMode) {
     bool changed;
   };
   const std::vector<Case> cases = {
-      {EM::Draw, 0, true, true},          {EM::Draw, 1, false, true},
-      {EM::Erase, 0, false, true},        {EM::Erase, 1, true, true},
-      {EM::Target1_Selection, 0, true, false}, {EM::SpawnElement_Selection, 1, true, false},
+      {EM::Draw, 0, true, true},
+      {EM::Draw, 1, false, true},
+      {EM::Erase, 0, false, true},
+      {EM::Erase, 1, true, true},
+      {EM::Target1_Selection, 0, true, false},
+      {EM::SpawnElement_Selection, 1, true, false},
       {EM::Config, 0, true, false},
   };
   for (const Case& c : cases) {
@@ -252,8 +255,8 @@ TEST(EditorPanels, TheRightPanelsExcludeEachOther) {
     bool one_open, two_open, buttons;
   };
   const std::vector<Step> steps = {
-      {1, true, false, true}, {2, false, true, true}, {1, true, false, true}, {1, false, false, false},
-      {2, false, true, true}, {2, false, false, false},
+      {1, true, false, true},   {2, false, true, true}, {1, true, false, true},
+      {1, false, false, false}, {2, false, true, true}, {2, false, false, false},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
