@@ -47,6 +47,9 @@ struct GameOptions {
   bool showroom = false;
   // A level file entered in place of the launch screen.
   std::optional<std::string> level;
+  // The level editor in place of the launch screen (`level edit`), with this file
+  // loaded; empty: a new level.
+  std::optional<std::string> edit_level;
 };
 
 // Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.

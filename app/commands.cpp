@@ -6,6 +6,7 @@
 #include "app/cli.h"
 #include "app/content_commands.h"
 #include "app/crest_command.h"
+#include "app/game.h"
 #include "app/level_bake_effect.h"
 #include "app/level_pack.h"
 #include "app/level_run.h"
@@ -86,6 +87,20 @@ int save_write(std::span<const std::string> args) {
   return EXIT_OK;
 }
 
+// "level edit": the game with the level editor on the puzzle screen, FILE loaded.
+int level_edit(std::span<const std::string> args) {
+  std::string file;
+  if (!args.empty() && !args.front().starts_with("-")) {
+    file = args.front();
+    args = args.subspan(1);
+  }
+  GameOptions options = parse_game_options(args);
+  if (options.level) throw UsageError{"level edit: --level does not go with the editor"};
+  options.edit_level = file;
+  check_game_folders(options.common);
+  return run_game(options);
+}
+
 }  // namespace
 
 const std::vector<Command>& commands() {
@@ -122,6 +137,10 @@ const std::vector<Command>& commands() {
        "live run SCRIPT [--data-dir DIR]  play a script of live-event steps (clock, config, sync, claim, win ...) "
        "headless and print the events after each step",
        run_live_command},
+      {{"level", "edit"},
+       "level edit [FILE] [--headless] [--frames N] [--input SCRIPT] [--state] [--screenshot PNG]  the level "
+       "editor, with FILE loaded (a new level without)",
+       level_edit},
       {{"level", "pack"},
        "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",
        run_level_pack_command},

@@ -28,6 +28,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/template_library.h"
+#include "engine/ui/imgui_layer.h"
 #include "engine/ui/sdl_input.h"
 #include "engine/ui/ui_sample.h"
 #include "engine/ui/ui_system.h"
@@ -125,6 +126,9 @@ int run_game(const GameOptions& options) {
 
   // Canvases lay out and draw, and input reaches them, through the UI service.
   engine::UiSystem ui(engine);
+  // The level editor's panels.
+  std::unique_ptr<engine::ImGuiLayer> imgui;
+  if (options.edit_level) imgui = std::make_unique<engine::ImGuiLayer>(ui);
   register_component_types(engine.components(), nullptr);
   Preloader::keep_info_lines = options.verbose;
   Preloader::fatal_error.reset();
@@ -133,7 +137,8 @@ int run_game(const GameOptions& options) {
   const int32_t seed_for_level = options.seed.value_or(1);
   const std::string level_file = options.level.value_or("");
   boot.before_startup = [headless = options.headless, showroom = options.showroom, &level_text, seed_for_level,
-                         level_file](Main& main) {
+                         level_file, edit_level = options.edit_level](Main& main) {
+    main.spe_ns.start_path = edit_level;
     // A testing aid: the showroom's meta button shows.
     main.ssv_ns.button_forced = showroom;
     main.ssv_ns.open_room_edit_at_start = showroom;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/render/template_bindable.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/imgui_layer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -85,6 +86,22 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
       if (line.cell_x < 0 || line.cell_x > 10 || line.cell_y < 0 || line.cell_y > 10) {
         throw fail("cell " + value.dump() + " outside the 11x11 board");
       }
+    } else if (key == "drag_cells") {
+      kind(ScriptLine::Kind::Drag);
+      if (!value.is_array() || value.empty()) throw fail("bad drag_cells " + value.dump() + " (needs [[x, y], ...])");
+      for (const auto& cell : value) {
+        if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) {
+          throw fail("bad drag cell " + cell.dump() + " (needs [x, y])");
+        }
+        const int x = cell[0].get<int>(), y = cell[1].get<int>();
+        if (x < 0 || x > 10 || y < 0 || y > 10) throw fail("drag cell " + cell.dump() + " outside the 11x11 board");
+        line.cells.emplace_back(x, y);
+      }
+    } else if (key == "button" && (j.contains("cell") || j.contains("drag_cells"))) {
+      if (value != "primary" && value != "secondary") {
+        throw fail("unknown button " + value.dump() + " (known: primary, secondary)");
+      }
+      line.button = value == "secondary" ? 1 : 0;
     } else if (key == "key") {
       kind(ScriptLine::Kind::Key);
       if (!value.is_string() || value.get<std::string>() != "back") throw fail("unknown key " + value.dump());
@@ -111,7 +128,7 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
     }
   }
   if (!have_frame) throw fail("no frame");
-  if (!have_kind) throw fail("nothing to do (tap, key, app, press, popup or cell)");
+  if (!have_kind) throw fail("nothing to do (tap, key, app, press, popup, cell or drag_cells)");
   if (line.frame < previous_frame) {
     throw fail("frame " + std::to_string(line.frame) + " before the previous line's " + std::to_string(previous_frame));
   }
@@ -201,7 +218,39 @@ void SessionScript::detach() {
   engine_ = nullptr;
 }
 
+void SessionScript::button_event(int button, bool down, engine::Vec2 position) {
+  engine::EventSystem& events = ui_->events();
+  if (button == 1) {
+    if (down) {
+      events.secondary_down(position);
+    } else {
+      events.secondary_up(position);
+    }
+  } else if (down) {
+    events.pointer_down(0, position);
+  } else {
+    events.pointer_up(0, position);
+  }
+}
+
+void SessionScript::step_drag() {
+  if (!drag_) return;
+  ActiveDrag& d = *drag_;
+  const engine::Vec2 p = d.points[d.next];
+  if (d.button == 1) {
+    ui_->events().pointer_move(engine::EventSystem::MOUSE, p);
+  } else {
+    ui_->events().pointer_move(0, p);
+  }
+  if (++d.next == d.points.size()) {
+    button_event(d.button, false, p);
+    drag_.reset();
+  }
+}
+
 void SessionScript::step() {
+  // A drag under way moves one cell per frame before this frame's lines.
+  step_drag();
   while (next_ < lines_.size() && lines_[next_].frame <= frame_) {
     const ScriptLine& line = lines_[next_];
     switch (line.kind) {
@@ -229,8 +278,35 @@ void SessionScript::step() {
           return;
         }
         remember_point(*p);
-        ui_->events().pointer_down(0, *p);
-        ui_->events().pointer_up(0, *p);
+        button_event(line.button, true, *p);
+        button_event(line.button, false, *p);
+        break;
+      }
+      case ScriptLine::Kind::Drag: {
+        ActiveDrag d;
+        d.button = line.button;
+        for (const auto& [x, y] : line.cells) {
+          const std::optional<engine::Vec2> p = actions_.cell ? actions_.cell(x, y) : std::nullopt;
+          if (!p) {
+            fatal_ = file_ + ":" + std::to_string(line.line) + ": no board on screen";
+            next_ = lines_.size();
+            return;
+          }
+          d.points.push_back(*p);
+        }
+        if (drag_) {
+          // A new drag ends the one under way where it is.
+          button_event(drag_->button, false, drag_->points[drag_->next - 1]);
+          drag_.reset();
+        }
+        remember_point(d.points.front());
+        button_event(d.button, true, d.points.front());
+        d.next = 1;
+        if (d.points.size() == 1) {
+          button_event(d.button, false, d.points.front());
+        } else {
+          drag_ = std::move(d);
+        }
         break;
       }
       case ScriptLine::Kind::Press:
@@ -250,6 +326,14 @@ void SessionScript::step() {
 }
 
 bool SessionScript::press(const ScriptLine& line) {
+  // Tool panels lie over the scene: their controls first, by what they show.
+  if (const engine::ImGuiLayer* layer = engine::ImGuiLayer::current()) {
+    if (const std::optional<engine::Vec2> at = layer->find_item(line.text)) {
+      ui_->events().pointer_down(0, *at);
+      ui_->events().pointer_up(0, *at);
+      return true;
+    }
+  }
   struct Candidate {
     engine::GameObject* object;
     int order;
@@ -355,6 +439,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["events"] = main->events_state_json();
     j["daily"] = {{"challenge", main->daily_challenge_state_json()}, {"gift", main->daily_gift_state_json()}};
     j["level"] = main->screen_puzzle_level_state_json();
+    if (const Value editor = main->screen_puzzle_editor_state_json(); editor.is_object()) j["editor"] = editor;
     if (j["level"].is_object()) {
       nlohmann::ordered_json boosts = nlohmann::ordered_json::array();
       const auto& pld = main->spv_ns.board.pld;

@@ -26,14 +26,18 @@ class Main;
 namespace Tovu::App {
 
 struct ScriptLine {
-  enum class Kind { Tap, Key, App, Press, Popup, Cell };
+  enum class Kind { Tap, Key, App, Press, Popup, Cell, Drag };
   int line = 0;  // 1-based line number in the file
   long frame = 0;
   Kind kind = Kind::Tap;
   float x = 0, y = 0;          // Tap
   int cell_x = 0, cell_y = 0;  // Cell: a board cell
-  std::string text;            // Key ("back"), App ("pause"/"resume"), Press (the control's name)
-  nlohmann::json popup;        // Popup: the whole line, for the popup manager's reader
+  // Cell and Drag: 0 the primary button (or a finger), 1 the secondary mouse button.
+  int button = 0;
+  // Drag: the cells passed, one per frame from the line's frame on.
+  std::vector<std::pair<int, int>> cells;
+  std::string text;      // Key ("back"), App ("pause"/"resume"), Press (the control's name)
+  nlohmann::json popup;  // Popup: the whole line, for the popup manager's reader
 };
 
 // The script's lines; throws ScriptError on the first bad one.
@@ -74,6 +78,14 @@ class SessionScript {
 
  private:
   bool press(const ScriptLine& line);
+  // The drag under way: its points (screen pixels) and the next one to move to.
+  struct ActiveDrag {
+    std::vector<engine::Vec2> points;
+    size_t next = 0;
+    int button = 0;
+  };
+  void step_drag();
+  void button_event(int button, bool down, engine::Vec2 position);
 
   std::string file_;
   std::vector<ScriptLine> lines_;
@@ -82,6 +94,7 @@ class SessionScript {
   long frame_ = 0;
   std::vector<int> missed_;
   std::optional<std::string> fatal_;
+  std::optional<ActiveDrag> drag_;
   engine::Engine* engine_ = nullptr;
   engine::UiSystem* ui_ = nullptr;
 };

@@ -49,6 +49,7 @@ void Main::register_calls() {
   register_comeback_calls(calls_);
   register_shop_calls(calls_);
   register_screen_puzzle_calls(calls_);
+  register_screen_puzzle_editor_calls(calls_);
   register_popup_level_banner_calls(calls_);
   register_popup_level_calls(calls_);
   register_popup_level_exit_banner_calls(calls_);

@@ -73,6 +73,7 @@
 #include "puzzle/screen/main_popup_lives.h"
 #include "puzzle/screen/main_screen_puzzle.h"
 #include "puzzle/screen/main_screen_puzzle_complete.h"
+#include "puzzle/screen/main_screen_puzzle_editor.h"
 #include "puzzle/screen/main_screen_puzzle_inboosters.h"
 #include "puzzle/screen/main_screen_puzzle_targets.h"
 #include "shell/main_input.h"
@@ -118,6 +119,7 @@ class Main final : public MainConfig,
                    public MainScreenPuzzleHeadless,
                    public MainScreenPuzzleTargets,
                    public MainScreenPuzzle,
+                   public MainScreenPuzzleEditor,
                    public MainPopupLevelBanner,
                    public MainPopupLevel,
                    public MainPopupLevelExitBanner,

@@ -32,7 +32,13 @@ void MainShell::main_start() {
     const float dpi = engine::DeviceInfo::current().display_dpi();
     threshold = std::max(threshold, std::floor(dpi * threshold / 160.0f));
   }
-  if (m.sps_ns.level_text) {
+  if (m.spe_ns.start_path) {
+    // The level editor asked for at start (`level edit`); a file the reader refuses ends the run.
+    if (auto error = m.screen_puzzle_editor_start(*m.spe_ns.start_path)) {
+      Log::error("[main] " + *m.spe_ns.start_path + ": " + *error);
+      Preloader::fatal_error = *error;
+    }
+  } else if (m.sps_ns.level_text) {
     // A level asked for at start (--level) is entered in place of the launch screen.
     if (auto error = m.screen_puzzle_start_level_text(*m.sps_ns.level_text, m.sps_ns.level_seed)) {
       Log::error("[main] " + m.sps_ns.level_file + ": " + *error);

@@ -94,8 +94,14 @@ uint64_t Graphics::add_overlay(std::function<void(Renderer&)> pass) {
   return next_overlay_++;
 }
 
+uint64_t Graphics::add_top_overlay(std::function<void(Renderer&)> pass) {
+  top_overlays_.emplace_back(next_overlay_, std::move(pass));
+  return next_overlay_++;
+}
+
 void Graphics::remove_overlay(uint64_t id) {
   std::erase_if(overlays_, [id](const auto& entry) { return entry.first == id; });
+  std::erase_if(top_overlays_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Graphics::render_frame(Color clear_color) {
@@ -109,6 +115,8 @@ void Graphics::render_frame(Color clear_color) {
   renderer_->set_target(std::nullopt);
   const auto overlays = overlays_;
   for (const auto& [id, pass] : overlays) pass(*renderer_);
+  const auto top_overlays = top_overlays_;
+  for (const auto& [id, pass] : top_overlays) pass(*renderer_);
   renderer_->end_frame();
   cameras_.clear();
   draw_list_.clear();

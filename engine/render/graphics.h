@@ -70,6 +70,8 @@ class Graphics {
   // Drawing straight into the output after the cameras, before presenting (the
   // screen-space UI), every frame in the order added, until removed.
   uint64_t add_overlay(std::function<void(Renderer&)> pass);
+  // Like add_overlay, but drawn after every ordinary overlay (tool panels over the UI).
+  uint64_t add_top_overlay(std::function<void(Renderer&)> pass);
   void remove_overlay(uint64_t id);
 
   // Draws the frame: every submitted camera over the draw list, the overlays, then
@@ -104,6 +106,7 @@ class Graphics {
   Engine* attached_ = nullptr;
   uint64_t hook_ = 0;
   std::vector<std::pair<uint64_t, std::function<void(Renderer&)>>> overlays_;
+  std::vector<std::pair<uint64_t, std::function<void(Renderer&)>>> top_overlays_;
   uint64_t next_overlay_ = 1;
 };
 

@@ -241,9 +241,44 @@ void EventSystem::update_hover(Pointer& p, GameObject* over) {
   }
 }
 
+bool EventSystem::raw_primary(int pointer_id, int phase, Vec2 position) {
+  if (!raw_ || (pointer_id != MOUSE && pointer_id != 0)) return false;
+  if (phase == 1) {
+    raw_->raw_move(position);
+    return raw_captured_ == pointer_id;
+  }
+  if (phase == 0) {
+    raw_->raw_move(position);
+    if (raw_->raw_button(0, true, position)) raw_captured_ = pointer_id;
+    return raw_captured_ == pointer_id;
+  }
+  raw_->raw_move(position);
+  raw_->raw_button(0, false, position);
+  const bool captured = raw_captured_ == pointer_id;
+  if (captured) raw_captured_.reset();
+  return captured;
+}
+
+void EventSystem::secondary_down(Vec2 position) {
+  if (!raw_) return;
+  raw_->raw_move(position);
+  raw_->raw_button(1, true, position);
+}
+
+void EventSystem::secondary_up(Vec2 position) {
+  if (!raw_) return;
+  raw_->raw_move(position);
+  raw_->raw_button(1, false, position);
+}
+
+void EventSystem::wheel(float steps) {
+  if (raw_) raw_->raw_wheel(steps);
+}
+
 void EventSystem::pointer_down(int pointer_id, Vec2 position) {
   if (pointer_id == MOUSE || pointer_id == 0) ++primary_presses_;
   if (!enabled) return;
+  if (raw_primary(pointer_id, 0, position)) return;
   ui_.layout();
   Pointer& p = state(pointer_id);
   const auto hits = raycast_all(position);
@@ -269,6 +304,7 @@ void EventSystem::pointer_down(int pointer_id, Vec2 position) {
 
 void EventSystem::pointer_move(int pointer_id, Vec2 position) {
   if (!enabled) return;
+  if (raw_primary(pointer_id, 1, position)) return;
   Pointer& p = state(pointer_id);
   p.data.delta = position - p.data.position;
   p.data.position = position;
@@ -301,6 +337,7 @@ void EventSystem::pointer_move(int pointer_id, Vec2 position) {
 
 void EventSystem::pointer_up(int pointer_id, Vec2 position) {
   if (!enabled) return;
+  if (raw_primary(pointer_id, 2, position)) return;
   Pointer& p = state(pointer_id);
   p.data.delta = position - p.data.position;
   p.data.position = position;
@@ -349,6 +386,7 @@ void EventSystem::set_selected(GameObject* object) {
 
 void EventSystem::key(UiKey key) {
   if (!enabled) return;
+  if (raw_) raw_->raw_key(key);
   GameObject* sel = selected_.get();
   bool taken = false;
   execute<KeyInputHandler>(sel, [&](KeyInputHandler& h) { taken = h.on_key(static_cast<int>(key)) || taken; });
@@ -362,6 +400,7 @@ void EventSystem::key(UiKey key) {
 
 void EventSystem::text_input(std::string_view utf8) {
   if (!enabled) return;
+  if (raw_) raw_->raw_text(utf8);
   execute<KeyInputHandler>(selected_.get(), [&](KeyInputHandler& h) { h.on_text_input(utf8); });
 }
 

@@ -30,6 +30,21 @@ class UiSystem;
 
 enum class UiKey { Escape, Enter, Space, Backspace, Delete, Left, Right, Home, End };
 
+// Sees pointer and key input before the UI does: an immediate-mode interface drawn
+// over the scene (tool panels). Button 0 is the primary pointer (the left mouse
+// button or the first finger), 1 the secondary (right) mouse button.
+class RawInputListener {
+ public:
+  virtual ~RawInputListener() = default;
+  // True when the interface takes the press: the UI then hears nothing of it until
+  // its release.
+  virtual bool raw_button(int button, bool down, Vec2 position) = 0;
+  virtual void raw_move(Vec2 position) = 0;
+  virtual void raw_wheel(float steps) = 0;
+  virtual void raw_key(UiKey key) = 0;
+  virtual void raw_text(std::string_view utf8) = 0;
+};
+
 struct RaycastHit {
   GameObject* object = nullptr;
   Vec3 world_position;
@@ -58,6 +73,15 @@ class EventSystem {
   void pointer_leave(int pointer_id);
   void key(UiKey key);
   void text_input(std::string_view utf8);
+  // The secondary mouse button and the wheel (steps, up positive): only the raw
+  // listener hears them; the UI's controls answer the primary pointer alone.
+  void secondary_down(Vec2 position);
+  void secondary_up(Vec2 position);
+  void wheel(float steps);
+
+  // One listener at a time; null removes it.
+  void set_raw_listener(RawInputListener* listener) { raw_ = listener; }
+  RawInputListener* raw_listener() const { return raw_; }
 
   // Every hit under a screen point, top-most first.
   std::vector<RaycastHit> raycast_all(Vec2 position) const;
@@ -96,7 +120,13 @@ class EventSystem {
   void update_hover(Pointer& p, GameObject* over);
   Pointer& state(int pointer_id);
 
+  // Passes a primary-pointer event to the raw listener; true when the UI must not
+  // hear it (a press the listener took, until its release).
+  bool raw_primary(int pointer_id, int phase, Vec2 position);
+
   UiSystem& ui_;
+  RawInputListener* raw_ = nullptr;
+  std::optional<int> raw_captured_;
   std::map<int, Pointer> pointers_;
   Ref<GameObject> selected_;
   uint64_t primary_presses_ = 0;

@@ -12,7 +12,16 @@ void SdlInput::feed(EventSystem& events, const SDL_Event& e, float ppp, int outp
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+      if (e.button.button == SDL_BUTTON_RIGHT) {
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          events.secondary_down({e.button.x * ppp, e.button.y * ppp});
+        } else {
+          events.secondary_up({e.button.x * ppp, e.button.y * ppp});
+        }
+        return;
+      }
+      if (e.button.button != SDL_BUTTON_LEFT) return;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         events.pointer_down(EventSystem::MOUSE, {e.button.x * ppp, e.button.y * ppp});
       } else {
@@ -36,6 +45,7 @@ void SdlInput::feed(EventSystem& events, const SDL_Event& e, float ppp, int outp
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) events.pointer_leave(EventSystem::MOUSE);
       return;
+    case SDL_MOUSEWHEEL: events.wheel(static_cast<float>(e.wheel.y)); return;
     case SDL_TEXTINPUT: events.text_input(e.text.text); return;
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {

@@ -494,8 +494,10 @@ void MainScreenPuzzleBoard::compute_scale_and_position() {
   if (s - h * f < 0.5f * (m + k)) f = (s - 0.5f * (m + k)) / h;
   engine::Vec3 position;
   if (spv.editor_mode) {
-    f = 0.7f;
-    position = {-0.7f * 6 * p, 0.7f * (5 * p - 295), 0};
+    // The editor shows all 11 columns and 9 rows, centred in the space below its
+    // palette: at most 0.7, less on a narrow screen.
+    f = std::min(0.7f, (2 * s * aspect - 8) / (11 * p));
+    position = {-f * 6 * p, f * 5 * p - 0.22f * s, 0};
   } else {
     position = {
         -f * p * (static_cast<float>(board.min.x) + static_cast<float>(board.size.x) / 2 + 0.5f),
@@ -566,7 +568,8 @@ void MainScreenPuzzleBoard::screen_puzzle_reset_level(bool is_starting, bool fro
   spv.column_spawn_stopped.fill(false);
   spv.pending_tap.reset();
   // A lost level stays recorded as played: only a fresh start clears the flag.
-  if (is_starting && main().ds.data) {
+  // A play from the level editor touches no saved data.
+  if (is_starting && !from_editor && main().ds.data) {
     main().ds.data->last_level_completed = false;
     main().ds.save(true);
   }
@@ -607,6 +610,9 @@ void MainScreenPuzzleBoard::screen_puzzle_update() {
   main().screen_puzzle_read_pointer();
   main().screen_puzzle_update_flight_targets();
   const std::optional<Board::Int2> tap = std::exchange(spv.pending_tap, std::nullopt);
+  // The level editor draws its panels (also over a play started from it) and, while
+  // it owns the screen, edits the board in place of the turn.
+  main().screen_puzzle_editor_update();
   if (spv.editor_mode) return;
   screen_puzzle_tuning();
   if (spv.pending_turn_error) main().screen_puzzle_end_turn_after_error(*spv.pending_turn_error);

@@ -171,6 +171,38 @@ struct ScreenPuzzleVarsNonSerializable {
   std::array<int32_t, 4> neighbour_index_deltas{-11, -1, 1, 11};
   bool editor_mode = false;
   bool from_editor = false;
+
+  // ---- level editor ----
+#define QB_EDITOR_MODES(X)     \
+  X(Draw, 0)                   \
+  X(Erase, 1)                  \
+  X(Target1_Selection, 2)      \
+  X(Target2_Selection, 3)      \
+  X(Target3_Selection, 4)      \
+  X(Target4_Selection, 5)      \
+  X(SpawnElement_Selection, 6) \
+  X(Config, 7)
+  QB_MEMBER_ENUM(EditorMode, int32_t, QB_EDITOR_MODES)
+#undef QB_EDITOR_MODES
+  EditorMode editor_em = EditorMode::Draw;
+  // The last cell a pointer event was applied to; x -1 after a release.
+  Board::Int2 editor_prev_cell{-1, -1};
+  int16_t selected_cd_cid = 0;
+  int16_t selected_ocd_cid = 0;
+  bool layer_board_visible = true;
+  bool layer_board_locked = false;
+  bool layer_chips_visible = true;
+  bool layer_chips_locked = false;
+  bool layer_overlays_visible = true;
+  bool layer_overlays_locked = false;
+  bool top_panel_open = false;
+  bool left_panel_open = false;
+  bool right_panel1_open = false;
+  bool right_panel2_open = false;
+  int32_t spawn_config_column = 0;
+  // The custom settings each chip kind places with, kept for the whole run.
+  std::map<int16_t, ChipDefinition::ChipCustomData> ccd_mem;
+  std::string loaded_level_path;
   // The neon event's colour of this level (No_Color without the event).
   ChipDefinition::Color neon_event_cur_level_color = ChipDefinition::Color::No_Color;
   // Frame tasks of this screen (the board's timed calls among them); stopped by the level reset.

@@ -129,7 +129,16 @@ engine::Task MainScreenPuzzle::screen_puzzle_init() {
   m.spv_ns.camera_orthographic_size = PUZZLE_CAMERA_ORTHOGRAPHIC_SIZE;
   m.update_c2s();
   screen_puzzle_find_hud();
-  screen_puzzle_switch_to_play_mode(false);
+  if (m.spe_ns.active) {
+    // The level editor owns the screen: the board is shown as designed, not played.
+    m.spv_ns.editor_mode = true;
+    HudItem::apply_hvgd(HudVisibleGroupData{}, false);
+    for (auto* ref : {&m.spv_ns.go_board_holder, &m.spv_ns.go_chips_holder}) {
+      if (*ref) (*ref)->set_active(true);
+    }
+  } else {
+    screen_puzzle_switch_to_play_mode(false);
+  }
   for (MHubMessageType type : {MHubMessageType::Purchase, MHubMessageType::Virtual_Purchase}) {
     MHubMessage key;
     key.type = type;
@@ -169,6 +178,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_finit() {
 
 engine::Task MainScreenPuzzle::screen_puzzle_back_clicked() {
   Main& m = main();
+  // In the level editor Escape belongs to its panels (closing a text field).
+  if (m.spe_ns.active) co_return;
   HudItem* item = HudItem::get(HudId::Button_Settings_Puzzle);
   const int32_t level_index = m.spv_ns.board.pld.level_index;
   if (item && level_index > 6) {

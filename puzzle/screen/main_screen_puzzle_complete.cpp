@@ -71,6 +71,11 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_check() {
   Main& m = main();
   auto& spv = m.spv_ns;
   if (spv.turn_state == TS::Completing_Level_Success || spv.turn_state == TS::Completing_Level_Fail) {
+    if (spv.from_editor) {
+      // A play from the level editor ends in the editor: no rewards, no saved progress.
+      m.screen_puzzle_editor_return_from_play();
+      return;
+    }
     const bool won = spv.turn_state == TS::Completing_Level_Success;
     m.screen_puzzle_hide_inbooster_info();
     if (m.ds.data) m.ds.data->mystery_chest.passed_attempt = true;
