@@ -7,10 +7,6 @@ namespace Tovu {
 
 const std::vector<std::string_view>& events_priority_stand_ins() {
   static const std::vector<std::string_view> ids = {
-      "daily_challenge_intro",
-      "daily_challenge_progress",
-      "daily_challenge_completion_today",
-      "daily_challenge_completion_previousdays",
       "event4",
       "event4_entry",
       "event4_completion",
