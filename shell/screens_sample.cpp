@@ -199,6 +199,16 @@ void screens_open_popup_line(Main& main, const PopupLine& line) {
     if (dc.current_progress == 0 && target > 0) {
       dc.last_seen_progress_in_popup = target * 3 / 10;
       dc.current_progress = target * 6 / 10;
+    } else if (target > 0 && dc.current_progress < target && !main.daily_challenge_has_pending_reward()) {
+      // A second look: the day's last level won, its reward waiting for the claim.
+      auto& level = main.dcv_ns.level;
+      level = {};
+      level.num_powerup_gen = {target, target, target};
+      level.num_powerupcombo_used = {0, 0, 0, 0, 0, target};
+      level.num_chip_col = {target};
+      level.remaining_moves = target;
+      level.difficulty = 3;
+      main.daily_challenge_progress(true);
     }
   }
   main.popup_open(line.popup_id, Value(), {}, std::nullopt, line.popup_sub_id);
