@@ -72,7 +72,7 @@ float fraction(int32_t value, int32_t target) {
 
 // Gives input back at the clip's first "dummy" event, or at its end + 1 s when it
 // has none.
-void enable_input_at_first_dummy(engine::ClipPlayer* anim, const std::string& clip) {
+void enable_input_at_first_dummy(engine::ClipPlayer* anim, const std::string& clip, bool save = false) {
   engine::ClipState* st = anim ? anim->state(clip) : nullptr;
   double at = -1;
   if (st) {
@@ -90,8 +90,10 @@ void enable_input_at_first_dummy(engine::ClipPlayer* anim, const std::string& cl
   }
   engine::tweens::delayed_call(
       at,
-      [] {
-        if (Main::instance) Main::instance->input_enable_all();
+      [save] {
+        if (!Main::instance) return;
+        Main::instance->input_enable_all();
+        if (save) Main::instance->ds.save(false);
       },
       true);
 }
@@ -575,10 +577,7 @@ engine::Task MainDailyChallenge::on_popup_daily_challenge_action_complete_clicke
                                : "Popup_DailyEvent_In_Progress_To_Completed_Daily";
   anim = view->anim.get();
   if (anim && anim->has(clip)) anim->play(clip);
-  enable_input_at_first_dummy(anim, clip);
-  engine::tweens::delayed_call(0, [] {
-    if (Main::instance) Main::instance->ds.save(false);
-  });
+  enable_input_at_first_dummy(anim, clip, true);
 }
 
 void MainDailyChallenge::register_popup_daily_challenge_calls(CallRegistry<Main>& calls) {
