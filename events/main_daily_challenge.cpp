@@ -266,6 +266,22 @@ int32_t MainDailyChallenge::daily_challenge_amount(DailyChallengeType type, bool
   }
 }
 
+void MainDailyChallenge::daily_challenge_take_play_counts() {
+  Main& m = main();
+  const auto& ppa = m.av_ns.ppa;
+  LevelCounts& level = dcv_ns.level;
+  level = {};
+  std::copy_n(ppa.num_powerup_gen.begin(), level.num_powerup_gen.size(), level.num_powerup_gen.begin());
+  std::copy_n(ppa.num_powerup_gen_by_disco_combo.begin(), level.num_powerup_gen_by_disco_combo.size(),
+              level.num_powerup_gen_by_disco_combo.begin());
+  std::copy_n(ppa.num_powerupcombo_used.begin(), level.num_powerupcombo_used.size(),
+              level.num_powerupcombo_used.begin());
+  level.num_chip_col.assign(ppa.num_chip_col.begin(), ppa.num_chip_col.end());
+  level.converted = m.spv_ns.level_complete_currency_from_powerups_cid_list;
+  level.remaining_moves = m.spv_ns.remaining_moves;
+  level.difficulty = Main::popup_level_get_difficulty(m.spv_ns.board);
+}
+
 void MainDailyChallenge::daily_challenge_progress(bool is_level_success) {
   Main& m = main();
   if (!m.ds.data || !daily_challenge_is_ftux_level_passed()) return;

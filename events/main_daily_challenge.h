@@ -21,6 +21,8 @@
 
 #include "core/enum_names.h"
 #include "core/value.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/core/task.h"
 
 namespace Tovu {
@@ -95,6 +97,9 @@ class MainDailyChallenge {
   // Today's progress target; -1 below the challenge's first level or without one.
   int32_t daily_challenge_get_current_day_target() const;
   bool daily_challenge_is_day_complete() const;
+  // dcv_ns.level from the play just finished: its per-play counters, the chips the
+  // remaining moves became, the moves left and the difficulty.
+  void daily_challenge_take_play_counts();
   // A finished level's amount (dcv_ns.level); the caller saves.
   void daily_challenge_progress(bool is_level_success);
   // What a level of that result counts for a challenge type.
@@ -136,6 +141,41 @@ class MainDailyChallenge {
   // "challenge" of the session state's "daily".
   Value daily_challenge_state_json() const;
 
+  // The challenge popup: prepare chooses the view (intro, in progress, completed,
+  // completed without claim), opened animates what is new since the last look, the
+  // complete button runs the claim (diamond flight, day reward, cycle bar, milestone).
+  struct PopupDailyChallengeVarsNonSerialized {
+    engine::Ref<engine::GameObject> cur_open_tooltip;
+    // Open the target tooltip once the popup has opened (a type shown the first time).
+    bool auto_open_target_tooltip = false;
+    // The view clip prepare posed.
+    std::string view_clip;
+    engine::TaskHandle claim;
+    // The cycle bar is still moving toward its milestone claim.
+    bool cycle_bar_pending = false;
+    // The milestone the running claim presents (22..25), or 0.
+    int32_t claimed_milestone = 0;
+  };
+  PopupDailyChallengeVarsNonSerialized pdcv_ns;
+
+  void popup_daily_challenge_prepare();
+  void popup_daily_challenge_opened();
+  void popup_daily_challenge_closed();
+  void on_popup_daily_challenge_close_clicked();
+  void on_popup_daily_challenge_action_intro_clicked();
+  void on_popup_daily_challenge_action_inprogress_clicked();
+  void on_popup_daily_challenge_action_continue_clicked();
+  void on_popup_daily_challenge_action_complete_clicked();
+  void on_popup_daily_challenge_info_clicked();
+  void on_popup_daily_challenge_info_tap_to_continue_clicked();
+  void on_popup_daily_challenge_target_clicked(engine::GameObject* tooltip);
+  void on_popup_daily_challenge_monthly_reward_clicked(engine::GameObject* tooltip, int32_t index);
+  void popup_daily_challenge_close_cur_tooltip();
+  engine::Task on_popup_daily_challenge_action_complete_clicked_co();
+  // Only a milestone reward waits (the day reward is granted already).
+  bool popup_daily_challenge_only_milestone_pending() const;
+  bool popup_daily_challenge_reward_pending(int32_t reward_id) const;
+
  private:
   Main& main();
   const Main& main() const;
@@ -143,6 +183,9 @@ class MainDailyChallenge {
   bool daily_challenge_ready_for_priority();
   bool daily_challenge_progress_would_show() const;
   void daily_challenge_queue_reward(int32_t reward_id, const std::string& name);
+  void register_popup_daily_challenge_calls(CallRegistry<Main>& calls);
+  void popup_daily_challenge_cycle_bar_step();
+  void popup_daily_challenge_milestone_claim();
 };
 
 #undef QB_DAILY_CHALLENGE_TYPES

@@ -181,9 +181,10 @@ void MainDailyChallenge::priority_daily_challenge_hud_show() {
 int32_t MainDailyChallenge::priority_daily_challenge_hud_is_complete() {
   HudItem* item = HudItem::get(HudId::Daily_Challenge);
   engine::ClipPlayer* anim = item ? item->game_object().get_component<engine::ClipPlayer>() : nullptr;
-  const bool playing =
-      anim && (anim->is_playing("CurrencyTween") || anim->is_playing("Button_Progress_To_Daily_Complete") ||
-               anim->is_playing("Button_Progress_To_Monthly_Complete"));
+  // A hidden item's clips never advance: they would hold the priority walk forever.
+  const bool playing = anim && anim->game_object().active_in_hierarchy() && anim->enabled() &&
+                       (anim->is_playing("CurrencyTween") || anim->is_playing("Button_Progress_To_Daily_Complete") ||
+                        anim->is_playing("Button_Progress_To_Monthly_Complete"));
   if (playing || dcv_ns.hud_fill_pending || engine::tweens::is_tweening(HudItem::TWEEN_ID))
     return static_cast<int32_t>(Complete::NotCompleted);
   return static_cast<int32_t>(Complete::Closed);
@@ -229,10 +230,24 @@ void MainDailyChallenge::register_daily_challenge_calls(CallRegistry<Main>& call
   add_int("priority_daily_challenge_hud_complete_is_complete", &C::priority_daily_challenge_hud_is_complete);
   add_void("priority_daily_challenge_hud_show", &C::priority_daily_challenge_hud_show);
   add_int("priority_daily_challenge_hud_is_complete", &C::priority_daily_challenge_hud_is_complete);
-  // The popup-opening items stay stand-ins (events_priority_stand_ins) until the
-  // challenge popup exists: a placeholder would reopen on every walk.
+  // The popup-opening items; intro and progress are complete by the engine's default
+  // (no popup left), the claims once the reward sequence is over and the day rolled.
+  add_bool("priority_daily_challenge_intro_should_show", &C::priority_daily_challenge_intro_should_show);
+  add_void("priority_daily_challenge_intro_show", &C::priority_daily_challenge_open_popup);
+  add_bool("priority_daily_challenge_progress_should_show", &C::priority_daily_challenge_progress_should_show);
+  add_void("priority_daily_challenge_progress_show", &C::priority_daily_challenge_open_popup);
+  add_bool("priority_daily_challenge_completion_today_should_show",
+           &C::priority_daily_challenge_completion_today_should_show);
+  add_void("priority_daily_challenge_completion_today_show", &C::priority_daily_challenge_open_popup);
+  add_int("priority_daily_challenge_completion_today_is_complete", &C::priority_daily_challenge_claim_is_complete);
+  add_bool("priority_daily_challenge_completion_previousdays_should_show",
+           &C::priority_daily_challenge_completion_previousdays_should_show);
+  add_void("priority_daily_challenge_completion_previousdays_show", &C::priority_daily_challenge_open_popup);
+  add_int("priority_daily_challenge_completion_previousdays_is_complete",
+          &C::priority_daily_challenge_claim_is_complete);
   add_void("hud_Daily_Challenge_will_open", &C::hud_Daily_Challenge_will_open);
   add_void("daily_challenge_on_hud_click", &C::daily_challenge_on_hud_click);
+  register_popup_daily_challenge_calls(calls);
 }
 
 }  // namespace Tovu

@@ -15,6 +15,7 @@
 #include "events/accessor_event_panel.h"
 #include "events/accessor_event_puzzle_tween.h"
 #include "events/accessor_leaderboard.h"
+#include "events/accessor_popup_daily_challenge.h"
 #include "events/accessor_popup_daily_gift.h"
 #include "events/accessor_popup_event.h"
 #include "game/main.h"
@@ -158,6 +159,7 @@ bool Accessor_PopupDailyGift_MonthlyReward::set_reference(std::string_view field
 void register_events_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
   registry.add<Accessor_PopupDailyGift>();
   registry.add<Accessor_PopupDailyGift_MonthlyReward>();
+  register_daily_challenge_components(registry, schema);
   registry.add<Accessor_EventPuzzleTween>();
   registry.add<Accessor_PopupEvent>();
   registry.add<Accessor_EventPanel>();

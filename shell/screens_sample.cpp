@@ -1,6 +1,7 @@
 // The screen and popup samples, state dump and scripted "popup" line (declared in
 // screens_scene.h).
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -174,6 +175,41 @@ void screens_open_popup_line(Main& main, const PopupLine& line) {
     cloud->currencies[GameCurrency::Money] = main.ds.data->get_currency_amount(GameCurrency::Money) + 3;
     if (!cloud->level_progress.empty()) cloud->level_progress[0].index += 12;
     main.pspsv_ns.server_data = std::move(cloud);
+  }
+  if (line.popup_id == PopupID::Daily_Gift && main.ds.data && !main.ds.data->daily_gift.waiting_claim) {
+    // The last day of a week, the second monthly prize today.
+    auto& gift = main.ds.data->daily_gift;
+    gift.waiting_claim = true;
+    gift.weekly_package_id = 1;
+    gift.weekly_progress = 6;
+    gift.monthly_progress = 14;
+    main.pdgv_ns.processed_waiting_claim = false;
+    main.daily_gift_give_rewards();
+  }
+  if (line.popup_id == PopupID::Daily_Challenge && main.ds.data) {
+    // A day under way past the intro: the bar moves from 30 % to 60 % of the target.
+    Data& data = *main.ds.data;
+    const int32_t ftux = static_cast<int32_t>(main.ci("daily_challenge.ftux_level"));
+    if (!data.level_progress.empty() && data.level_progress[0].index < ftux) data.level_progress[0].index = ftux + 5;
+    main.daily_challenge_update();
+    auto& dc = data.daily_challenge;
+    dc.intro_seen = true;
+    std::fill(dc.first_type_progress_seen.begin(), dc.first_type_progress_seen.end(), true);
+    const int32_t target = main.daily_challenge_get_current_day_target();
+    if (dc.current_progress == 0 && target > 0) {
+      dc.last_seen_progress_in_popup = target * 3 / 10;
+      dc.current_progress = target * 6 / 10;
+    } else if (target > 0 && dc.current_progress < target && !main.daily_challenge_has_pending_reward()) {
+      // A second look: the day's last level won, its reward waiting for the claim.
+      auto& level = main.dcv_ns.level;
+      level = {};
+      level.num_powerup_gen = {target, target, target};
+      level.num_powerupcombo_used = {0, 0, 0, 0, 0, target};
+      level.num_chip_col = {target};
+      level.remaining_moves = target;
+      level.difficulty = 3;
+      main.daily_challenge_progress(true);
+    }
   }
   main.popup_open(line.popup_id, Value(), {}, std::nullopt, line.popup_sub_id);
 }

@@ -235,18 +235,28 @@ void MainPopupLevel::on_popup_level_play_clicked_common() {
     if (cid == 0 || pld.num_pre_level_boosts >= Board::MAX_PRE_LEVEL_BOOSTS) return;
     pld.pre_level_boosts[static_cast<size_t>(pld.num_pre_level_boosts++)] = cid;
   };
+  // The play's recording: the level, the seed, then what the slots placed.
+  m.analytics_puzzle_recording_start(pld.level_index, pld.curve_group, pld.curve_variant, pld.variant, pld.version,
+                                     pld.max_moves, seed);
+  m.analytics_puzzle_recording_num_preboosters(static_cast<int32_t>(chosen(0)) + static_cast<int32_t>(chosen(1)) +
+                                               static_cast<int32_t>(chosen(2)));
+  auto place = [&](int16_t cid) {
+    m.analytics_puzzle_recording_prebooster(cid);
+    append(cid);
+  };
   int32_t draws = 0;
   if (chosen(0)) {
     const auto n = static_cast<int32_t>(Board::power_up_rocket_ids.size());
-    append(static_cast<int16_t>(Board::power_up_rocket_ids[0] + m.rnd_puzzle.next() % n));
+    place(static_cast<int16_t>(Board::power_up_rocket_ids[0] + m.rnd_puzzle.next() % n));
     ++draws;
   }
-  if (chosen(1)) append(Board::power_up_bomb_id);
+  if (chosen(1)) place(Board::power_up_bomb_id);
   if (chosen(2)) {
     // A level with no colour to spawn still makes the draw, so replays stay in step.
-    append(popup_level_draw_disco(plv_ns.disco_color_selector));
+    place(popup_level_draw_disco(plv_ns.disco_color_selector));
     ++draws;
   }
+  m.analytics_puzzle_recording_num_rndcount(draws);
   plv_ns.last_num_draws = draws;
   m.ds.save(true);
   m.input_disable_all();
@@ -315,6 +325,7 @@ void MainPopupLevel::popup_level_failed_prepare() {
   m.analytics_message_puzzle_completed(false, {}, {});
   if (m.ds.data) m.ds.data->last_level_completed = true;
   m.ev_ns.pending_event_completion_dict.clear();
+  m.daily_challenge_take_play_counts();
   m.daily_challenge_progress(false);
   m.dcv_ns.is_daily_challenge_active = false;
   m.ds.save(true);

@@ -193,6 +193,8 @@ engine::Task MainScreenPuzzle::screen_puzzle_back_clicked() {
 void MainScreenPuzzle::screen_puzzle_on_purchase_made(const MHubMessage&) { MonitorAndDisplayValues::refresh_all(); }
 
 void MainScreenPuzzle::screen_puzzle_start(bool ignore_level_count_record) {
+  // The play's challenge progress belongs to the day it started on.
+  main().dcv_ns.is_daily_challenge_active = main().daily_challenge_is_ftux_level_passed();
   main().analytics_message_puzzle_started(ignore_level_count_record);
   engine::Log::info("[recording] level started");
   main().popup_open(PopupID::Level_Enter_Banner, Value(), {}, std::string(), PopupSubID::None);

@@ -236,6 +236,7 @@ void MainScreenPuzzleComplete::screen_puzzle_level_complete_process_success() {
 
     Data::LevelSuccessRecord record;
     record.is_doubled = spv.is_double_rewards_active;
+    m.daily_challenge_take_play_counts();
     m.daily_challenge_progress(true);
     m.dcv_ns.is_daily_challenge_active = false;
     if (data.level_progress.size() < 3) data.level_progress.resize(3);

@@ -18,12 +18,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 first() { grep -m1 "\"$1\": " | sed 's/.*: \([-0-9a-z]*\),*$/\1/'; }
 
 # Resources: the shipped data with one level package of level 21 ($1: its moves, $2:
-# the red pieces to blast; the board has a group of four).
+# the red pieces to blast; the board has a group of four), the daily challenge later.
 resources() {
   dir="$out/res_$1"
   mkdir -p "$dir/_GameData" "$out/src_$1"
   for e in "$data"/*; do [ "$(basename "$e")" = _GameData ] || ln -s "$(readlink -f "$e")" "$dir/"; done
-  for e in "$data"/_GameData/*; do [ "$(basename "$e")" = Levels ] || ln -s "$(readlink -f "$e")" "$dir/_GameData/"; done
+  for e in "$data"/_GameData/*; do
+    case "$(basename "$e")" in Levels | config.json) ;; *) ln -s "$(readlink -f "$e")" "$dir/_GameData/" ;; esac
+  done
+  # The daily challenge starts past this player's level: its popups stay out of the loop.
+  sed 's/"ftux_level": 12,/"ftux_level": 500,/' "$data/_GameData/config.json" >"$dir/_GameData/config.json"
   sed -e "s/\"max_moves\": 12/\"max_moves\": $1, \"curve_group\": 0, \"curve_variant\": 0, \"variant\": 1, \"version\": 1/" \
     -e "s/\"amount\": 4/\"amount\": $2/" \
     "$levels/win_in_one_5x5.json" >"$out/src_$1/level_21_0_0_1_1.json"

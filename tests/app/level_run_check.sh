@@ -127,10 +127,10 @@ grep -q "option --booster 1@9,0: the cell" "$out/outside_err" || fail "booster o
 # The recording: the header with the seed, no pre-level boosters, one byte per tap.
 "$bin" level run "$levels/powerup_disco_11x11.json" --seed 300 --tap 3,4 --tap 10,10 --json >"$out/rec" || fail "recording run exited $?"
 rec=$(tail -1 "$out/rec" | sed 's/.*"recording":"\([^"]*\)".*/\1/' | base64 -d | od -An -tx1 | tr -s ' \n' ' ')
-case "$rec" in
-  " 56 02 "*" 2c 01 00 00 00 00 2f 78 ") ;;
-  *) fail "recording bytes:$rec" ;;
-esac
+# 'V', 2, the fixture's level 30, curve group and variant -1 (none), variant 1,
+# version 1, 30 moves, the seed 300, no boosters, no draws, then cells 3 + 11 * 4 and 10 + 11 * 10.
+want=" 56 02 1e 00 00 00 ff ff ff ff ff ff ff ff 01 00 00 00 01 00 00 00 1e 00 00 00 2c 01 00 00 00 00 2f 78 "
+[ "$rec" = "$want" ] || fail "recording bytes:$rec"
 [ "$(echo "$rec" | wc -w)" -eq 34 ] || fail "recording length:$rec"
 
 # A booster use is a step of its own and names its booster.

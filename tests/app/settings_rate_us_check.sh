@@ -10,7 +10,8 @@ dir="$3"
 
 # A Saturday afternoon, when of the weekly ladder events only the power-up one
 # runs: its intro comes first, and rate-us, which only shows in a walk that showed
-# nothing else, in the walk after its close.
+# nothing else, in the walk after its close. The daily challenge has shown its intro
+# and every type before.
 clock=2030-01-05T13:00:00+00:00
 
 # A save at the given main level.
@@ -21,6 +22,7 @@ returning_player() {
     sed 's/"gdpr_permission": false/"gdpr_permission": true/; s/"is_intro_seen": false/"is_intro_seen": true/' |
     sed '/"tutorial_breadcrumbs"/,/"\$values"/ s/"\$values": \[\]/"$values": ["1", "2", "3"]/' |
     sed "/\"level_progress\"/,/\"index\"/ s/\"index\": [0-9]*/\"index\": $1/" |
+    sed '/"first_type_progress_seen"/,/\]/ s/false/true/; s/"intro_seen": false/"intro_seen": true/' |
     sed -z 's/\("play_cinematic_records": {[^}]*"\$values": \[\)[^]]*\]/\1]/' |
     "$game" save write - --data-dir "$dir"
 }

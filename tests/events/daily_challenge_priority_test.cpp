@@ -12,6 +12,7 @@
 
 #include "engine/anim/clip.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/tweens.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -189,6 +190,8 @@ class DailyChallengeHud : public DailyChallengePriority {
     manager->ID = HudId::HUD_MANAGER;
     manager->all_huds = {item};
     m->set_active(true);
+    // Shown, as on the meta screens: its clips advance.
+    g->set_active(true);
   }
   ~DailyChallengeHud() override { HudItem::screens = {}; }
   void frames(int n) { eng.run_frames(n, 1.0 / 60.0); }
@@ -219,6 +222,8 @@ TEST_F(DailyChallengeHud, ShowGrowsTheBarBySinceLastSeen) {
   EXPECT_FLOAT_EQ(fill->fill_amount, 0.1713f + 0.5f * 0.6574f);
   EXPECT_FALSE(anim->is_playing("Button_Progress_To_Daily_Complete"));
   EXPECT_FALSE(main->priority_daily_challenge_hud_progress_should_show());
+  // Clip and fill done: the item is complete.
+  EXPECT_EQ(hud_complete(), static_cast<int32_t>(MainPopupPriority::PopupPriorityCompleteResult::Closed));
 }
 
 TEST_F(DailyChallengeHud, ReachingTheTargetOnTheLastDayEndsWithTheMonthlyClip) {
@@ -235,6 +240,7 @@ TEST_F(DailyChallengeHud, ReachingTheTargetOnTheLastDayEndsWithTheMonthlyClip) {
   EXPECT_FALSE(anim->is_playing("Button_Progress_To_Daily_Complete"));
   EXPECT_EQ(hud_complete(), 0);
   frames(30);
+  EXPECT_EQ(hud_complete(), static_cast<int32_t>(MainPopupPriority::PopupPriorityCompleteResult::Closed));
 }
 
 }  // namespace

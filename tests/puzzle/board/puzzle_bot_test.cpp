@@ -2,8 +2,9 @@
 // then one of the three in-level boosters instead. Each turn must end within a frame
 // limit with input enabled again and nothing busy or in flight, a booster turn (no
 // move) must leave the end-of-turn kinds as they were, every view must be on the
-// board or back in its pool once the board idled, and the same seed with the same
-// taps must end in the same board (each run from a fresh clock).
+// board or back in its pool once the board idled, and the run replayed from its
+// recording (seed and moves read back from the bytes) must end in the same board
+// with the same recording (each run from a fresh clock).
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,12 @@ class PuzzleBot : public HeadlessPuzzle {
     restart();
     const auto result = m().screen_puzzle_headless_load_level(level, seed);
     if (!result) return {};
+    // The recording the play button starts: no pre-level boosters, no draws.
+    const auto& pld = board().pld;
+    m().analytics_puzzle_recording_start(pld.level_index, pld.curve_group, pld.curve_variant, pld.variant, pld.version,
+                                         pld.max_moves, seed);
+    m().analytics_puzzle_recording_num_preboosters(0);
+    m().analytics_puzzle_recording_num_rndcount(0);
     EXPECT_TRUE(m().screen_puzzle_headless_run_until_waiting(m().hv_ns.frames + TURN_FRAME_LIMIT));
     Random bot(seed * 7919);
     const bool replay = !taps.empty();
@@ -121,6 +128,33 @@ class PuzzleBot : public HeadlessPuzzle {
     std::vector<int16_t> cells;
     for (const auto& c : board().cells) cells.push_back(c.cd.cid);
     return cells;
+  }
+
+  std::vector<uint8_t> recording() {
+    const auto& ppa = m().av_ns.ppa;
+    return {ppa.recording.begin(), ppa.recording.begin() + ppa.recording_index};
+  }
+
+  // The seed and the steps of a recording without pre-level boosters, in the bot's
+  // step encoding; false when the bytes do not read as one.
+  static bool decode(const std::vector<uint8_t>& bytes, int32_t& seed, std::vector<int32_t>& steps) {
+    if (bytes.size() < 32 || bytes[0] != 'V' || bytes[1] != 2 || bytes[30] != 0 || bytes[31] != 0) return false;
+    seed = static_cast<int32_t>(static_cast<uint32_t>(bytes[26]) | static_cast<uint32_t>(bytes[27]) << 8 |
+                                static_cast<uint32_t>(bytes[28]) << 16 | static_cast<uint32_t>(bytes[29]) << 24);
+    steps.clear();
+    for (size_t i = 32; i < bytes.size();) {
+      if (bytes[i] != 0xFF) {
+        steps.push_back(bytes[i++]);
+        continue;
+      }
+      if (i + 2 >= bytes.size()) return false;
+      // Booster bytes 0, 1 and 3 are the three in-level boosters.
+      const int32_t booster = bytes[i + 1] == 3 ? 2 : bytes[i + 1];
+      if (booster > 2) return false;
+      steps.push_back(BOOSTER_STEP * (booster + 1) + bytes[i + 2]);
+      i += 3;
+    }
+    return true;
   }
 
   // What the end-of-turn kinds show: per view, its chip id, row, life and lamp step; the chocolates.
@@ -223,8 +257,16 @@ TEST_P(PuzzleBotLevel, PlaysOutWithoutHangsAndRepeats) {
   for (int32_t seed = 1; seed <= NUM_SEEDS; ++seed) {
     std::vector<int32_t> taps;
     const auto first = play(level, seed, taps);
-    const auto second = play(level, seed, taps);
+    const auto recorded = recording();
+    int32_t replay_seed = 0;
+    std::vector<int32_t> replay_steps;
+    ASSERT_TRUE(decode(recorded, replay_seed, replay_steps)) << path.filename() << " seed " << seed;
+    EXPECT_EQ(replay_seed, seed);
+    EXPECT_EQ(replay_steps, taps) << path.filename() << " seed " << seed << ": the recording misses inputs";
+    if (replay_steps.empty()) continue;
+    const auto second = play(level, replay_seed, replay_steps);
     EXPECT_EQ(first, second) << path.filename() << " seed " << seed;
+    EXPECT_EQ(recording(), recorded) << path.filename() << " seed " << seed;
     if (HasFailure()) return;
   }
 }

@@ -154,6 +154,17 @@ TEST_F(PopupLevel, PlayTurnsTheChosenSlotsIntoPreBoostersWithAFixedSeed) {
       EXPECT_TRUE(disco == Board::power_up_disco_ids[1] || disco == Board::power_up_disco_ids[4]) << disco;
     }
     EXPECT_EQ(ids.size(), k);
+    // The recording: the level and the seed, the slot count, the placed ids, the draws.
+    const auto& rec = m.av_ns.ppa.recording;
+    const auto chosen_count = static_cast<uint8_t>(c.chosen[0] + c.chosen[1] + c.chosen[2]);
+    ASSERT_EQ(m.av_ns.ppa.recording_index, 30 + 1 + chosen_count + 1);
+    EXPECT_EQ(rec[0], 'V');
+    EXPECT_EQ(rec[2], 20);
+    EXPECT_EQ(rec[22], static_cast<uint8_t>(c.max_moves & 0xFF));
+    EXPECT_EQ(rec[26] | rec[27] << 8, 4242);
+    EXPECT_EQ(rec[30], chosen_count);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(rec[31 + i], static_cast<uint8_t>(ids[i]));
+    EXPECT_EQ(rec[31 + chosen_count], static_cast<uint8_t>(c.draws));
     // The same seed gives the same chips.
     const auto first = ids;
     m.on_popup_level_play_clicked_common();
