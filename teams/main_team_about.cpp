@@ -52,6 +52,15 @@ void pose(engine::GameObject& go, const std::string& clip) {
   }
 }
 
+// The copied badge posed at its start and hidden until the id is tapped.
+void hide_copied(Accessor_PopupTeamInfoCommon& acc) {
+  engine::ClipPlayer* anim = acc.anim_id_copied.get();
+  if (!anim) return;
+  anim->stop();
+  if (anim->state("ID_Copied_Tween")) Util::anim_sample_zero(*anim, "ID_Copied_Tween");
+  anim->game_object().set_active(false);
+}
+
 void start(Main& m, engine::Task task, const char* name) {
   if (auto* eng = engine::Engine::current_or_null()) eng->scheduler().start(std::move(task), &m, name);
 }
@@ -118,6 +127,7 @@ void MainTeam::popup_team_about_prepare() {
   popup_team_about_fill();
   if (auto* view = popup_view<Accessor_PopupTeamAbout>(main(), PopupID::Team_About)) {
     pose(view->game_object(), popup_team_about_clip(role));
+    if (view->acc_info) hide_copied(*view->acc_info);
   }
   popup_team_common_prepare_back_button();
 }
@@ -214,9 +224,7 @@ void MainTeam::popup_team_info_prepare(TeamDefinition::TeamData data) {
   acc->team_data = std::move(data);
   if (acc->acc_info) {
     popup_team_info_common_prepare(acc->team_data, *acc->acc_info);
-    if (engine::ClipPlayer* anim = acc->acc_info->anim_id_copied.get(); anim && anim->state("ID_Copied_Tween")) {
-      Util::anim_sample_zero(*anim, "ID_Copied_Tween");
-    }
+    hide_copied(*acc->acc_info);
   }
   if (engine::Transform* root = acc->tr_members_root.get()) {
     while (root->child_count() > 0)
