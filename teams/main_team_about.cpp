@@ -336,6 +336,11 @@ void MainTeam::register_team_about_calls(CallRegistry<Main>& calls) {
   add_team_call(calls, "on_popup_team_about_id_text_clicked", &MainTeam::on_popup_team_about_id_text_clicked);
   add_team_call(calls, "on_popup_team_about_leave_button_clicked", &MainTeam::on_popup_team_about_leave_button_clicked);
   add_team_call(calls, "on_popup_team_about_edit_button_clicked", &MainTeam::on_popup_team_about_edit_button_clicked);
+  // My team's about button: the member tooltip closes first.
+  calls.add_function<void>("on_popup_team_about_button_clicked", std::function<void(Main&)>([](Main& m) {
+                             m.popup_team_myteam_close_cur_tooltip();
+                             m.popup_open(PopupID::Team_About);
+                           }));
   add_team_call(calls, "popup_team_info_init_once", &MainTeam::popup_team_info_init_once);
   calls.add_function<void, Value>(
       "popup_team_info_prepare", std::function<void(Main&, Value)>([](Main& m, Value data) {
