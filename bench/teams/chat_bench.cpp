@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/util_time.h"
@@ -27,6 +30,7 @@ struct ChatScene {
   engine::Engine eng;
   Tovu::Main main{1, 2};
   engine::GameObject* popup = nullptr;
+  std::filesystem::path config_dir = std::filesystem::temp_directory_path() / "quenbarrow-chat-bench";
 
   ChatScene() {
     engine::register_anim_components(eng.components());
@@ -37,9 +41,21 @@ struct ChatScene {
     Tovu::register_screen_components(eng.components(), nullptr);
     Tovu::register_team_components(eng.components(), nullptr);
     eng.files().set_resources_dir(QB_SOURCE_DIR "/data");
-    main.ds.data = std::make_shared<Tovu::Data>();
     engine::TemplateLibrary templates(eng.files());
     popup = templates.instantiate("Popups/Team_Chat", nullptr, {});
+    // The shipped configuration with a game server named, so the player counts as in a team.
+    std::ifstream in(QB_SOURCE_DIR "/data/_GameData/config.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    Value config = Value::parse(text.str());
+    config["backend"]["api_endpoint"] = "https://127.0.0.1:9";
+    std::error_code ec;
+    std::filesystem::create_directories(config_dir / "_GameData", ec);
+    std::ofstream(config_dir / "_GameData" / "config.json") << config.dump();
+    eng.files().set_resources_dir(config_dir);
+    main.remote_config_init_once_at_awake();
+    main.ds.data = std::make_shared<Tovu::Data>();
+    main.tv_ns.team_status = main.tv_ns.team_status_prev = Tovu::MainTeam::TeamStatus::In_A_Team;
     const auto index = static_cast<size_t>(Tovu::PopupID::Team_Chat);
     main.main_vars_s.popup_canvases.resize(index + 1);
     main.main_vars_s.popup_canvases[index] = popup;
@@ -66,7 +82,11 @@ struct ChatScene {
     main.tv_ns.messages_data = Tovu::TeamDefinition::TeamMessagesData{std::move(messages)};
     main.tv_ns.help_request_data = Tovu::TeamDefinition::TeamHelpData{std::move(helps)};
   }
-  ~ChatScene() { engine::GameObject::destroy_now(popup); }
+  ~ChatScene() {
+    engine::GameObject::destroy_now(popup);
+    std::error_code ec;
+    std::filesystem::remove_all(config_dir, ec);
+  }
 };
 
 void BM_ChatRedraw500Messages50Requests(benchmark::State& state) {
@@ -84,7 +104,9 @@ void BM_OpenChatFrameWithNothingNew(benchmark::State& state) {
   m.tv_ns.cur_open_team_popup = Tovu::PopupID::Team_Chat;
   auto task = scene.eng.scheduler().start(m.popup_team_chat_co(), &m, "chat");
   scene.eng.step_frame(0.016);
+  if (m.tv_ns.chat_redraws != 1) state.SkipWithError("the chat did not draw once");
   for (auto _ : state) scene.eng.step_frame(0.016);
+  if (m.tv_ns.chat_redraws != 1) state.SkipWithError("a frame with nothing new redrew the chat");
   engine::Log::set_min_level(engine::LogLevel::Info);
 }
 BENCHMARK(BM_OpenChatFrameWithNothingNew)->Unit(benchmark::kMicrosecond);
