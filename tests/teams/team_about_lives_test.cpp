@@ -202,6 +202,24 @@ TEST_F(TeamPopupsOnServerTest, AboutPosesByRoleAndLeavingEndsTheMembershipOnlyOn
   EXPECT_FALSE(popup->find_child("Root/Panel/Edit")->active_self());
 }
 
+TEST_F(TeamPopupsOnServerTest, TheJoinListsInfoButtonOpensTheFetchedTeam) {
+  Main& m = begin();
+  server.answer("/v2/team/get", R"({"success":false,"err":"gone"})");
+  m.popup_team_join_info_button_clicked("t-7");
+  ASSERT_TRUE(run_until([&] { return log.contains("An error occured, please try again."); }));
+  EXPECT_TRUE(m.pv_ns.popup_open_close_queue.empty()) << "nothing opens after a failed fetch";
+
+  server.answer("/v2/team/get", R"({"success":true,"data":{"status":"OK","team":{"id":"t-7","name":"Tea",
+      "members_str":["{\"id\":\"m-1\",\"member_type\":3,\"level_index\":40}"]}}})");
+  m.popup_team_join_info_button_clicked("t-7");
+  ASSERT_TRUE(run_until([&] { return !m.pv_ns.popup_open_close_queue.empty(); }));
+  EXPECT_EQ(Value::parse(server.requests().back().body)["team_id"], "t-7");
+  const auto& request = m.pv_ns.popup_open_close_queue.back();
+  EXPECT_EQ(request.popup_id, PopupID::Team_Info);
+  EXPECT_EQ(request.data["id"], "t-7");
+  EXPECT_EQ(Json::from_json<TeamDefinition::TeamData>(request.data).members.size(), 1u);
+}
+
 class TeamLivesTest : public TeamPopupsOnServerTest {
  protected:
   Main& open(int32_t lives, std::vector<std::string> gifts, PopupSubID sub_id) {
