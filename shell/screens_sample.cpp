@@ -127,6 +127,7 @@ void screens_open_popup_line(Main& main, const PopupLine& line) {
     main.popup_generic_open(std::move(options), line.popup_sub_id);
     return;
   }
+  if (main.team_open_sample_popup(line.popup_id, line.popup_sub_id)) return;
   if (line.popup_id == PopupID::Download) {
     // The first episode's bundle, as a manifest entry of the configuration.
     const AssetBundleManifest abm = main.asset_bundle_get_episode_ab_manifest(1);

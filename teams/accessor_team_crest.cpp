@@ -1,4 +1,5 @@
 #include "teams/accessor_team_crest.h"
+#include "teams/accessor_team_chat.h"
 
 #include "teams/accessor_team_views.h"
 
@@ -230,6 +231,7 @@ void register_team_components(engine::ComponentRegistry& registry, engine::Templ
   registry.add<Popup_TeamCrest_ScrollerController>();
   registry.add<Accessor_PopupTeamCrest>();
   register_team_view_components(registry, schema);
+  register_team_chat_components(registry, schema);
   if (!schema) return;
   using K = engine::PropertyKind;
   schema->declare({"Accessor_TeamCrest", {}, {"rt_image"}, {}, {}});

@@ -784,6 +784,7 @@ Value MainTeam::team_state_json() {
   const auto badge = team_button_badge();
   j["badge"] = badge ? Value(*badge) : Value(nullptr);
   j["poll_wait_secs"] = tv_ns.poll_wait_secs;
+  if (tv_ns.cur_open_team_popup == PopupID::Team_Chat) j["chat_rows"] = popup_team_chat_rows_state();
   return j;
 }
 
@@ -803,6 +804,9 @@ void MainTeam::register_team_calls(CallRegistry<Main>& calls) {
   register_team_crest_calls(calls);
   register_team_popup_calls(calls);
   register_team_requests_calls(calls);
+  register_team_chat_calls(calls);
+  register_team_about_calls(calls);
+  register_team_lives_calls(calls);
 }
 
 }  // namespace Tovu

@@ -55,6 +55,13 @@ class Accessor_TeamCrest;
 class Accessor_PopupTeamCrest;
 class Accessor_PopupTeamRequests;
 class Accessor_PopupTeamRequests_RequestRow;
+class Accessor_PopupTeamChat;
+class Accessor_PopupTeamChat_RequestFriendRow;
+class Accessor_PopupTeamLives;
+class Accessor_PopupTeamLives_LifeRow;
+class Accessor_PopupTeamInfoCommon;
+class Accessor_PopupTeamInfo;
+class Accessor_PopupTeam_MemberRow;
 
 class MainTeam {
  public:
@@ -135,6 +142,10 @@ class MainTeam {
     int32_t crests_composed = 0;
     // The pre-render walk of the catalogue has ended.
     bool crest_prerender_done = false;
+    // Chat entries already logged as no valid message (each once per session).
+    std::vector<std::string> chat_refused_ids;
+    // Full redraws of the chat (for tests and the benchmarks).
+    int32_t chat_redraws = 0;
   };
   TeamVarsNonSerializable tv_ns;
 
@@ -377,6 +388,111 @@ class MainTeam {
   engine::Task popup_team_requests_co();
   Accessor_PopupTeamRequests* popup_team_requests_view();
   void register_team_requests_calls(CallRegistry<Main>& calls);
+
+  // ---- Team_Chat: messages, notices and help requests ----
+  void popup_team_chat_init_once() {}
+  void popup_team_chat_prepare();
+  void popup_team_chat_front_from_back();
+  // Runs for the whole session; redraws the open chat when the cached data moved past
+  // what was shown, and shows the loading look after its time-out.
+  engine::Task popup_team_chat_co();
+  void popup_team_chat_prepare_helper();
+  void popup_team_chat_clear();
+  // "1h 2m ago"; empty for less than a second.
+  static std::string popup_team_chat_time_text(int64_t seconds_ago);
+  // The notice kind of an entry type ("Left", "Join", ...), none for other types.
+  static std::optional<std::string> popup_team_chat_notice_kind(std::string_view type);
+  // An object with string type, from_id and from and an integer unix_time_utc.
+  static bool popup_team_chat_valid_message(const Value& message_obj);
+  // Chat messages and help requests merged, oldest first; invalid entries left out
+  // (each logged once).
+  std::vector<TeamMessageData> popup_team_chat_entries();
+  void popup_team_chat_prepare_message_row(Accessor_PopupTeamChat& acc, const TeamMessageData& team_message,
+                                           bool play_anim);
+  void popup_team_chat_prepare_chat_row(Accessor_PopupTeamChat& acc, const Value& message, bool play_anim);
+  void popup_team_chat_prepare_notification_row(Accessor_PopupTeamChat& acc, const Value& message, bool play_anim);
+  void popup_team_chat_prepare_request_row(Accessor_PopupTeamChat& acc, const Value& message, bool play_anim);
+  engine::Task popup_team_chat_scroll_to_bottom_co(bool instant);
+  void on_popup_team_chat_message_button_clicked();
+  // The message field's submit action.
+  void popup_team_chat_send(const std::string& text);
+  engine::Task popup_team_chat_send_co(std::string text);
+  void popup_team_chat_update_request_help_count(int32_t count, Accessor_PopupTeamChat_RequestFriendRow& acc_row);
+  void popup_team_chat_request_row_update_help_button_state(Accessor_PopupTeamChat_RequestFriendRow& acc_row);
+  void on_popup_team_chat_request_button_clicked();
+  engine::Task popup_team_chat_request_help_co();
+  void on_popup_team_chat_help_button_clicked(Accessor_PopupTeamChat_RequestFriendRow& acc);
+  // Marks the member's request helped and grants the help reward (once per row).
+  void popup_team_chat_update_request_row(Accessor_PopupTeamChat_RequestFriendRow& acc);
+  // Sends one help until the server settles it (retried every 5 seconds).
+  engine::Task popup_team_chat_background_help_co(std::string user_id);
+  // Takes the first fixed entry of the help reward back (never below 0).
+  void team_help_take_back_reward();
+  void popup_team_chat_remove_help_request_by_from_id(const std::string& from_id);
+  engine::Task popup_team_chat_remove_request_row_co(engine::Ref<Accessor_PopupTeamChat_RequestFriendRow> row);
+  // Counts the ask-again cooldown down every second, on every screen.
+  engine::Task team_help_request_timer_co();
+  Accessor_PopupTeamChat* popup_team_chat_view();
+  // The rows as the player sees them: kind, from, text.
+  Value popup_team_chat_rows_state();
+  void register_team_chat_calls(CallRegistry<Main>& calls);
+
+  // ---- team information panel, Team_About and Team_Info ----
+  void popup_team_info_common_prepare(const TeamDefinition::TeamData& data, Accessor_PopupTeamInfoCommon& acc);
+  // Plays the copied badge and puts the shown team id on the clipboard.
+  void popup_team_common_id_text_clicked(Accessor_PopupTeamInfoCommon& acc);
+  void popup_team_prepare_member_row_common(Accessor_PopupTeam_MemberRow& acc_row, const TeamDefinition::Member& member,
+                                            int32_t rank);
+  // The leave confirmation for a role and team size.
+  static PopupSubID popup_team_leave_sub_id(TeamDefinition::MemberType role, size_t member_count);
+  static std::string popup_team_about_clip(TeamDefinition::MemberType role);
+  void popup_team_about_init_once() {}
+  void popup_team_about_fill();
+  void popup_team_about_prepare();
+  void popup_team_about_front_from_back();
+  void on_popup_team_about_close_clicked();
+  void on_popup_team_about_id_text_clicked();
+  void on_popup_team_about_leave_button_clicked();
+  void on_popup_team_about_edit_button_clicked();
+  engine::Task popup_team_about_enable_input_when_open_co();
+  void popup_team_about_leave_confirm();
+  engine::Task popup_team_about_leave_co();
+  void popup_team_about_leave_decline();
+  void popup_team_info_init_once() {}
+  void popup_team_info_prepare(TeamDefinition::TeamData data);
+  void popup_team_info_prepare_member_row(Accessor_PopupTeamInfo& acc, const TeamDefinition::Member& member,
+                                          int32_t rank);
+  void popup_team_info_update_join_button_state(Accessor_PopupTeamInfo& acc);
+  void popup_team_info_front_from_back();
+  void on_popup_team_info_close_clicked();
+  void on_popup_team_info_id_text_clicked();
+  void on_popup_team_info_join_button_clicked();
+  void popup_team_info_mhub_cb();
+  // A join-list row's info button: the team record from the server, then Team_Info.
+  void popup_team_join_info_button_clicked(std::string team_id);
+  engine::Task popup_team_join_info_co(std::string team_id);
+  void register_team_about_calls(CallRegistry<Main>& calls);
+
+  // ---- Team_Lives: the lives inbox ----
+  void popup_team_lives_init_once() {}
+  void popup_team_lives_prepare();
+  void popup_team_lives_front_from_back();
+  void popup_team_lives_prepare_life_row(Accessor_PopupTeamLives& acc, const std::string& player_name, int32_t index);
+  // At the life maximum, or unlimited lives running.
+  bool popup_team_lives_full();
+  void on_popup_team_lives_add_button_clicked(Accessor_PopupTeamLives_LifeRow& row);
+  void on_popup_team_lives_fill_lives_button_clicked();
+  void on_popup_team_lives_request_button_clicked();
+  void on_popup_team_lives_join_button_clicked();
+  void on_popup_team_lives_close_button_clicked();
+  engine::Task popup_team_lives_remove_life_row_at_co(int32_t index);
+  engine::Task popup_team_lives_remove_life_row_co(engine::Ref<Accessor_PopupTeamLives_LifeRow> row);
+  Accessor_PopupTeamLives* popup_team_lives_view();
+  void register_team_lives_calls(CallRegistry<Main>& calls);
+
+  // Opens a team popup with sample data (scripted "popup" lines); false for other popups.
+  bool team_open_sample_popup(PopupID popup_id, PopupSubID popup_sub_id);
+  TeamDefinition::TeamData team_sample_team(const std::string& self_id);
 
   // The "team" fragment of the state dump.
   Value team_state_json();

@@ -274,6 +274,12 @@ void MainTeam::popup_team_join_prepare_helper() {
         button->on_click.add_listener([this, row] { popup_team_join_join_clicked(row); });
       }
     }
+    if (engine::GameObject* info = go->find_child("Info")) {
+      if (auto* button = info->get_component<engine::Button>()) {
+        button->on_click.remove_all_listeners();
+        button->on_click.add_listener([this, id] { popup_team_join_info_button_clicked(id); });
+      }
+    }
   }
 }
 
