@@ -349,9 +349,13 @@ class EpisodeChecker {
     const engine::SkeletonData data = engine::SkeletonData::from_json(json, &errors);
     for (const auto& line : errors) content_problem(source, line);
     const std::set<std::string>& sprites = catalogue_sprites();
-    const auto known_sprite = [&](const std::string& name) { return name.empty() || sprites.contains(name); };
+    // Without a readable catalogue (its own check reports it) sprites are not judged.
+    const auto known_sprite = [&](const std::string& name) {
+      return name.empty() || sprites.empty() || sprites.contains(name);
+    };
     for (const auto& slot : data.slots) {
-      if (!known_sprite(slot.attachment)) content_problem(source, "slot " + slot.name + ": no sprite " + slot.attachment);
+      if (!known_sprite(slot.attachment))
+        content_problem(source, "slot " + slot.name + ": no sprite " + slot.attachment);
     }
     for (const auto& [name, skin] : data.skins) {
       for (const auto& [slot, sprite] : skin.attachments) {
@@ -361,7 +365,8 @@ class EpisodeChecker {
     for (const auto& [name, anim] : data.animations) {
       for (const auto& [slot, keys] : anim.attachments) {
         for (const auto& k : keys) {
-          if (k.sprite && !known_sprite(*k.sprite)) content_problem(source, "animation " + name + ": no sprite " + *k.sprite);
+          if (k.sprite && !known_sprite(*k.sprite))
+            content_problem(source, "animation " + name + ": no sprite " + *k.sprite);
         }
       }
     }

@@ -173,11 +173,10 @@ class MainCinematic {
   std::string cinematic_full_skin_name(int32_t chr_id, const std::string& skin_name) const;
 
   // Plays an animation on a skeleton (the one place the game asks for one).
-  std::shared_ptr<engine::TrackEntry> skeleton_play_anim(engine::Skeleton* skeleton,
-                                                         const std::string& anim_name, bool loop, int32_t track_index,
-                                                         float delay, bool dont_blend, bool reset_tracks,
-                                                         bool stop_at_last_frame, float blend_duration,
-                                                         int32_t episode_id);
+  std::shared_ptr<engine::TrackEntry> skeleton_play_anim(engine::Skeleton* skeleton, const std::string& anim_name,
+                                                         bool loop, int32_t track_index, float delay, bool dont_blend,
+                                                         bool reset_tracks, bool stop_at_last_frame,
+                                                         float blend_duration, int32_t episode_id);
 
   // The "cinematic" key of --state.
   Value cinematic_state_json() const;

@@ -13,9 +13,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "game/main.h"
 #include "meta/accessor_showroom.h"
 #include "shell/bottom_hud_helpers.h"
-#include "game/main.h"
 #include "shell/hud_item.h"
 #include "shell/monitor_and_display_values.h"
 
@@ -187,6 +187,8 @@ void MainScreenEpisodeCommon::screen_episode_common_select_init_once() {
   HudItem* item = HudItem::get(HudId::Panel_DecorationEdit);
   Accessor_DecorationSelection* acc =
       item ? item->game_object().get_component_in_children<Accessor_DecorationSelection>(true) : nullptr;
+  // The HUD's templates know only the shell's components: the panel's view is added here.
+  if (item && !acc) acc = item->game_object().add_component<Accessor_DecorationSelection>();
   secv_ns.acc_decoration_select = acc;
   if (!acc) {
     Log::warning(std::string(TAG) + " the option panel has no Accessor_DecorationSelection");
@@ -404,8 +406,8 @@ engine::Task MainScreenEpisodeCommon::screen_episode_common_select_maybe_zoom_ou
   Main& m = main();
   m.input_disable_all();
   engine::Transform* zoom = screen_episode_common_zoom_root();
-  const bool at_rest = !zoom || (zoom->local_scale().x == 1 && zoom->local_position().x == 0 &&
-                                 zoom->local_position().y == 0);
+  const bool at_rest =
+      !zoom || (zoom->local_scale().x == 1 && zoom->local_position().x == 0 && zoom->local_position().y == 0);
   if (!at_rest) {
     engine::tweens::kill(TWEEN_ZOOM);
     auto seq = engine::tweens::sequence();
@@ -584,9 +586,8 @@ Value MainScreenEpisodeCommon::screen_episode_common_selection_state_json() cons
 void MainScreenEpisodeCommon::register_screen_episode_common_calls(CallRegistry<Main>& calls) {
   for (const char* prefix : {"screen_episode_design_select_", "screen_episode_style_select_"}) {
     const bool design = std::string(prefix).find("design") != std::string::npos;
-    calls.add_function<void>(std::string(prefix) + "init_once", std::function<void(Main&)>([](Main& m) {
-                               m.screen_episode_common_select_init_once();
-                             }));
+    calls.add_function<void>(std::string(prefix) + "init_once",
+                             std::function<void(Main&)>([](Main& m) { m.screen_episode_common_select_init_once(); }));
     calls.add_function<void>(std::string(prefix) + "init", std::function<void(Main&)>([design](Main& m) {
                                if (design) {
                                  m.screen_episode_design_configure_common();

@@ -135,7 +135,7 @@ class MainScreenEpisodeCommon {
   engine::Transform* screen_episode_common_zoom_root();
   // The pin's tap: the selection of its task, editing.
   void screen_episode_common_decoration_selection_button_clicked_handler(const EpisodeDefinition::Task& task,
-                                                                        float zoom_factor, engine::Vec3 zoom_delta);
+                                                                         float zoom_factor, engine::Vec3 zoom_delta);
   void screen_episode_common_select_back_clicked();
 
   // The completed tasks whose edit pins the room shows: of the configuration's type,

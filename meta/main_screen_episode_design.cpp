@@ -294,8 +294,7 @@ engine::Task MainScreenEpisodeDesign::on_screen_episode_style_select_ok_clicked(
   if (engine::Skeleton* skeleton = screen_episode_style_skeleton(); skeleton && m.smv_ns.epd) {
     post = m.skeleton_play_anim(skeleton, task.post_character_animation, false, 0, -1, false, false, false, 1.0f, -1);
     if (post) {
-      const std::string idle =
-          m.cinematic_chr_get_anim_name(m.smv_ns.epd->style_character_name, std::string("F_Idle"));
+      const std::string idle = m.cinematic_chr_get_anim_name(m.smv_ns.epd->style_character_name, std::string("F_Idle"));
       m.skeleton_play_anim(skeleton, idle, true, 0, 0, false, false, false, 1.0f, -1);
     }
   }
@@ -448,16 +447,17 @@ void MainScreenEpisodeDesign::register_screen_episode_design_calls(CallRegistry<
   calls.add_function<void>("screen_episode_design_update_screen",
                            std::function<void(Main&)>([](Main& m) { m.screen_episode_design_update_screen(); }));
   calls.add_function<void, bool>("screen_episode_style_update_screen",
-                                 std::function<void(Main&, bool)>(
-                                     [](Main& m, bool dont_play_idle) { m.screen_episode_style_update_screen(dont_play_idle); }));
+                                 std::function<void(Main&, bool)>([](Main& m, bool dont_play_idle) {
+                                   m.screen_episode_style_update_screen(dont_play_idle);
+                                 }));
   using TaskFn = std::function<engine::Task(Main&)>;
   for (const bool style : {false, true}) {
     const std::string prefix = style ? "screen_episode_style_" : "screen_episode_design_";
-    calls.add_function<engine::Task>(prefix + "init_once",
-                                     TaskFn([](Main&) -> engine::Task { co_return; }));
+    calls.add_function<engine::Task>(prefix + "init_once", TaskFn([](Main&) -> engine::Task { co_return; }));
     calls.add_function<engine::Task>(prefix + "init",
                                      TaskFn([style](Main& m) { return m.screen_episode_room_init(style); }));
-    calls.add_function<engine::Task>(prefix + "opened", TaskFn([](Main& m) { return m.screen_episode_common_opened(); }));
+    calls.add_function<engine::Task>(prefix + "opened",
+                                     TaskFn([](Main& m) { return m.screen_episode_common_opened(); }));
     calls.add_function<engine::Task>(prefix + "on_focus",
                                      TaskFn([](Main& m) { return m.screen_episode_common_opened(); }));
     calls.add_function<engine::Task>(prefix + "on_focus_lost",

@@ -111,7 +111,8 @@ SkeletonData SkeletonData::from_json(const Json& settings, std::vector<std::stri
       if (const auto p = b.find("parent"); p != b.end() && p->is_string()) {
         bone.parent = d.find_bone(p->get<std::string>());
         // Parents come first, so a bone tree is read in one pass.
-        if (bone.parent < 0) note(errors, "bone \"" + bone.name + "\": parent \"" + p->get<std::string>() + "\" unknown");
+        if (bone.parent < 0)
+          note(errors, "bone \"" + bone.name + "\": parent \"" + p->get<std::string>() + "\" unknown");
       } else if (!d.bones.empty()) {
         bone.parent = 0;
       }
@@ -191,7 +192,8 @@ SkeletonData SkeletonData::from_json(const Json& settings, std::vector<std::stri
             for (const auto& k : keys) {
               if (!k.is_object()) continue;
               SkeletonAttachmentKey key{std::max(0.f, num(k, "time", 0)), std::nullopt};
-              if (const auto s = k.find("attachment"); s != k.end() && s->is_string()) key.sprite = s->get<std::string>();
+              if (const auto s = k.find("attachment"); s != k.end() && s->is_string())
+                key.sprite = s->get<std::string>();
               list.push_back(std::move(key));
             }
             std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.time < y.time; });

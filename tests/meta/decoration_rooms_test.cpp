@@ -68,8 +68,8 @@ TEST(StyleOutfit, EveryShippedStyleOptionHasItsSkinAndEveryPostAnimationExists) 
     for (const auto& t : e.at("tasks")) {
       if (t.at("type") != static_cast<int>(DTask::Type::Style)) continue;
       for (int32_t k = 0; k <= t.at("num_options").get<int32_t>(); ++k) {
-        const std::string skin =
-            std::to_string(e.at("id").get<int>()) + "_" + std::to_string(t.at("id").get<int>()) + "_" + std::to_string(k);
+        const std::string skin = std::to_string(e.at("id").get<int>()) + "_" + std::to_string(t.at("id").get<int>()) +
+                                 "_" + std::to_string(k);
         EXPECT_TRUE(data.find_skin(skin)) << skin;
       }
       for (const char* key : {"post_character_animation", "post_idle_anim_override", "post_talk_anim_override"}) {
