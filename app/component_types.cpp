@@ -29,6 +29,7 @@ void register_component_types(engine::ComponentRegistry& registry, engine::Templ
   registry.add<engine::Animator>();
   registry.add<engine::Look>();
   registry.add<engine::SkeletonAnimation>();
+  registry.add<engine::Skeleton>();
   register_core_components(registry);
   register_shell_components(registry, schema);
   register_economy_components(registry, schema);

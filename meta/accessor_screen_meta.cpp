@@ -6,6 +6,8 @@
 
 namespace Tovu {
 
+using engine::GameObject;
+
 namespace {
 
 template <class T>
@@ -47,6 +49,20 @@ bool Accessor_ScreenMeta::set_reference(std::string_view field, engine::GameObje
 }
 
 #undef QB_REF
+
+void Accessor_DecorationSelection::find_parts() {
+  toggle_group.reset();
+  GameObject* items = game_object().find_child("Root/Items");
+  if (items) toggle_group = items->get_component<engine::ToggleGroup>();
+  for (size_t k = 0; k < NUM_OPTIONS; ++k) {
+    GameObject* item = items ? items->find_child("Option_" + std::to_string(k + 1)) : nullptr;
+    go_items[k] = item;
+    GameObject* caption = item ? item->find_child("Caption") : nullptr;
+    GameObject* thumb = item ? item->find_child("Thumb") : nullptr;
+    txt_options[k] = caption ? caption->get_component<engine::Text>() : nullptr;
+    images_overlays[k] = thumb ? thumb->get_component<engine::UiImage>() : nullptr;
+  }
+}
 
 void Accessor_ScreenMeta::on_enable() {
   if (engine::GameObject* g = world_root.get()) g->set_active(true);

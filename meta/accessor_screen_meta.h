@@ -5,6 +5,7 @@
 // switched off. NewTaskPanelHelper stands outside the game's namespace, as the scene
 // names it.
 
+#include <array>
 #include <string>
 
 #include "engine/anim/clip_player.h"
@@ -12,6 +13,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/render/template_bindable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle_group.h"
 #include "engine/ui/ui_image.h"
 
 namespace engine {
@@ -56,7 +59,23 @@ class Accessor_ScreenMeta final : public engine::Component, public engine::Templ
   void on_disable() override;
 };
 
-// Accessor_ScreenMeta and NewTaskPanelHelper by type name; with a schema, their
+// The decoration option panel, on the object of the HUD item Panel_DecorationEdit:
+// three option entries "Root/Items/Option_<k>" (a toggle of the group on
+// "Root/Items"), each with its thumbnail "Thumb" and caption "Caption".
+class Accessor_DecorationSelection final : public engine::Component {
+  ENGINE_COMPONENT(Accessor_DecorationSelection)
+
+  static constexpr size_t NUM_OPTIONS = 3;
+  std::array<engine::Ref<engine::GameObject>, NUM_OPTIONS> go_items;
+  std::array<engine::Ref<engine::Text>, NUM_OPTIONS> txt_options;
+  std::array<engine::Ref<engine::UiImage>, NUM_OPTIONS> images_overlays;
+  engine::Ref<engine::ToggleGroup> toggle_group;
+
+  // Looks the parts up by their paths (again after a rebuild).
+  void find_parts();
+};
+
+// Accessor_ScreenMeta, Accessor_DecorationSelection and NewTaskPanelHelper by type name; with a schema, their
 // template properties too. Defined with the main screen's family (it reaches Main).
 void register_meta_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema);
 

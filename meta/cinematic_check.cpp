@@ -23,19 +23,26 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// The skeleton of a character template: the settings of its first SkeletonAnimation.
-std::optional<engine::SkeletonData> skeleton_of(const Value& node) {
+// The skeleton of a character template: its first Skeleton's settings, or the shipped
+// skeleton they name.
+std::optional<engine::SkeletonData> skeleton_of(const Value& node, const engine::Files& files) {
   if (!node.is_object()) return std::nullopt;
   if (const auto c = node.find("components"); c != node.end() && c->is_array()) {
     for (const auto& comp : *c) {
-      if (comp.is_object() && comp.value("type", "") == "SkeletonAnimation") {
-        return engine::SkeletonData::from_json(comp.value("properties", Value::object()));
+      const std::string type = comp.is_object() ? comp.value("type", "") : std::string();
+      if (type != "SkeletonAnimation" && type != "Skeleton") continue;
+      const Value props = comp.value("properties", Value::object());
+      if (props.contains("skeleton") && props["skeleton"].is_string()) {
+        const auto text = files.read_resource_text("skeletons/" + props["skeleton"].get<std::string>() + ".json");
+        const Value j = text ? Value::parse(*text, nullptr, false) : Value();
+        return engine::SkeletonData::from_json(j.is_discarded() ? Value() : j);
       }
+      return engine::SkeletonData::from_json(props);
     }
   }
   if (const auto ch = node.find("children"); ch != node.end() && ch->is_array()) {
     for (const auto& child : *ch) {
-      if (auto s = skeleton_of(child)) return s;
+      if (auto s = skeleton_of(child, files)) return s;
     }
   }
   return std::nullopt;
@@ -79,7 +86,7 @@ class Checker {
                                     "_GameData/Characters/" + name + "/" + name + "-C"}) {
       if (const auto text = files_.read_resource_text(path)) {
         const Value v = Value::parse(*text, nullptr, false);
-        found = skeleton_of(v);
+        found = skeleton_of(v, files_);
         if (!found) found = engine::SkeletonData{};
         break;
       }

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/config_path.h"
 #include "core/episode_definition.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/files.h"
 #include "engine/render/object_template.h"
 #include "engine/render/sprite_catalogue.h"
@@ -301,9 +303,11 @@ class EpisodeChecker {
       }
     }
     const std::string character = base(e) + e.style_character_name + "-F";
-    if (!files_.read_resource_text(character + "-Normal") && !files_.read_resource_text(character)) {
+    const auto character_text = files_.read_resource_text(character);
+    if (!files_.read_resource_text(character + "-Normal") && !character_text) {
       problem(where + ".style_character_name", "no character template " + character);
     }
+    if (character_text) check_style(e, where, character, *character_text);
     check_template(base(e) + "DecorationEdit", where);
     check_pins(e, where);
     for (const Task& t : e.tasks) {
@@ -311,6 +315,99 @@ class EpisodeChecker {
           "_GameData/Episodes/InstallAnimation/" + std::to_string(e.id) + "/" + std::to_string(t.id);
       if (files_.read_resource_text(install)) check_template(install, where);
     }
+  }
+
+  // The style character's skeleton: its skins name known slots and catalogue sprites;
+  // every Style option has its skin, every remove_skins entry names one, and the post
+  // animations and overrides exist.
+  void check_style(const EpisodeDefinition& e, const std::string& where, const std::string& path,
+                   const std::string& text) {
+    const Value t = Value::parse(text, nullptr, false);
+    const Value* props = nullptr;
+    if (t.is_object() && t.contains("components") && t["components"].is_array()) {
+      for (const auto& c : t["components"]) {
+        const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+        if ((type == "Skeleton" || type == "SkeletonAnimation") && c.contains("properties")) props = &c["properties"];
+      }
+    }
+    if (!props) {
+      problem(where + ".style_character_name", path + " has no Skeleton");
+      return;
+    }
+    std::string source = path;
+    Value json = *props;
+    if (props->contains("skeleton") && (*props)["skeleton"].is_string()) {
+      source = "skeletons/" + (*props)["skeleton"].get<std::string>();
+      const auto file = files_.read_resource_text(source + ".json");
+      json = file ? Value::parse(*file, nullptr, false) : Value();
+      if (!file || json.is_discarded()) {
+        problem(where + ".style_character_name", "no skeleton " + source);
+        return;
+      }
+    }
+    std::vector<std::string> errors;
+    const engine::SkeletonData data = engine::SkeletonData::from_json(json, &errors);
+    for (const auto& line : errors) content_problem(source, line);
+    const std::set<std::string>& sprites = catalogue_sprites();
+    // Without a readable catalogue (its own check reports it) sprites are not judged.
+    const auto known_sprite = [&](const std::string& name) {
+      return name.empty() || sprites.empty() || sprites.contains(name);
+    };
+    for (const auto& slot : data.slots) {
+      if (!known_sprite(slot.attachment))
+        content_problem(source, "slot " + slot.name + ": no sprite " + slot.attachment);
+    }
+    for (const auto& [name, skin] : data.skins) {
+      for (const auto& [slot, sprite] : skin.attachments) {
+        if (!known_sprite(sprite)) content_problem(source, "skin " + name + ": no sprite " + sprite);
+      }
+    }
+    for (const auto& [name, anim] : data.animations) {
+      for (const auto& [slot, keys] : anim.attachments) {
+        for (const auto& k : keys) {
+          if (k.sprite && !known_sprite(*k.sprite))
+            content_problem(source, "animation " + name + ": no sprite " + *k.sprite);
+        }
+      }
+    }
+    const auto has_anim = [&](const std::string& name) {
+      return data.find_animation(name) || data.find_animation(std::to_string(e.id) + "_" + name);
+    };
+    for (const char* anim : {"F_Idle", "F_Talk"}) {
+      if (!has_anim(anim)) problem(where + ".style_character_name", source + " has no animation " + anim);
+    }
+    for (size_t j = 0; j < e.tasks.size(); ++j) {
+      const Task& task = e.tasks[j];
+      const std::string at = where + ".tasks[" + std::to_string(j) + "]";
+      if (task.type == Task::Type::Style) {
+        for (int32_t k = 0; k <= task.num_options; ++k) {
+          const std::string skin = std::to_string(e.id) + "_" + std::to_string(task.id) + "_" + std::to_string(k);
+          if (!data.find_skin(skin)) problem(at, source + " has no skin " + skin);
+        }
+      }
+      for (const auto& name : task.remove_skins) {
+        if (!data.find_skin(name)) problem(at + ".remove_skins", source + " has no skin " + name);
+      }
+      const std::pair<const char*, const std::string*> anims[] = {
+          {".post_character_animation", &task.post_character_animation},
+          {".post_idle_anim_override", &task.post_idle_anim_override},
+          {".post_talk_anim_override", &task.post_talk_anim_override}};
+      for (const auto& [field, name] : anims) {
+        if (!name->empty() && !has_anim(*name)) problem(at + field, source + " has no animation " + *name);
+      }
+    }
+  }
+
+  const std::set<std::string>& catalogue_sprites() {
+    if (!sprites_) {
+      sprites_.emplace();
+      const auto text = files_.read_resource_text(engine::SpriteCatalogue::CATALOGUE_PATH);
+      const Value c = text ? Value::parse(*text, nullptr, false) : Value();
+      if (c.is_object() && c.contains("sprites") && c["sprites"].is_object()) {
+        for (const auto& [name, v] : c["sprites"].items()) sprites_->insert(name);
+      }
+    }
+    return *sprites_;
   }
 
   // Every completed task with a choice is reopened through its pin "Button_Edit_<id>".
@@ -396,6 +493,7 @@ class EpisodeChecker {
 
   const engine::Files& files_;
   std::vector<std::string>& out_;
+  std::optional<std::set<std::string>> sprites_;
   std::string episodes_file_;
   std::map<int32_t, std::set<int32_t>> cinematics_;
 };

@@ -39,7 +39,7 @@
 namespace engine {
 class ClipPlayer;
 class GameObject;
-class SkeletonAnimation;
+class Skeleton;
 class Text;
 class Transform;
 struct TrackEntry;
@@ -173,11 +173,10 @@ class MainCinematic {
   std::string cinematic_full_skin_name(int32_t chr_id, const std::string& skin_name) const;
 
   // Plays an animation on a skeleton (the one place the game asks for one).
-  std::shared_ptr<engine::TrackEntry> skeleton_play_anim(engine::SkeletonAnimation* skeleton,
-                                                         const std::string& anim_name, bool loop, int32_t track_index,
-                                                         float delay, bool dont_blend, bool reset_tracks,
-                                                         bool stop_at_last_frame, float blend_duration,
-                                                         int32_t episode_id);
+  std::shared_ptr<engine::TrackEntry> skeleton_play_anim(engine::Skeleton* skeleton, const std::string& anim_name,
+                                                         bool loop, int32_t track_index, float delay, bool dont_blend,
+                                                         bool reset_tracks, bool stop_at_last_frame,
+                                                         float blend_duration, int32_t episode_id);
 
   // The "cinematic" key of --state.
   Value cinematic_state_json() const;
@@ -190,7 +189,7 @@ class MainCinematic {
   // The style character of the record's episode ("" without a definition).
   std::string style_character() const;
   int32_t episode_on_screen() const;
-  engine::SkeletonAnimation* slot_skeleton(int32_t chr_id) const;
+  engine::Skeleton* slot_skeleton(int32_t chr_id) const;
   void destroy_slot_objects();
   void sample_rest_pose();
   void sample_clip(const std::string& clip, bool last_frame);

@@ -58,10 +58,10 @@ int32_t characters_within(std::string_view text, int32_t units) {
   return shown;
 }
 
-engine::SkeletonAnimation* skeleton_under(engine::GameObject* g) {
+engine::Skeleton* skeleton_under(engine::GameObject* g) {
   if (!g) return nullptr;
-  if (auto* s = g->get_component<engine::SkeletonAnimation>()) return s;
-  const auto all = g->get_components_in_children<engine::SkeletonAnimation>(true);
+  if (auto* s = g->get_component<engine::Skeleton>()) return s;
+  const auto all = g->get_components_in_children<engine::Skeleton>(true);
   return all.empty() ? nullptr : all.front();
 }
 
@@ -134,7 +134,7 @@ std::string MainCinematic::cinematic_chr_get_anim_name(const std::string& chr_na
   return it == chr->second.end() ? anim_name : it->second;
 }
 
-engine::SkeletonAnimation* MainCinematic::slot_skeleton(int32_t chr_id) const {
+engine::Skeleton* MainCinematic::slot_skeleton(int32_t chr_id) const {
   if (chr_id < 1 || chr_id > NUM_SLOTS) return nullptr;
   engine::Transform* root = cv_ns.dialogue.chr_roots[static_cast<size_t>(chr_id)].get();
   return root ? skeleton_under(&root->game_object()) : nullptr;
@@ -158,11 +158,11 @@ std::string MainCinematic::cinematic_full_skin_name(int32_t chr_id, const std::s
 
 void MainCinematic::cinematic_skin_character(int32_t chr_id, const std::string& skin_name) {
   if (cinematic_is_style_character_talking_in_style_room(chr_id)) return;
-  engine::SkeletonAnimation* skeleton = slot_skeleton(chr_id);
+  engine::Skeleton* skeleton = slot_skeleton(chr_id);
   if (!skeleton) return;
   const engine::SkeletonSkin* found = skeleton->data().find_skin(cinematic_full_skin_name(chr_id, skin_name));
   if (!found) return;
-  skeleton->set_skin(engine::SkeletonAnimation::compose("cinematic_anim", {found}));
+  skeleton->set_skin(engine::Skeleton::compose("cinematic_anim", {found}));
   skeleton->set_slots_to_setup_pose();
 }
 
@@ -171,14 +171,14 @@ void MainCinematic::cinematic_pose_character(int32_t chr_id, const std::string& 
   Main& m = main();
   const bool in_style_room = cinematic_is_style_character_talking_in_style_room(chr_id);
   // 1
-  engine::SkeletonAnimation* skeleton =
+  engine::Skeleton* skeleton =
       in_style_room ? skeleton_under(m.smv_ns.style_character_skeleton.get()) : slot_skeleton(chr_id);
   if (!skeleton) return;
   std::string name = anim_name;
   // 2: a pose may name a skin as well.
   if (lower(name) != "default") {
     if (const engine::SkeletonSkin* skin = skeleton->data().find_skin(name)) {
-      skeleton->set_skin(engine::SkeletonAnimation::compose("cinematic_anim", {skin}));
+      skeleton->set_skin(engine::Skeleton::compose("cinematic_anim", {skin}));
       skeleton->set_slots_to_setup_pose();
     }
   } else {
@@ -199,7 +199,7 @@ void MainCinematic::cinematic_pose_character(int32_t chr_id, const std::string& 
   skeleton_play_anim(skeleton, name, loop, 0, delay, dont_blend, reset_tracks, stop_at_last_frame, 1.0f, episode);
 }
 
-std::shared_ptr<engine::TrackEntry> MainCinematic::skeleton_play_anim(engine::SkeletonAnimation* skeleton,
+std::shared_ptr<engine::TrackEntry> MainCinematic::skeleton_play_anim(engine::Skeleton* skeleton,
                                                                       const std::string& anim_name, bool loop,
                                                                       int32_t track_index, float delay, bool dont_blend,
                                                                       bool reset_tracks, bool stop_at_last_frame,
@@ -227,7 +227,7 @@ std::shared_ptr<engine::TrackEntry> MainCinematic::skeleton_play_anim(engine::Sk
                                                           : skeleton->add_animation(track_index, name, loop, delay);
   if (!entry) return nullptr;
   // 5
-  if (stop_at_last_frame) entry->animation_end = engine::SkeletonAnimation::HOLD_LAST_FRAME;
+  if (stop_at_last_frame) entry->animation_end = engine::Skeleton::HOLD_LAST_FRAME;
   // 6
   entry->mix_duration = dont_blend ? 0 : blend_duration;
   return entry;
@@ -419,7 +419,7 @@ engine::Task MainCinematic::Cinematic_Command_CHR_SAY(CinematicCommand cmd) {
   scheduler.start(CHR_ENTER_internal(who), &m, "CHR_ENTER_internal");
   // 9
   const bool figure_speaks = cinematic_is_style_character_talking_in_style_room(who);
-  engine::SkeletonAnimation* figure = skeleton_under(m.smv_ns.style_character_skeleton.get());
+  engine::Skeleton* figure = skeleton_under(m.smv_ns.style_character_skeleton.get());
   if (figure_speaks && figure) {
     skeleton_play_anim(figure, cinematic_chr_get_anim_name(who, "F_Talk"), false, 0, -1, false, false, false, 0.1f, -1);
     skeleton_play_anim(figure, cinematic_chr_get_anim_name(who, "F_Idle"), true, 0, 0, false, false, false, 1.0f, -1);

@@ -303,6 +303,7 @@ Value MainEpisodes::episode_state_json() {
   out["selection"] = m.screen_episode_common_selection_state_json();
   out["seen_cinematics"] = std::move(seen);
   m.screen_episode_main_state_json(out);
+  m.screen_episode_design_state_json(out);
   return out;
 }
 

@@ -1,11 +1,21 @@
 #include "meta/main_screen_episode_common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "core/util_anim.h"
+#include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
 #include "game/main.h"
+#include "meta/accessor_showroom.h"
+#include "shell/bottom_hud_helpers.h"
 #include "shell/hud_item.h"
 #include "shell/monitor_and_display_values.h"
 
@@ -32,6 +42,25 @@ bool has_record(const MainScreenEpisodeCommon::CompletionList& list, int32_t tas
 
 bool dependencies_met(const DecoTask& t, const MainScreenEpisodeCommon::CompletionList& list) {
   return std::all_of(t.dependencies.begin(), t.dependencies.end(), [&](int32_t d) { return has_record(list, d); });
+}
+
+// The centre of a UI object in the 540x960 reference layout, y down; null off a canvas.
+Value layout_point(engine::GameObject& g) {
+  auto* rt = g.get_component<engine::RectTransform>();
+  engine::Canvas* canvas = g.get_component_in_parent<engine::Canvas>();
+  engine::Canvas* root = canvas ? canvas->root_canvas() : nullptr;
+  auto* root_rt = root ? root->game_object().get_component<engine::RectTransform>() : nullptr;
+  if (!rt || !root_rt) return nullptr;
+  engine::Vec3 c[4];
+  engine::Vec3 r[4];
+  rt->world_corners(c);
+  root_rt->world_corners(r);
+  const float w = r[2].x - r[0].x;
+  const float h = r[2].y - r[0].y;
+  if (w <= 0 || h <= 0) return nullptr;
+  const float x = ((c[0].x + c[2].x) * 0.5f - r[0].x) / w * 540.0f;
+  const float y = (r[2].y - (c[0].y + c[2].y) * 0.5f) / h * 960.0f;
+  return Value::array({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
 }
 
 }  // namespace
@@ -77,8 +106,10 @@ void MainScreenEpisodeCommon::screen_episode_design_configure_common() {
 void MainScreenEpisodeCommon::screen_episode_style_configure_common() {
   secv_ns.screen_id = ScreenID::Episode_Style;
   secv_ns.select_screen_id = ScreenID::Episode_Style_Select;
-  secv_ns.update_screen = [](const CompletionList&) { return 0.0f; };
-  secv_ns.ok_cb = nullptr;
+  secv_ns.update_screen = [this](const CompletionList& list) {
+    return main().screen_episode_style_update_screen(list);
+  };
+  secv_ns.ok_cb = [this] { return main().on_screen_episode_style_select_ok_clicked(); };
   secv_ns.task_type = DecoTask::Type::Style;
 }
 
@@ -113,9 +144,66 @@ void MainScreenEpisodeCommon::screen_episode_common_decoration_selection_prepare
     if (!pin) continue;
     pin->set_active(true);
     if (engine::GameObject* note = pin->find_child("Root/Root2/Button/Notification")) note->set_active(false);
+    const DecoTask* task = find_task(*m.smv_ns.epd, id);
+    const std::string icon = "Icons/Decoration/" + task->editing_icon;
+    for (const char* path : {"Root/Root2/Button/Content/Icon", "Root/Root2/Button/Content/IconShadow"}) {
+      engine::GameObject* g = pin->find_child(path);
+      if (!g || task->editing_icon.empty()) continue;
+      if (auto* image = g->get_component<engine::UiImage>()) image->sprite = icon;
+    }
+    if (!should_attach_listeners) continue;
+    engine::GameObject* button = pin->find_child("Root/Root2/Button");
+    auto* b = button ? button->get_component<engine::Button>() : nullptr;
+    if (!b) continue;
+    const auto* acc = pin->get_component<Accessor_Pin>();
+    const float factor = acc ? acc->zoom_factor : 1.0f;
+    const engine::Vec3 delta = acc ? acc->zoom_delta : engine::Vec3{0, 0, 0};
+    b->on_click.remove_all_listeners();
+    b->on_click.add_listener([this, t = *task, factor, delta] {
+      screen_episode_common_decoration_selection_button_clicked_handler(t, factor, delta);
+    });
   }
-  // The pins' tap reaches the selection through the hub once the rooms bind it.
-  (void)should_attach_listeners;
+}
+
+void MainScreenEpisodeCommon::screen_episode_common_decoration_selection_button_clicked_handler(
+    const DecoTask& task, float zoom_factor, engine::Vec3 zoom_delta) {
+  Main& m = main();
+  if (m.pv_ns.is_screen_switching || secv_ns.selection_open) return;
+  Value data = Value::object();
+  data["task"] = Json::to_json(task);
+  data["is_editing"] = true;
+  data["zoom_factor"] = zoom_factor;
+  data["zoom_delta"] = Value::array({zoom_delta.x, zoom_delta.y, zoom_delta.z});
+  m.popup_switch_to_screen(secv_ns.select_screen_id, false, false, false, {}, std::move(data));
+}
+
+engine::Transform* MainScreenEpisodeCommon::screen_episode_common_zoom_root() {
+  Accessor_ScreenMeta* acc = main().smv_s.acc.get();
+  if (!acc) return nullptr;
+  return secv_ns.task_type == DecoTask::Type::Style ? acc->tr_zoom_root_style.get() : acc->tr_zoom_root.get();
+}
+
+void MainScreenEpisodeCommon::screen_episode_common_select_init_once() {
+  HudItem* item = HudItem::get(HudId::Panel_DecorationEdit);
+  Accessor_DecorationSelection* acc =
+      item ? item->game_object().get_component_in_children<Accessor_DecorationSelection>(true) : nullptr;
+  // The HUD's templates know only the shell's components: the panel's view is added here.
+  if (item && !acc) acc = item->game_object().add_component<Accessor_DecorationSelection>();
+  secv_ns.acc_decoration_select = acc;
+  if (!acc) {
+    Log::warning(std::string(TAG) + " the option panel has no Accessor_DecorationSelection");
+    return;
+  }
+  acc->find_parts();
+  for (size_t k = 0; k < Accessor_DecorationSelection::NUM_OPTIONS; ++k) {
+    engine::GameObject* g = acc->go_items[k].get();
+    auto* toggle = g ? g->get_component<engine::Toggle>() : nullptr;
+    if (!toggle) continue;
+    toggle->on_value_changed.remove_all_listeners();
+    toggle->on_value_changed.add_listener([this, k](bool on) {
+      if (on) on_screen_episode_common_decoration_selection_item_clicked(static_cast<int32_t>(k));
+    });
+  }
 }
 
 // ---------------------------------------------------------------- selection
@@ -146,9 +234,42 @@ void MainScreenEpisodeCommon::screen_episode_common_decoration_select_prepare(
       if (r.task_id == t.id) initial = std::max(0, r.option_id - 1);
     }
   }
+  Accessor_DecorationSelection* panel = secv_ns.acc_decoration_select.get();
+  if (panel) {
+    for (size_t k = 0; k < Accessor_DecorationSelection::NUM_OPTIONS; ++k) {
+      if (engine::GameObject* g = panel->go_items[k].get()) g->set_active(secv_ns.option_entries_active[k]);
+    }
+    if (engine::ToggleGroup* group = panel->toggle_group.get()) group->set_all_off(false);
+  }
   if (params.is_editing || !choosable)
     on_screen_episode_common_decoration_selection_item_clicked_internal(initial, true);
-  (void)m;
+  for (int32_t k = 0; panel && k < t.num_options && k < static_cast<int32_t>(Accessor_DecorationSelection::NUM_OPTIONS);
+       ++k) {
+    const auto i = static_cast<size_t>(k);
+    const std::string name = std::to_string(t.id) + "-" + std::to_string(k + 1) + "-icon";
+    if (const auto sprite = m.screen_episode_load_episode_asset_task_thumbnail(name, false); sprite) {
+      if (engine::UiImage* image = panel->images_overlays[i].get()) image->sprite = *sprite;
+    }
+    if (engine::Text* caption = panel->txt_options[i].get()) {
+      caption->set_text(i < t.option_texts.size() ? t.option_texts[i] : std::string());
+    }
+  }
+  if (choosable) {
+    engine::tweens::kill(TWEEN_ZOOM);
+    const bool no_zoom = params.zoom_factor && *params.zoom_factor == 0 && params.zoom_delta.x == 0 &&
+                         params.zoom_delta.y == 0 && params.zoom_delta.z == 0;
+    if (engine::Transform* zoom = screen_episode_common_zoom_root(); zoom && params.zoom_factor && !no_zoom) {
+      auto seq = engine::tweens::sequence();
+      auto scale = engine::tweens::scale(*zoom, *params.zoom_factor, ZOOM_SECONDS);
+      auto move = engine::tweens::move(*zoom, params.zoom_delta, ZOOM_SECONDS);
+      if (const auto* curve = Util::get_named_curve("Camera_Zoom_In")) {
+        scale->set_ease(*curve);
+        move->set_ease(*curve);
+      }
+      seq->insert(0, scale).insert(0, move);
+      seq->set_id(TWEEN_ZOOM);
+    }
+  }
   // Not choosable: one option without approval, confirmed at once without a zoom.
   if (!choosable) on_screen_episode_common_decoration_selection_ok_clicked_manual();
 }
@@ -167,6 +288,10 @@ void MainScreenEpisodeCommon::on_screen_episode_common_decoration_selection_item
                                                                                                   bool initial) {
   const DecoTask& t = secv_ns.decoration_select_task;
   secv_ns.decoration_select_selection_index = index;
+  // The toggle shows the choice; its change notification is this call already.
+  if (Accessor_DecorationSelection* panel = secv_ns.acc_decoration_select.get(); panel && index >= 0) {
+    if (engine::ToggleGroup* group = panel->toggle_group.get()) select(*group, index, false);
+  }
   // Previews work on a copy: the saved list changes only on confirmation.
   CompletionList copy;
   if (const CompletionList* saved = screen_episode_common_saved_list()) copy = *saved;
@@ -244,19 +369,59 @@ engine::Task MainScreenEpisodeCommon::screen_episode_common_select_opened(Value 
     params.is_editing = data.value("is_editing", false);
     if (data.contains("zoom_factor") && data["zoom_factor"].is_number())
       params.zoom_factor = data["zoom_factor"].get<float>();
+    if (const auto d = data.find("zoom_delta"); d != data.end() && d->is_array() && d->size() >= 2) {
+      params.zoom_delta = {(*d)[0].get<float>(), (*d)[1].get<float>(), d->size() > 2 ? (*d)[2].get<float>() : 0.0f};
+    }
     ok = true;
   } catch (const std::exception& e) {
     Log::error(std::string(TAG) + " selection opened without its parameters: " + e.what());
   }
   if (!ok) co_return;
+  // A purchase comes without its pin: the task's pin gives the zoom when there is one.
+  if (!params.zoom_factor) {
+    if (engine::GameObject* root = secv_ns.go_decorationselect.get()) {
+      if (engine::GameObject* pin = root->find_child("Button_Edit_" + std::to_string(params.task.id))) {
+        if (const auto* acc = pin->get_component<Accessor_Pin>()) {
+          params.zoom_factor = acc->zoom_factor;
+          params.zoom_delta = acc->zoom_delta;
+        }
+      }
+    }
+  }
+  main().screen_episode_show_room();
   co_await engine::next_frame();
   co_await engine::next_frame();
   screen_episode_common_decoration_select_prepare(params);
+  // The HUD's refresh started by the panel, then its end.
+  for (int i = 0; i < 30 && !engine::tweens::is_tweening("HUD"); ++i) co_await engine::next_frame();
+  while (engine::tweens::is_tweening("HUD")) co_await engine::next_frame();
 }
 
 engine::Task MainScreenEpisodeCommon::screen_episode_common_select_finit() {
-  // The zoom back belongs to the rooms' drawing; without it there is nothing to undo.
-  co_return;
+  engine::Task zoom = screen_episode_common_select_maybe_zoom_out();
+  co_await zoom;
+}
+
+engine::Task MainScreenEpisodeCommon::screen_episode_common_select_maybe_zoom_out() {
+  Main& m = main();
+  m.input_disable_all();
+  engine::Transform* zoom = screen_episode_common_zoom_root();
+  const bool at_rest =
+      !zoom || (zoom->local_scale().x == 1 && zoom->local_position().x == 0 && zoom->local_position().y == 0);
+  if (!at_rest) {
+    engine::tweens::kill(TWEEN_ZOOM);
+    auto seq = engine::tweens::sequence();
+    auto scale = engine::tweens::scale(*zoom, 1.0f, ZOOM_SECONDS);
+    auto move = engine::tweens::move(*zoom, {0, 0, 0}, ZOOM_SECONDS);
+    if (const auto* curve = Util::get_named_curve("Camera_Zoom_Out")) {
+      scale->set_ease(*curve);
+      move->set_ease(*curve);
+    }
+    seq->insert(0, scale).insert(0, move);
+    seq->set_id(TWEEN_ZOOM);
+    while (engine::tweens::is_tweening(TWEEN_ZOOM)) co_await engine::next_frame();
+  }
+  m.input_enable_all();
 }
 
 // ---------------------------------------------------------------- confirmation
@@ -399,23 +564,38 @@ Value MainScreenEpisodeCommon::screen_episode_common_selection_state_json() cons
   out["task"] = secv_ns.decoration_select_task.id;
   out["editing"] = secv_ns.decoration_select_is_editing;
   out["index"] = secv_ns.decoration_select_selection_index;
+  // Positions in the 540x960 reference layout (y down) of what can be tapped.
   Value options = Value::array();
-  for (bool a : secv_ns.option_entries_active) options.push_back(a);
+  const Accessor_DecorationSelection* panel = secv_ns.acc_decoration_select.get();
+  for (size_t k = 0; k < secv_ns.option_entries_active.size(); ++k) {
+    engine::GameObject* g = panel ? panel->go_items[k].get() : nullptr;
+    if (!secv_ns.option_entries_active[k]) continue;
+    options.push_back(g ? layout_point(*g) : Value(nullptr));
+  }
   out["options"] = std::move(options);
-  out["ok"] = secv_ns.ok_shown;
-  out["cancel"] = secv_ns.cancel_shown;
+  const auto button = [](HudId id, bool shown) -> Value {
+    HudItem* item = shown ? HudItem::get(id) : nullptr;
+    engine::GameObject* root = item ? item->game_object().find_child("Root") : nullptr;
+    return root ? layout_point(*root) : Value(nullptr);
+  };
+  out["ok"] = button(HudId::Button_DecorationSelection_OK, secv_ns.ok_shown);
+  out["cancel"] = button(HudId::Button_DecorationSelection_Cancel, secv_ns.cancel_shown);
   return out;
 }
 
 void MainScreenEpisodeCommon::register_screen_episode_common_calls(CallRegistry<Main>& calls) {
   for (const char* prefix : {"screen_episode_design_select_", "screen_episode_style_select_"}) {
     const bool design = std::string(prefix).find("design") != std::string::npos;
+    calls.add_function<void>(std::string(prefix) + "init_once",
+                             std::function<void(Main&)>([](Main& m) { m.screen_episode_common_select_init_once(); }));
     calls.add_function<void>(std::string(prefix) + "init", std::function<void(Main&)>([design](Main& m) {
                                if (design) {
                                  m.screen_episode_design_configure_common();
                                } else {
                                  m.screen_episode_style_configure_common();
+                                 m.screen_episode_style_update_screen(false);
                                }
+                               m.screen_episode_show_room();
                              }));
     calls.add_function<engine::Task, Value>(std::string(prefix) + "opened",
                                             std::function<engine::Task(Main&, Value)>([](Main& m, Value arg) {

@@ -24,8 +24,10 @@
 #include "core/value.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "meta/accessor_screen_meta.h"
 
 namespace Tovu {
 
@@ -73,6 +75,8 @@ class MainScreenEpisodeCommon {
     std::optional<CompletionList> preview;
     // Confirmations started and ended (input counters balance on every path).
     int32_t confirmations_running = 0;
+    // The option panel (found when the selection screens first open).
+    engine::Ref<Accessor_DecorationSelection> acc_decoration_select;
   };
   ScreenEpisodeCommonVarsNonSerializable secv_ns;
 
@@ -82,7 +86,11 @@ class MainScreenEpisodeCommon {
     std::optional<float> zoom_factor;
     EpisodeDefinition::Task task;
     bool is_editing = false;
+    // World position the zoom root moves to (with a pin).
+    engine::Vec3 zoom_delta{0, 0, 0};
   };
+  static constexpr const char* TWEEN_ZOOM = "SCREEN_EPISODE_COMMON_ZOOM";
+  static constexpr double ZOOM_SECONDS = 0.5;
 
   // Rules of the panel.
   // A task offers a choice when it has two options or more, or needs approval.
@@ -118,6 +126,16 @@ class MainScreenEpisodeCommon {
   // Selection screen handlers (design select and style select share them).
   engine::Task screen_episode_common_select_opened(Value data);
   engine::Task screen_episode_common_select_finit();
+  // The panel's parts (the HUD item's Accessor_DecorationSelection) and its option
+  // listeners; once per run.
+  void screen_episode_common_select_init_once();
+  // Zooms the room of the configuration back to scale 1 at the origin.
+  engine::Task screen_episode_common_select_maybe_zoom_out();
+  // The zoom root of the configuration, or null.
+  engine::Transform* screen_episode_common_zoom_root();
+  // The pin's tap: the selection of its task, editing.
+  void screen_episode_common_decoration_selection_button_clicked_handler(const EpisodeDefinition::Task& task,
+                                                                         float zoom_factor, engine::Vec3 zoom_delta);
   void screen_episode_common_select_back_clicked();
 
   // The completed tasks whose edit pins the room shows: of the configuration's type,

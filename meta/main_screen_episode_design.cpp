@@ -2,20 +2,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <iterator>
 
 #include "core/util_calls.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/skeleton.h"
 #include "engine/anim/tweens.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/toggle_group.h"
 #include "game/main.h"
+#include "meta/accessor_screen_meta.h"
+#include "shell/hud_item.h"
 
 namespace Tovu {
 
 using DecoTask = EpisodeDefinition::Task;
 
 Main& MainScreenEpisodeDesign::main() { return static_cast<Main&>(*this); }
+const Main& MainScreenEpisodeDesign::main() const { return static_cast<const Main&>(*this); }
 
 namespace {
 
@@ -56,6 +67,7 @@ std::string MainScreenEpisodeDesign::screen_episode_design_piece_key(std::string
 
 void MainScreenEpisodeDesign::screen_episode_design_update_screen() {
   Main& m = main();
+  screen_episode_show_room();
   if (CompletionList* saved = m.screen_episode_common_saved_list()) {
     const CompletionList copy = *saved;
     screen_episode_design_update_screen(copy, false, {});
@@ -188,9 +200,274 @@ float MainScreenEpisodeDesign::screen_episode_design_update_screen(
   return seconds;
 }
 
+// ---------------------------------------------------------------- style room
+
+std::vector<std::string> MainScreenEpisodeDesign::screen_episode_style_skin_names(const engine::SkeletonData& data,
+                                                                                  const EpisodeDefinition& epd,
+                                                                                  const CompletionList& list) {
+  std::vector<std::string> skins;
+  const auto take_off = [&skins](const std::string& name) {
+    skins.erase(std::remove(skins.begin(), skins.end(), name), skins.end());
+  };
+  for (const std::string& name : data.skin_order) {
+    if (name.size() >= 2 && name.compare(name.size() - 2, 2, "_0") == 0) skins.push_back(name);
+  }
+  const std::string episode = std::to_string(epd.id) + "_";
+  for (const auto& r : list) {
+    const DecoTask* t = find_task(epd, r.task_id);
+    if (!t || t->type != DecoTask::Type::Style) continue;
+    const std::string part = episode + std::to_string(t->id) + "_";
+    take_off(part + "0");
+    for (const std::string& name : data.skin_order) {
+      if (name == part + std::to_string(r.option_id)) skins.push_back(name);
+      if (std::find(t->remove_skins.begin(), t->remove_skins.end(), name) != t->remove_skins.end()) take_off(name);
+    }
+  }
+  return skins;
+}
+
+engine::Skeleton* MainScreenEpisodeDesign::screen_episode_style_skeleton() const {
+  engine::GameObject* g = main().smv_ns.style_character_skeleton.get();
+  return g ? g->get_component_in_children<engine::Skeleton>(true) : nullptr;
+}
+
+void MainScreenEpisodeDesign::screen_episode_set_character_skin(engine::Skeleton* skeleton,
+                                                                const CompletionList& completed_task_ids) {
+  Main& m = main();
+  if (!skeleton || !m.smv_ns.epd) return;
+  const engine::SkeletonData& data = skeleton->data();
+  std::vector<const engine::SkeletonSkin*> parts;
+  sdv_ns.style_skins = screen_episode_style_skin_names(data, *m.smv_ns.epd, completed_task_ids);
+  for (const std::string& name : sdv_ns.style_skins) parts.push_back(data.find_skin(name));
+  skeleton->set_skin(engine::Skeleton::compose(STYLE_SKIN, parts));
+  skeleton->set_slots_to_setup_pose();
+}
+
+void MainScreenEpisodeDesign::screen_episode_set_character_skin_to_current(engine::Skeleton* skeleton) {
+  Main& m = main();
+  const CompletionList* saved = m.screen_episode_common_saved_list();
+  screen_episode_set_character_skin(skeleton, saved ? *saved : CompletionList{});
+}
+
+float MainScreenEpisodeDesign::screen_episode_style_update_screen(const CompletionList& completed_task_ids) {
+  Main& m = main();
+  if (!m.smv_ns.style_is_dirty) return 0;
+  m.smv_ns.style_is_dirty = false;
+  screen_episode_set_character_skin(screen_episode_style_skeleton(), completed_task_ids);
+  return 0;
+}
+
+void MainScreenEpisodeDesign::screen_episode_style_update_screen(bool dont_play_idle) {
+  Main& m = main();
+  screen_episode_show_room();
+  const CompletionList* saved = m.screen_episode_common_saved_list();
+  const CompletionList copy = saved ? *saved : CompletionList{};
+  screen_episode_style_update_screen(copy);
+  if (!dont_play_idle) screen_episode_style_play_idle();
+}
+
+void MainScreenEpisodeDesign::screen_episode_style_play_idle() {
+  Main& m = main();
+  engine::Skeleton* skeleton = screen_episode_style_skeleton();
+  if (!skeleton || !m.smv_ns.epd) return;
+  const std::string idle = m.cinematic_chr_get_anim_name(m.smv_ns.epd->style_character_name, std::string("F_Idle"));
+  m.skeleton_play_anim(skeleton, idle, true, 0, -1, false, false, false, 1.0f, -1);
+}
+
+void MainScreenEpisodeDesign::screen_episode_style_override_anim(const std::string& chr_name,
+                                                                 const std::string& old_anim_name,
+                                                                 const std::string& override_anim_name) {
+  Main& m = main();
+  if (!m.ds.data || !m.smv_ns.epd) return;
+  Data::EpisodeData& p = m.ds.data->epd[m.smv_ns.epd->id];
+  p.id = m.smv_ns.epd->id;
+  p.character_anim_overrides[chr_name][old_anim_name] = override_anim_name;
+  m.ds.save(false);
+}
+
+engine::Task MainScreenEpisodeDesign::on_screen_episode_style_select_ok_clicked() {
+  Main& m = main();
+  m.input_disable_all();
+  engine::Engine::current().scheduler().start(m.screen_episode_common_select_maybe_zoom_out(), &m, "style zoom out");
+  const DecoTask task = m.secv_ns.decoration_select_task;
+  std::shared_ptr<engine::TrackEntry> post;
+  if (engine::Skeleton* skeleton = screen_episode_style_skeleton(); skeleton && m.smv_ns.epd) {
+    post = m.skeleton_play_anim(skeleton, task.post_character_animation, false, 0, -1, false, false, false, 1.0f, -1);
+    if (post) {
+      const std::string idle = m.cinematic_chr_get_anim_name(m.smv_ns.epd->style_character_name, std::string("F_Idle"));
+      m.skeleton_play_anim(skeleton, idle, true, 0, 0, false, false, false, 1.0f, -1);
+    }
+  }
+  // A skeleton without the animation plays nothing: the wait ends at once.
+  while (post && post->completions == 0 && !post->ended) co_await engine::next_frame();
+  m.input_enable_all();
+}
+
+// ---------------------------------------------------------------- room screens
+
+void MainScreenEpisodeDesign::screen_episode_rooms_share_main_screen() {
+  auto& v = main().main_vars_s;
+  const auto at = [](ScreenID id) { return static_cast<size_t>(id); };
+  engine::GameObject* shared = v.screens[at(ScreenID::Episode_Main)].get();
+  if (!shared) return;
+  for (const ScreenID id : {ScreenID::Episode_Design, ScreenID::Episode_Style, ScreenID::Episode_Design_Select,
+                            ScreenID::Episode_Style_Select}) {
+    engine::GameObject* own = v.screens[at(id)].get();
+    if (own == shared) continue;
+    if (own) engine::GameObject::destroy(own);
+    v.screens[at(id)] = shared;
+    v.screen_canvases[at(id)] = v.screen_canvases[at(ScreenID::Episode_Main)];
+  }
+}
+
+void MainScreenEpisodeDesign::screen_episode_show_room() {
+  Main& m = main();
+  Accessor_ScreenMeta* acc = m.smv_s.acc.get();
+  if (!acc) return;
+  const auto& pv = m.pv_ns;
+  const ScreenID s = pv.is_screen_switching ? pv.next_screen_id : pv.active_screen_id;
+  const bool style = s == ScreenID::Episode_Style || s == ScreenID::Episode_Style_Select ||
+                     (s == ScreenID::Cinematic && m.cv_ns.cur_setting == DecoTask::Type::Style);
+  if (engine::Transform* t = acc->tr_zoom_root.get()) t->game_object().set_active(!style);
+  if (engine::Transform* t = acc->tr_zoom_root_style.get()) t->game_object().set_active(style);
+}
+
+engine::Task MainScreenEpisodeDesign::screen_episode_room_init(bool style) {
+  Main& m = main();
+  const int32_t id = m.smv_ns.epd ? m.smv_ns.epd->id : (m.ds.data ? m.ds.data->max_episode_id : 0);
+  engine::Task load = m.screen_episode_load_episode_assets(id, false);
+  co_await load;
+  const ScreenID prev = m.pv_ns.prev_screen_id;
+  if (prev == ScreenID::Puzzle || prev == ScreenID::Applaunch) m.main_sound_play_music(false);
+  if (style) {
+    m.screen_episode_style_configure_common();
+  } else {
+    m.screen_episode_design_configure_common();
+  }
+  m.screen_episode_update_buttons();
+  screen_episode_design_update_screen();
+  screen_episode_style_update_screen(false);
+}
+
+engine::Task MainScreenEpisodeDesign::screen_episode_common_opened() {
+  Main& m = main();
+  screen_episode_show_room();
+  m.screen_episode_common_decoration_selection_prepare_buttons(true);
+  if (engine::ClipPlayer* anim = m.secv_ns.anim_decorationselect.get();
+      anim && !m.secv_ns.suppress_decoration_select_anim && anim->has("Button_Edit_Open")) {
+    anim->play("Button_Edit_Open");
+  }
+  co_await engine::next_frame();
+}
+
+engine::Task MainScreenEpisodeDesign::screen_episode_room_finit() {
+  Main& m = main();
+  if (engine::ClipPlayer* anim = m.secv_ns.anim_decorationselect.get();
+      anim && !m.secv_ns.suppress_decoration_select_anim && anim->has("Button_Edit_Close")) {
+    anim->play("Button_Edit_Close");
+  }
+  // The pins belong to the room screens: the screens after them share the object.
+  if (engine::GameObject* pins = m.secv_ns.go_decorationselect.get()) {
+    for (size_t i = 0; i < pins->child_count(); ++i) pins->child(i)->set_active(false);
+  }
+  const ScreenID next = m.pv_ns.next_screen_id;
+  if (next == ScreenID::Puzzle || next == ScreenID::Showroom) m.screen_episode_unload_assets();
+  co_return;
+}
+
+// ---------------------------------------------------------------- state
+
+namespace {
+
+// The centre of a UI object in the 540x960 reference layout, y down.
+Value layout_point(engine::GameObject& g) {
+  auto* rt = g.get_component<engine::RectTransform>();
+  engine::Canvas* canvas = g.get_component_in_parent<engine::Canvas>();
+  engine::Canvas* root = canvas ? canvas->root_canvas() : nullptr;
+  auto* root_rt = root ? root->game_object().get_component<engine::RectTransform>() : nullptr;
+  if (!rt || !root_rt) return nullptr;
+  engine::Vec3 c[4];
+  engine::Vec3 r[4];
+  rt->world_corners(c);
+  root_rt->world_corners(r);
+  const float w = r[2].x - r[0].x;
+  const float h = r[2].y - r[0].y;
+  if (w <= 0 || h <= 0) return nullptr;
+  const float x = ((c[0].x + c[2].x) * 0.5f - r[0].x) / w * 540.0f;
+  const float y = (r[2].y - (c[0].y + c[2].y) * 0.5f) / h * 960.0f;
+  return Value::array({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
+}
+
+std::vector<engine::Toggle*> main_section_toggles() {
+  std::vector<engine::Toggle*> out;
+  HudItem* item = HudItem::get(HudId::Switch_Main_Sections);
+  auto* group = item ? item->game_object().get_component_in_children<engine::ToggleGroup>(true) : nullptr;
+  if (!group) return out;
+  for (engine::Toggle* t : group->game_object().get_components_in_children<engine::Toggle>(true)) {
+    if (t->group() == group) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+
+void MainScreenEpisodeDesign::screen_episode_design_state_json(Value& episode) {
+  Main& m = main();
+  Value groups = Value::array();
+  if (engine::GameObject* overlays = m.smv_ns.task_overlays.get()) {
+    for (size_t i = 0; i < overlays->child_count(); ++i) groups.push_back(overlays->child(i)->name());
+  }
+  episode["design_room"] = std::move(groups);
+  Value skins = Value::array();
+  for (const std::string& s : sdv_ns.style_skins) skins.push_back(s);
+  episode["style_skins"] = std::move(skins);
+  static constexpr const char* SECTIONS[] = {"Main", "Design", "Style"};
+  Value sections = Value::array();
+  Value toggles = Value::array();
+  const std::vector<engine::Toggle*> tabs = main_section_toggles();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    if (tabs[i]->is_interactable() && i < std::size(SECTIONS)) sections.push_back(SECTIONS[i]);
+    toggles.push_back(tabs[i]->game_object().active_in_hierarchy() ? layout_point(tabs[i]->game_object()) : nullptr);
+  }
+  episode["sections"] = std::move(sections);
+  episode["section_toggles"] = std::move(toggles);
+  Value pins = Value::object();
+  if (engine::GameObject* root = m.secv_ns.go_decorationselect.get(); root && root->active_in_hierarchy()) {
+    for (size_t i = 0; i < root->child_count(); ++i) {
+      engine::GameObject* pin = root->child(i);
+      engine::GameObject* button = pin->find_child("Root/Root2/Button");
+      if (!pin->active_in_hierarchy() || !button || pin->name().rfind("Button_Edit_", 0) != 0) continue;
+      pins[pin->name().substr(std::char_traits<char>::length("Button_Edit_"))] = layout_point(*button);
+    }
+  }
+  episode["pins"] = std::move(pins);
+}
+
 void MainScreenEpisodeDesign::register_screen_episode_design_calls(CallRegistry<Main>& calls) {
   calls.add_function<void>("screen_episode_design_update_screen",
                            std::function<void(Main&)>([](Main& m) { m.screen_episode_design_update_screen(); }));
+  calls.add_function<void, bool>("screen_episode_style_update_screen",
+                                 std::function<void(Main&, bool)>([](Main& m, bool dont_play_idle) {
+                                   m.screen_episode_style_update_screen(dont_play_idle);
+                                 }));
+  using TaskFn = std::function<engine::Task(Main&)>;
+  for (const bool style : {false, true}) {
+    const std::string prefix = style ? "screen_episode_style_" : "screen_episode_design_";
+    calls.add_function<engine::Task>(prefix + "init_once", TaskFn([](Main&) -> engine::Task { co_return; }));
+    calls.add_function<engine::Task>(prefix + "init",
+                                     TaskFn([style](Main& m) { return m.screen_episode_room_init(style); }));
+    calls.add_function<engine::Task>(prefix + "opened",
+                                     TaskFn([](Main& m) { return m.screen_episode_common_opened(); }));
+    calls.add_function<engine::Task>(prefix + "on_focus",
+                                     TaskFn([](Main& m) { return m.screen_episode_common_opened(); }));
+    calls.add_function<engine::Task>(prefix + "on_focus_lost",
+                                     TaskFn([](Main& m) { return m.screen_episode_room_finit(); }));
+    calls.add_function<engine::Task>(prefix + "finit", TaskFn([](Main& m) { return m.screen_episode_room_finit(); }));
+    calls.add_function<void>(prefix + "back_clicked",
+                             std::function<void(Main&)>([](Main& m) { m.on_screen_meta_quit_clicked(); }));
+  }
+  calls.add_function<engine::Task>("on_screen_episode_style_select_ok_clicked",
+                                   TaskFn([](Main& m) { return m.on_screen_episode_style_select_ok_clicked(); }));
 }
 
 }  // namespace Tovu

@@ -141,6 +141,7 @@ void MainScreenEpisodeMain::screen_episode_main_init_once_helper() {
   Main& m = main();
   if (emv_ns.init_once_done) return;
   emv_ns.init_once_done = true;
+  m.screen_episode_rooms_share_main_screen();
   engine::GameObject* screen = m.main_vars_s.screens[static_cast<size_t>(ScreenID::Episode_Main)].get();
   Accessor_ScreenMeta* acc = screen ? screen->get_component_in_children<Accessor_ScreenMeta>(true) : nullptr;
   smv_s.acc = acc;
@@ -605,6 +606,7 @@ void MainScreenEpisodeMain::register_screen_episode_main_calls(CallRegistry<Main
 void register_meta_components(engine::ComponentRegistry& registry, engine::TemplateSchema* schema) {
   registry.add<Accessor_ScreenMeta>();
   registry.add<NewTaskPanelHelper>();
+  registry.add<Accessor_DecorationSelection>();
   if (!schema) return;
   using K = engine::PropertyKind;
   schema->declare(
@@ -615,6 +617,7 @@ void register_meta_components(engine::ComponentRegistry& registry, engine::Templ
        {},
        {}});
   schema->declare({"NewTaskPanelHelper", {}, {}, {}, {}});
+  schema->declare({"Accessor_DecorationSelection", {}, {}, {}, {}});
 }
 
 }  // namespace Tovu

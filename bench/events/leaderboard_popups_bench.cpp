@@ -108,7 +108,7 @@ void BM_DrawEventLeaderboard(benchmark::State& state) {
   cache.participants = s.rows(static_cast<int32_t>(state.range(0)));
   s.main->leaderboard_set_cache(cache, "44");
   s.open(PopupID::Event4_Endless_Loop_Leaderboard);
-  auto& ranked = ranked_events(*s.main);
+  MainRankedEvents& ranked = *s.main;
   for (auto _ : state) ranked.popup_event_leaderboard_draw(4);
   state.counters["rows"] = static_cast<double>(ranked.elv_ns[0].rows);
 }

@@ -78,7 +78,7 @@ class LeaderboardPopups : public test::ShippedMain {
     c.participants = std::move(list);
     main->leaderboard_set_cache(c, name);
   }
-  Value leaderboard() { return ranked_events(*main).leaderboard_state_json(); }
+  Value leaderboard() { return main->leaderboard_state_json(); }
   engine::Transform* content(PopupID id) {
     auto* canvas = main->main_vars_s.popup_canvases[static_cast<size_t>(id)].get();
     auto* view = canvas->get_component<Accessor_PopupEventLeaderboardBase>();
@@ -120,7 +120,7 @@ TEST_F(LeaderboardPopups, EndlessLoopPinsTheOwnRowFromRankSeven) {
   ASSERT_NE(scroll, nullptr);
   scroll->set_normalized_position({0, 0});
   frames(2);
-  ranked_events(*main).on_popup_event_leaderboard_scroll_value_changed(4);
+  main->on_popup_event_leaderboard_scroll_value_changed(4);
   EXPECT_EQ(leaderboard()["pinned"], false);
   EXPECT_EQ(leaderboard()["own_row_alpha"], 1.0);
   // Peer names are shown as typed.
@@ -156,7 +156,7 @@ TEST_F(LeaderboardPopups, StaleListAsksOnceAndTheLateAnswerStillWritesTheCache) 
   const auto written = main->leaderboard_get_cache("71");
   ASSERT_TRUE(written);
   EXPECT_EQ(written->participants.size(), 3u);
-  EXPECT_EQ(ranked_events(*main).elv_ns[1].rows, 3);
+  EXPECT_EQ(main->elv_ns[1].rows, 3);
 }
 
 TEST_F(LeaderboardPopups, TeamTournamentNoticeRowAndTabsWithoutRequests) {
@@ -182,17 +182,17 @@ TEST_F(LeaderboardPopups, TeamTournamentNoticeRowAndTabsWithoutRequests) {
   ASSERT_NE(team_row, nullptr);
   EXPECT_EQ(team_row->txt_team_name->text(), "Named by the server");
 
-  ranked_events(*main).on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::My_Team);
+  main->on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::My_Team);
   EXPECT_EQ(leaderboard()["list"], "80_My_Team");
   EXPECT_EQ(child_names(content(PopupID::Event8_Team_Tournament_Leaderboard)),
             (std::vector<std::string>{"Row1", "Row2", "Notice", "Row3", "Row4"}));
-  ranked_events(*main).on_popup_team_tournament_tab_clicked(
+  main->on_popup_team_tournament_tab_clicked(
       MainRankedEvents::TeamTournamentLeaderboardType::Team_Battle);
   EXPECT_TRUE(requests.empty());
 
   // A tab without its list shows the loading look and still asks nothing.
   std::filesystem::remove(main->leaderboard_cache_path("80_My_Team"));
-  ranked_events(*main).on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::My_Team);
+  main->on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::My_Team);
   EXPECT_EQ(leaderboard()["rows"], 0);
   EXPECT_TRUE(requests.empty());
 }
@@ -201,7 +201,7 @@ TEST_F(LeaderboardPopups, TooltipSideEntryAndOneAtATime) {
   add(7, EPD::State::Active, 72);
   cache("72", rows(12, 0, 0));
   open(PopupID::Event7_Player_Tournament_Leaderboard);
-  auto& ranked = ranked_events(*main);
+  MainRankedEvents& ranked = *main;
   engine::Transform* list = content(PopupID::Event7_Player_Tournament_Leaderboard);
   ASSERT_EQ(list->child_count(), 12u);
   auto* last = list->child(11)->game_object().get_component<Accessor_Popup_Leaderboard_Row>();
@@ -269,7 +269,7 @@ TEST_F(LeaderboardPopups, MainLeaderboardStaleCacheAndMatchingAnswers) {
   EXPECT_EQ(leaderboard()["rows"], 5);
 
   // Teams: nothing cached, so both lists of the tab are asked for.
-  ranked_events(*main).on_popup_main_leaderboard_team_tab_clicked();
+  main->on_popup_main_leaderboard_team_tab_clicked();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].event_id, 600);
   EXPECT_FALSE(requests[0].is_local);
@@ -289,7 +289,7 @@ TEST_F(LeaderboardPopups, MainLeaderboardStaleCacheAndMatchingAnswers) {
   EXPECT_EQ(leaderboard()["list"], "team_global");
   EXPECT_EQ(leaderboard()["rows"], 1);
   // A second click on the shown tab asks nothing.
-  ranked_events(*main).on_popup_main_leaderboard_team_tab_clicked();
+  main->on_popup_main_leaderboard_team_tab_clicked();
   EXPECT_EQ(requests.size(), 2u);
   frames(3);
   auto* canvas = main->main_vars_s.popup_canvases[static_cast<size_t>(PopupID::Main_Leaderboard)].get();

@@ -211,14 +211,14 @@ TEST_F(RankedEvents, HeadsUpItemAtMostOncePerLevelIndex) {
 
 TEST_F(RankedEvents, RewardNamesFollowLateParticipation) {
   add(participation(4, 3), EPD::State::Active);
-  EXPECT_EQ(ranked_events(*main).events_event4_get_completion_reward_name_for_rank(2),
+  EXPECT_EQ(main->events_event4_get_completion_reward_name_for_rank(2),
             "$.events[?(@.id == 4)].completion_rewards[1].pack.fixed[0]");
   data().event_participations[0].backend.late_participation = true;
-  EXPECT_EQ(ranked_events(*main).events_event4_get_completion_reward_name_for_rank(4),
+  EXPECT_EQ(main->events_event4_get_completion_reward_name_for_rank(4),
             "$.events[?(@.id == 4)].completion_rewards_late[3].pack.fixed[0]");
   EXPECT_EQ(MainRankedEvents::events_event8_get_contribution_reward_name_for_rank(3),
             "$.events[?(@.id == 8)].contribution_rewards[2].pack.fixed[0]");
-  EXPECT_EQ((*main->co(ranked_events(*main).events_event4_get_completion_reward_name_for_rank(4)))["amount"], 10);
+  EXPECT_EQ((*main->co(main->events_event4_get_completion_reward_name_for_rank(4)))["amount"], 10);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ class BrokenCopy {
     const fs::path game = root() / "_GameData";
     fs::create_directories(game);
     fs::copy("data/_GameData/Episodes", game / "Episodes", fs::copy_options::recursive);
+    fs::copy("data/skeletons", root() / "skeletons", fs::copy_options::recursive);
     Value config = read("data/_GameData/config.json");
     config["backend"]["asset_bundles"]["files"].push_back(
         Value{{"id", 3}, {"type", "Episode"}, {"location", "Remote"}, {"asset_bundle_name", "episode_3"}});

@@ -20,6 +20,9 @@ class MetaTest : public BackendTest {
     fs::remove_all(shipped / "_GameData" / "Episodes");
     fs::copy("data/_GameData/Episodes", shipped / "_GameData" / "Episodes", fs::copy_options::recursive);
     if (!fs::exists(shipped / "clips")) fs::copy("data/clips", shipped / "clips", fs::copy_options::recursive);
+    if (!fs::exists(shipped / "skeletons")) {
+      fs::copy("data/skeletons", shipped / "skeletons", fs::copy_options::recursive);
+    }
     if (!components_registered_) {
       App::register_component_types(eng.components(), nullptr);
       components_registered_ = true;
