@@ -141,7 +141,7 @@ ScriptLine parse_line(const std::string& where, const std::string& text, std::op
 // The point of the last tap, press or cell line: the pointer position that
 // pointer-dependent choices read in a run without a real pointer.
 void remember_point(engine::Vec2 p) {
-  if (Main::instance) ranked_events(*Main::instance).last_pointer_screen = p;
+  if (Main::instance) Main::instance->last_pointer_screen = p;
 }
 
 // Screen pixels (y down) of a layout point.
@@ -454,7 +454,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["episode_list"] = main->popup_meta_episodes_state_json();
     j["cinematic"] = main->cinematic_state_json();
     j["team"] = main->team_state_json();
-    if (Value board = ranked_events(*main).leaderboard_state_json(); !board.is_null())
+    if (Value board = main->leaderboard_state_json(); !board.is_null())
       j["leaderboard"] = std::move(board);
   }
   return j;

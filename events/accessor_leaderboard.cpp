@@ -187,8 +187,8 @@ void Popup_MainLeaderboard_ScrollerController::draw() {
 
 int Popup_MainLeaderboard_ScrollerController::row_count(engine::RecyclingListView&) {
   Main* m = Main::instance;
-  if (!m || !ranked_events(*m).pmlv_ns.cur_leaderboard_cache) return 0;
-  return static_cast<int>(ranked_events(*m).pmlv_ns.cur_leaderboard_cache->participants.size());
+  if (!m || !m->pmlv_ns.cur_leaderboard_cache) return 0;
+  return static_cast<int>(m->pmlv_ns.cur_leaderboard_cache->participants.size());
 }
 
 float Popup_MainLeaderboard_ScrollerController::row_size(engine::RecyclingListView&, int) { return ROW_SIZE; }
@@ -199,7 +199,7 @@ engine::GameObject* Popup_MainLeaderboard_ScrollerController::row_view(engine::R
   if (!m || !tpl) return nullptr;
   engine::GameObject* view = list.take_row_view(*tpl);
   auto* row_view = view ? view->get_component<Popup_MainLeaderboard_RowView>() : nullptr;
-  const auto& cache = ranked_events(*m).pmlv_ns.cur_leaderboard_cache;
+  const auto& cache = m->pmlv_ns.cur_leaderboard_cache;
   if (row_view && cache && row >= 0 && static_cast<size_t>(row) < cache->participants.size()) {
     row_view->set_data(cache->participants[static_cast<size_t>(row)]);
   }

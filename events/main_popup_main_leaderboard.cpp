@@ -226,27 +226,27 @@ void register_leaderboard_calls(CallRegistry<Main>& calls) {
     const std::string n = name;
     calls.add_function<void>("popup_" + n + "_init_once", F([](Main&) {}));
     calls.add_function<void, Value>("popup_" + n + "_prepare",
-                                    FV([k](Main& m, Value) { ranked_events(m).popup_event_leaderboard_prepare(k); }));
+                                    FV([k](Main& m, Value) { m.popup_event_leaderboard_prepare(k); }));
     calls.add_function<void>("on_popup_" + n + "_close_clicked",
-                             F([k](Main& m) { ranked_events(m).on_popup_event_leaderboard_close_clicked(k); }));
+                             F([k](Main& m) { m.on_popup_event_leaderboard_close_clicked(k); }));
     calls.add_function<void>("on_popup_" + n + "_info_clicked",
-                             F([k](Main& m) { ranked_events(m).on_popup_event_leaderboard_info_clicked(k); }));
+                             F([k](Main& m) { m.on_popup_event_leaderboard_info_clicked(k); }));
   }
   using Tab = MainRankedEvents::TeamTournamentLeaderboardType;
   calls.add_function<void>("on_popup_team_tournament_team_battle_tab_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_team_tournament_tab_clicked(Tab::Team_Battle); }));
+                           F([](Main& m) { m.on_popup_team_tournament_tab_clicked(Tab::Team_Battle); }));
   calls.add_function<void>("on_popup_team_tournament_my_team_tab_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_team_tournament_tab_clicked(Tab::My_Team); }));
+                           F([](Main& m) { m.on_popup_team_tournament_tab_clicked(Tab::My_Team); }));
   calls.add_function<void>("popup_main_leaderboard_init_once",
-                           F([](Main& m) { ranked_events(m).popup_main_leaderboard_init_once(); }));
+                           F([](Main& m) { m.popup_main_leaderboard_init_once(); }));
   calls.add_function<void, Value>("popup_main_leaderboard_prepare",
-                                  FV([](Main& m, Value) { ranked_events(m).popup_main_leaderboard_prepare(); }));
+                                  FV([](Main& m, Value) { m.popup_main_leaderboard_prepare(); }));
   calls.add_function<void>("on_popup_main_leaderboard_player_tab_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_main_leaderboard_player_tab_clicked(); }));
+                           F([](Main& m) { m.on_popup_main_leaderboard_player_tab_clicked(); }));
   calls.add_function<void>("on_popup_main_leaderboard_team_tab_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_main_leaderboard_team_tab_clicked(); }));
+                           F([](Main& m) { m.on_popup_main_leaderboard_team_tab_clicked(); }));
   calls.add_function<void>("on_popup_main_leaderboard_close_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_main_leaderboard_close_clicked(); }));
+                           F([](Main& m) { m.on_popup_main_leaderboard_close_clicked(); }));
 }
 
 }  // namespace

@@ -71,28 +71,7 @@ void sample(engine::ClipPlayer* anim, const std::string& clip) {
 
 }  // namespace
 
-namespace {
-
-// One record per central object, made afresh with its by-name methods.
-std::map<const Main*, std::unique_ptr<MainRankedEvents>>& ranked_records() {
-  static std::map<const Main*, std::unique_ptr<MainRankedEvents>> records;
-  return records;
-}
-
-}  // namespace
-
-MainRankedEvents& ranked_events(Main& m) {
-  auto& record = ranked_records()[&m];
-  if (!record) record = std::make_unique<MainRankedEvents>(m);
-  return *record;
-}
-
-void forget_ranked_events(const Main& m) { ranked_records().erase(&m); }
-
-void register_ranked_event_calls(CallRegistry<Main>& calls, Main& m) {
-  ranked_records()[&m] = std::make_unique<MainRankedEvents>(m);
-  ranked_events(m).register_ranked_event_calls(calls);
-}
+Main& MainRankedEvents::main() { return static_cast<Main&>(*this); }
 
 // ---------------------------------------------------------------- rank rewards
 
@@ -384,14 +363,14 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
     const std::string k = std::to_string(kind);
     const std::string item = "priority_event" + k;
     calls.add_function<bool>(item + "_should_show",
-                             FB([kind](Main& m) { return ranked_events(m).priority_event_intro_should_show(kind); }));
-    calls.add_function<void>(item + "_show", F([kind](Main& m) { ranked_events(m).priority_event_intro_show(kind); }));
+                             FB([kind](Main& m) { return m.priority_event_intro_should_show(kind); }));
+    calls.add_function<void>(item + "_show", F([kind](Main& m) { m.priority_event_intro_show(kind); }));
     calls.add_function<bool>(item + "_entry_should_show", FB([kind](Main& m) {
                                return m.events_get_event_participation_data_if_state_is(
                                           kind, st(State::Waiting_Entry_Popup)) != nullptr;
                              }));
     calls.add_function<void>(item + "_entry_show", F([kind](Main& m) {
-                               ranked_events(m).priority_event_leaderboard_show(
+                               m.priority_event_leaderboard_show(
                                    kind, static_cast<int32_t>(OpenState::Progress));
                              }));
     calls.add_function<bool>(item + "_completion_should_show", FB([kind](Main& m) {
@@ -399,30 +378,30 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
                                           kind, st(State::Waiting_Completion_Popup)) != nullptr;
                              }));
     calls.add_function<void>(item + "_completion_show", F([kind](Main& m) {
-                               ranked_events(m).priority_event_leaderboard_show(
+                               m.priority_event_leaderboard_show(
                                    kind, static_cast<int32_t>(OpenState::Completion));
                              }));
     calls.add_function<bool>(item + "_hud_should_show",
-                             FB([kind](Main& m) { return ranked_events(m).priority_event_hud_should_show(kind); }));
+                             FB([kind](Main& m) { return m.priority_event_hud_should_show(kind); }));
     calls.add_function<void>(item + "_hud_show",
-                             F([kind](Main& m) { ranked_events(m).priority_event_hud_show(kind); }));
+                             F([kind](Main& m) { m.priority_event_hud_show(kind); }));
     calls.add_function<int32_t>(item + "_hud_is_complete",
-                                FI([kind](Main& m) { return ranked_events(m).priority_event_hud_is_complete(kind); }));
+                                FI([kind](Main& m) { return m.priority_event_hud_is_complete(kind); }));
     calls.add_function<void, Value>("popup_event" + k + "_prepare", FV([kind](Main& m, Value v) {
-                                      ranked_events(m).popup_ranked_event_prepare(kind, std::move(v));
+                                      m.popup_ranked_event_prepare(kind, std::move(v));
                                     }));
     calls.add_function<void>("on_popup_event" + k + "_close_clicked",
-                             F([kind](Main& m) { ranked_events(m).on_popup_ranked_event_close_clicked(kind); }));
+                             F([kind](Main& m) { m.on_popup_ranked_event_close_clicked(kind); }));
     calls.add_function<void>("on_popup_event" + k + "_action_clicked",
-                             F([kind](Main& m) { ranked_events(m).on_popup_ranked_event_action_clicked(kind); }));
+                             F([kind](Main& m) { m.on_popup_ranked_event_action_clicked(kind); }));
     if (kind != 4) calls.add_function<void>("popup_event" + k + "_closed", F([](Main&) {}));
   }
-  calls.add_function<void>("popup_event4_closed", F([](Main& m) { ranked_events(m).popup_event4_closed(); }));
+  calls.add_function<void>("popup_event4_closed", F([](Main& m) { m.popup_event4_closed(); }));
   calls.add_function<void>("on_popup_event8_join_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_event8_join_clicked(); }));
-  calls.add_function<void>("hud_Endless_Loop_refresh", F([](Main& m) { ranked_events(m).hud_event_refresh(4); }));
-  calls.add_function<void>("hud_Player_Tournament_refresh", F([](Main& m) { ranked_events(m).hud_event_refresh(7); }));
-  calls.add_function<void>("hud_Team_Tournament_refresh", F([](Main& m) { ranked_events(m).hud_event_refresh(8); }));
+                           F([](Main& m) { m.on_popup_event8_join_clicked(); }));
+  calls.add_function<void>("hud_Endless_Loop_refresh", F([](Main& m) { m.hud_event_refresh(4); }));
+  calls.add_function<void>("hud_Player_Tournament_refresh", F([](Main& m) { m.hud_event_refresh(7); }));
+  calls.add_function<void>("hud_Team_Tournament_refresh", F([](Main& m) { m.hud_event_refresh(8); }));
 
   // Reward claims: (item, kind, reward id of the participation, entry claim, states
   // in which a claimed-but-empty reward moves it on, advance after the grant, reset
@@ -457,20 +436,20 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
     calls.add_function<bool>(item + "_should_show", FB([c, wait_mask](Main& m) {
                                EPD* p = m.events_get_event_participation_data_if_state_is(c.kind, wait_mask);
                                if (!p) return false;
-                               return ranked_events(m).priority_reward_claim_should_show(c.kind, c.reward_id(*p),
+                               return m.priority_reward_claim_should_show(c.kind, c.reward_id(*p),
                                                                                          c.entry_claim, c.advance_mask);
                              }));
     calls.add_function<void>(item + "_show", F([c](Main& m) {
                                EPD* p = m.events_get_event_participation_data_any_state(c.kind);
                                if (!p) return;
-                               ranked_events(m).priority_reward_claim_show(c.reward_id(*p), c.advance,
+                               m.priority_reward_claim_show(c.reward_id(*p), c.advance,
                                                                            c.reset_reference);
                              }));
     calls.add_function<int32_t>(item + "_is_complete",
-                                FI([](Main& m) { return ranked_events(m).priority_reward_claim_is_complete(); }));
+                                FI([](Main& m) { return m.priority_reward_claim_is_complete(); }));
   }
   calls.add_function<void>("on_popup_loop_coin_tap_to_continue_clicked",
-                           F([](Main& m) { ranked_events(m).on_popup_loop_coin_tap_to_continue_clicked(); }));
+                           F([](Main& m) { m.on_popup_loop_coin_tap_to_continue_clicked(); }));
   calls.add_function<void>("popup_loop_coin_init_once", F([](Main&) {}));
   calls.add_function<void>("popup_loop_coin_prepare", F([](Main&) {}));
   register_ranked_leaderboard_calls(calls);

@@ -35,10 +35,6 @@ class Accessor_Popup_Leaderboard_Row;
 
 class MainRankedEvents {
  public:
-  explicit MainRankedEvents(Main& m) : main_(m) {}
-  MainRankedEvents(const MainRankedEvents&) = delete;
-  MainRankedEvents& operator=(const MainRankedEvents&) = delete;
-
   using EPD = Data::EventParticipationData;
   using Participant = LeaderboardCache::Participant;
 
@@ -167,16 +163,8 @@ class MainRankedEvents {
   void events_register_ranked_hooks();
 
  private:
-  Main& main() { return main_; }
-  Main& main_;
+  Main& main();
 };
-
-// The ranked events of a central object (made with its by-name methods).
-MainRankedEvents& ranked_events(Main& m);
-// Makes the object's ranked events afresh and registers their by-name methods.
-void register_ranked_event_calls(CallRegistry<Main>& calls, Main& m);
-// Drops the object's ranked events (its destructor).
-void forget_ranked_events(const Main& m);
 
 // The leaderboard popups' by-name methods (events/main_popup_main_leaderboard.cpp).
 void register_ranked_leaderboard_calls(CallRegistry<Main>& calls);

@@ -5,7 +5,6 @@
 #include "core/util_shuffle.h"
 #include "economy/shop_popup.h"
 #include "engine/core/log.h"
-#include "events/main_ranked_events.h"
 #include "game/priority_stand_ins.h"
 
 namespace Tovu {
@@ -22,7 +21,6 @@ Main::Main(int32_t rnd_seed, int32_t rnd_puzzle_seed) : rnd_puzzle(rnd_puzzle_se
 
 Main::~Main() {
   if (auto* engine = engine::Engine::current_or_null()) engine->scheduler().stop_owner(this);
-  forget_ranked_events(*this);
   if (instance == this) instance = nullptr;
 }
 
@@ -43,7 +41,7 @@ void Main::register_calls() {
   register_popup_change_name_calls(calls_);
   register_daily_gift_calls(calls_);
   register_popup_event_calls(calls_);
-  register_ranked_event_calls(calls_, *this);
+  register_ranked_event_calls(calls_);
   register_events_warning_calls(calls_);
   register_daily_challenge_calls(calls_);
   register_comeback_calls(calls_);

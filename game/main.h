@@ -45,6 +45,7 @@
 #include "events/main_daily_gift.h"
 #include "events/main_events.h"
 #include "events/main_popup_event.h"
+#include "events/main_ranked_events.h"
 #include "meta/main_cinematic.h"
 #include "meta/main_episodes.h"
 #include "meta/main_popup_episode_tasks.h"
@@ -135,6 +136,7 @@ class Main final : public MainConfig,
                    public MainGenericRewards,
                    public MainComeback,
                    public MainEvents,
+                   public MainRankedEvents,
                    public MainPopupEvent,
                    public MainABTest,
                    public MainAssetBundle,
