@@ -533,8 +533,9 @@ TEST(NeonColour, AnActiveNeonEventKeepsItsColourAndStoresANewOne) {
 }
 
 TEST(LevelCaption, ShowsTheLevelAtTheStartThenStaysFrozenAfterASecond) {
-  PuzzleWorld w;
+  StartWorld w;
   auto& m = w.main;
+  m.ds.data->level_progress.resize(3);
   auto& core = m.ds.data->level_progress[static_cast<size_t>(Data::LevelProgressType::Core)];
   core.index = 12;
   auto* caption = engine::GameObject::create("Level");
