@@ -454,8 +454,7 @@ nlohmann::ordered_json state_json(Main* main, const RunFacts& facts) {
     j["episode_list"] = main->popup_meta_episodes_state_json();
     j["cinematic"] = main->cinematic_state_json();
     j["team"] = main->team_state_json();
-    if (Value board = main->leaderboard_state_json(); !board.is_null())
-      j["leaderboard"] = std::move(board);
+    if (Value board = main->leaderboard_state_json(); !board.is_null()) j["leaderboard"] = std::move(board);
   }
   return j;
 }

@@ -370,26 +370,22 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
                                           kind, st(State::Waiting_Entry_Popup)) != nullptr;
                              }));
     calls.add_function<void>(item + "_entry_show", F([kind](Main& m) {
-                               m.priority_event_leaderboard_show(
-                                   kind, static_cast<int32_t>(OpenState::Progress));
+                               m.priority_event_leaderboard_show(kind, static_cast<int32_t>(OpenState::Progress));
                              }));
     calls.add_function<bool>(item + "_completion_should_show", FB([kind](Main& m) {
                                return m.events_get_event_participation_data_if_state_is(
                                           kind, st(State::Waiting_Completion_Popup)) != nullptr;
                              }));
     calls.add_function<void>(item + "_completion_show", F([kind](Main& m) {
-                               m.priority_event_leaderboard_show(
-                                   kind, static_cast<int32_t>(OpenState::Completion));
+                               m.priority_event_leaderboard_show(kind, static_cast<int32_t>(OpenState::Completion));
                              }));
     calls.add_function<bool>(item + "_hud_should_show",
                              FB([kind](Main& m) { return m.priority_event_hud_should_show(kind); }));
-    calls.add_function<void>(item + "_hud_show",
-                             F([kind](Main& m) { m.priority_event_hud_show(kind); }));
+    calls.add_function<void>(item + "_hud_show", F([kind](Main& m) { m.priority_event_hud_show(kind); }));
     calls.add_function<int32_t>(item + "_hud_is_complete",
                                 FI([kind](Main& m) { return m.priority_event_hud_is_complete(kind); }));
-    calls.add_function<void, Value>("popup_event" + k + "_prepare", FV([kind](Main& m, Value v) {
-                                      m.popup_ranked_event_prepare(kind, std::move(v));
-                                    }));
+    calls.add_function<void, Value>("popup_event" + k + "_prepare",
+                                    FV([kind](Main& m, Value v) { m.popup_ranked_event_prepare(kind, std::move(v)); }));
     calls.add_function<void>("on_popup_event" + k + "_close_clicked",
                              F([kind](Main& m) { m.on_popup_ranked_event_close_clicked(kind); }));
     calls.add_function<void>("on_popup_event" + k + "_action_clicked",
@@ -397,8 +393,7 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
     if (kind != 4) calls.add_function<void>("popup_event" + k + "_closed", F([](Main&) {}));
   }
   calls.add_function<void>("popup_event4_closed", F([](Main& m) { m.popup_event4_closed(); }));
-  calls.add_function<void>("on_popup_event8_join_clicked",
-                           F([](Main& m) { m.on_popup_event8_join_clicked(); }));
+  calls.add_function<void>("on_popup_event8_join_clicked", F([](Main& m) { m.on_popup_event8_join_clicked(); }));
   calls.add_function<void>("hud_Endless_Loop_refresh", F([](Main& m) { m.hud_event_refresh(4); }));
   calls.add_function<void>("hud_Player_Tournament_refresh", F([](Main& m) { m.hud_event_refresh(7); }));
   calls.add_function<void>("hud_Team_Tournament_refresh", F([](Main& m) { m.hud_event_refresh(8); }));
@@ -436,14 +431,13 @@ void MainRankedEvents::register_ranked_event_calls(CallRegistry<Main>& calls) {
     calls.add_function<bool>(item + "_should_show", FB([c, wait_mask](Main& m) {
                                EPD* p = m.events_get_event_participation_data_if_state_is(c.kind, wait_mask);
                                if (!p) return false;
-                               return m.priority_reward_claim_should_show(c.kind, c.reward_id(*p),
-                                                                                         c.entry_claim, c.advance_mask);
+                               return m.priority_reward_claim_should_show(c.kind, c.reward_id(*p), c.entry_claim,
+                                                                          c.advance_mask);
                              }));
     calls.add_function<void>(item + "_show", F([c](Main& m) {
                                EPD* p = m.events_get_event_participation_data_any_state(c.kind);
                                if (!p) return;
-                               m.priority_reward_claim_show(c.reward_id(*p), c.advance,
-                                                                           c.reset_reference);
+                               m.priority_reward_claim_show(c.reward_id(*p), c.advance, c.reset_reference);
                              }));
     calls.add_function<int32_t>(item + "_is_complete",
                                 FI([](Main& m) { return m.priority_reward_claim_is_complete(); }));

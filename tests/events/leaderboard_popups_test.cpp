@@ -186,8 +186,7 @@ TEST_F(LeaderboardPopups, TeamTournamentNoticeRowAndTabsWithoutRequests) {
   EXPECT_EQ(leaderboard()["list"], "80_My_Team");
   EXPECT_EQ(child_names(content(PopupID::Event8_Team_Tournament_Leaderboard)),
             (std::vector<std::string>{"Row1", "Row2", "Notice", "Row3", "Row4"}));
-  main->on_popup_team_tournament_tab_clicked(
-      MainRankedEvents::TeamTournamentLeaderboardType::Team_Battle);
+  main->on_popup_team_tournament_tab_clicked(MainRankedEvents::TeamTournamentLeaderboardType::Team_Battle);
   EXPECT_TRUE(requests.empty());
 
   // A tab without its list shows the loading look and still asks nothing.
