@@ -189,6 +189,8 @@ void MainScreenMeta::create_episode_content(int32_t episode_id, bool skip_downlo
     if (const auto edit = screen_episode_load_episode_asset_decoration_edit_prefab(DECORATION_EDIT); edit && play) {
       if (engine::GameObject* go = edit->instantiate(&play->transform(), handlers)) {
         m.secv_ns.go_decorationselect = go;
+        // Pins show only in the rooms, which turn on the ones they offer.
+        for (size_t i = 0; i < go->child_count(); ++i) go->child(i)->set_active(false);
         if (auto* anim = go->get_component<engine::ClipPlayer>()) {
           m.secv_ns.anim_decorationselect = anim;
           if (anim->has(DECORATION_EDIT_CLOSE)) Util::anim_sample_one(*anim, DECORATION_EDIT_CLOSE);
