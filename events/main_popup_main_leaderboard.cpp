@@ -39,8 +39,6 @@ Accessor_PopupMainLeaderboard* main_leaderboard_view(Main& m) {
   return canvas->get_component_in_children<Accessor_PopupMainLeaderboard>(true);
 }
 
-bool is_local(Type t) { return t == Type::Player_Local || t == Type::Team_Local; }
-
 void select_panel_tab(int index) {
   if (HudItem* panel = HudItem::get(HudId::Panel_Main_Leaderboard)) {
     if (auto* tabs = panel->game_object().get_component_in_children<engine::ToggleGroup>(true))
@@ -108,7 +106,6 @@ void MainRankedEvents::popup_main_leaderboard_prepare() {
 
 void MainRankedEvents::popup_main_leaderboard_prepare_helper() {
   Main& m = main();
-  const bool pass_local = is_local(pmlv_ns.mlt);
   const bool pass_player = pmlv_ns.is_player;
   const Data::EventParticipationData* epd = m.events_get_event_participation_data_any_state(pass_player ? 5 : 6);
   if (!epd) return;
