@@ -44,8 +44,10 @@ bool dependencies_met(const DecoTask& t, const MainScreenEpisodeCommon::Completi
   return std::all_of(t.dependencies.begin(), t.dependencies.end(), [&](int32_t d) { return has_record(list, d); });
 }
 
+}  // namespace
+
 // The centre of a UI object in the 540x960 reference layout, y down; null off a canvas.
-Value layout_point(engine::GameObject& g) {
+Value MainScreenEpisodeCommon::layout_point(engine::GameObject& g) {
   auto* rt = g.get_component<engine::RectTransform>();
   engine::Canvas* canvas = g.get_component_in_parent<engine::Canvas>();
   engine::Canvas* root = canvas ? canvas->root_canvas() : nullptr;
@@ -62,8 +64,6 @@ Value layout_point(engine::GameObject& g) {
   const float y = (r[2].y - (c[0].y + c[2].y) * 0.5f) / h * 960.0f;
   return Value::array({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- rules
 

@@ -39,6 +39,9 @@ class MainScreenEpisodeCommon {
  public:
   using CompletionList = std::vector<Data::EpisodeData::TaskCompletionData>;
   static constexpr const char* TAG = "[decoration]";
+
+  // The centre of a UI object in the 540x960 reference layout, y down; null off a canvas.
+  static Value layout_point(engine::GameObject& g);
   static constexpr const char* INSTALL_ANIMATION_ROOT = "_GameData/Episodes/InstallAnimation/";
   // An install animation plays at least this long.
   static constexpr double INSTALL_MIN_SECONDS = 1.0;

@@ -379,25 +379,6 @@ engine::Task MainScreenEpisodeDesign::screen_episode_room_finit() {
 
 namespace {
 
-// The centre of a UI object in the 540x960 reference layout, y down.
-Value layout_point(engine::GameObject& g) {
-  auto* rt = g.get_component<engine::RectTransform>();
-  engine::Canvas* canvas = g.get_component_in_parent<engine::Canvas>();
-  engine::Canvas* root = canvas ? canvas->root_canvas() : nullptr;
-  auto* root_rt = root ? root->game_object().get_component<engine::RectTransform>() : nullptr;
-  if (!rt || !root_rt) return nullptr;
-  engine::Vec3 c[4];
-  engine::Vec3 r[4];
-  rt->world_corners(c);
-  root_rt->world_corners(r);
-  const float w = r[2].x - r[0].x;
-  const float h = r[2].y - r[0].y;
-  if (w <= 0 || h <= 0) return nullptr;
-  const float x = ((c[0].x + c[2].x) * 0.5f - r[0].x) / w * 540.0f;
-  const float y = (r[2].y - (c[0].y + c[2].y) * 0.5f) / h * 960.0f;
-  return Value::array({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
-}
-
 std::vector<engine::Toggle*> main_section_toggles() {
   std::vector<engine::Toggle*> out;
   HudItem* item = HudItem::get(HudId::Switch_Main_Sections);
@@ -427,7 +408,9 @@ void MainScreenEpisodeDesign::screen_episode_design_state_json(Value& episode) {
   const std::vector<engine::Toggle*> tabs = main_section_toggles();
   for (size_t i = 0; i < tabs.size(); ++i) {
     if (tabs[i]->is_interactable() && i < std::size(SECTIONS)) sections.push_back(SECTIONS[i]);
-    toggles.push_back(tabs[i]->game_object().active_in_hierarchy() ? layout_point(tabs[i]->game_object()) : nullptr);
+    toggles.push_back(tabs[i]->game_object().active_in_hierarchy()
+                          ? MainScreenEpisodeCommon::layout_point(tabs[i]->game_object())
+                          : nullptr);
   }
   episode["sections"] = std::move(sections);
   episode["section_toggles"] = std::move(toggles);
@@ -437,7 +420,8 @@ void MainScreenEpisodeDesign::screen_episode_design_state_json(Value& episode) {
       engine::GameObject* pin = root->child(i);
       engine::GameObject* button = pin->find_child("Root/Root2/Button");
       if (!pin->active_in_hierarchy() || !button || pin->name().rfind("Button_Edit_", 0) != 0) continue;
-      pins[pin->name().substr(std::char_traits<char>::length("Button_Edit_"))] = layout_point(*button);
+      pins[pin->name().substr(std::char_traits<char>::length("Button_Edit_"))] =
+          MainScreenEpisodeCommon::layout_point(*button);
     }
   }
   episode["pins"] = std::move(pins);
