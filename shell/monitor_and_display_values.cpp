@@ -441,7 +441,12 @@ int32_t MonitorAndDisplayValues::event_rank_handler(int32_t event_type_id) {
 }
 
 void MonitorAndDisplayValues::event_hud_handler(int32_t event_type_id) {
-  if (!anim) return;
+  // The look is the item's data: a missing part is logged, the item keeps its pose.
+  if (!anim) {
+    engine::Log::warning("[values] " + game_object().name() + ": " + std::string(enum_name(type)) +
+                         " needs a clip player on its object");
+    return;
+  }
   const auto* p = Main::instance->events_get_event_participation_data_any_state(event_type_id);
   const char* clip = "Button_Reset_Progress";
   if (!p || (bit(p->state) & (bit(State::Waiting_Completion_Popup) | bit(State::Waiting_Completion_Reward_Claim) |
@@ -450,7 +455,12 @@ void MonitorAndDisplayValues::event_hud_handler(int32_t event_type_id) {
   } else if ((bit(p->state) & (bit(State::Waiting_Intro_Popup) | bit(State::Waiting_Level_Completion))) != 0) {
     clip = "Button_Reset_Intro";
   }
-  if (anim->has(clip)) Util::anim_sample_zero(*anim, clip);
+  if (!anim->has(clip)) {
+    engine::Log::warning("[values] " + game_object().name() + ": no clip " + clip + " for " +
+                         std::string(enum_name(type)));
+    return;
+  }
+  Util::anim_sample_zero(*anim, clip);
 }
 
 void MonitorAndDisplayValues::refresh_event_remaining_time(int32_t event_type_id) {

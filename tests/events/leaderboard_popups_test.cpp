@@ -141,6 +141,36 @@ TEST_F(LeaderboardPopups, TournamentsPinFromRankSixAndEnterMovesOn) {
   EXPECT_EQ(main->ds.data->event_participations[0].state, EPD::State::Active);
 }
 
+TEST_F(LeaderboardPopups, TournamentsPinPastTheFifthPlace) {
+  struct Case {
+    int32_t kind;
+    PopupID popup;
+    int32_t own_rank;
+    bool pinned;
+  };
+  const Case cases[] = {{7, PopupID::Event7_Player_Tournament_Leaderboard, 5, false},
+                        {7, PopupID::Event7_Player_Tournament_Leaderboard, 6, true},
+                        {8, PopupID::Event8_Team_Tournament_Leaderboard, 5, false},
+                        {8, PopupID::Event8_Team_Tournament_Leaderboard, 6, true}};
+  for (const Case& c : cases) {
+    main->ds.data->event_participations.clear();
+    EPD& p = add(c.kind, EPD::State::Active, 73);
+    if (c.kind == 8) {
+      // The own row of the team battle is the own team's.
+      p.backend.team_id = "team-a";
+      std::vector<Participant> teams = rows(10, 0, 0);
+      teams[static_cast<size_t>(c.own_rank - 1)].id = "team-a";
+      cache("73_Team_Battle", teams);
+    } else {
+      cache("73", rows(10, c.own_rank, c.own_rank));
+    }
+    open(c.popup);
+    EXPECT_EQ(leaderboard()["pinned"], c.pinned) << c.kind << " at " << c.own_rank;
+    main->popup_close_top();
+    ASSERT_TRUE(run_until([&] { return no_popups(); }));
+  }
+}
+
 TEST_F(LeaderboardPopups, StaleListAsksOnceAndTheLateAnswerStillWritesTheCache) {
   add(7, EPD::State::Active, 71);
   open(PopupID::Event7_Player_Tournament_Leaderboard);
