@@ -18,11 +18,50 @@ void SpriteRenderer_JpegMapper::on_disable() { give_back(); }
 
 void SpriteRenderer_JpegMapper::update_texture_if_required() {
   if (sr) {
+    const bool had_main = texture_main != nullptr;
+    const bool had_alpha = texture_alpha != nullptr;
     if (!texture_main) update_main_tex();
     if (!texture_alpha) update_alpha_tex();
+    if (had_main != (texture_main != nullptr) || had_alpha != (texture_alpha != nullptr)) show_on_view();
   } else if (image && !sprite_main) {
     update_main_tex();
+    if (sprite_main) show_on_view();
   }
+}
+
+void SpriteRenderer_JpegMapper::show_on_view() {
+  if (sr && texture_main) {
+    const engine::Image& colour = texture_main->image;
+    combined_ = colour.copy();
+    // The transparency picture is grey: its red channel is the alpha. One of another
+    // size is left out rather than stretched.
+    if (texture_alpha && texture_alpha->width() == colour.width() && texture_alpha->height() == colour.height()) {
+      for (int y = 0; y < combined_.height(); ++y) {
+        auto* out = reinterpret_cast<uint8_t*>(combined_.row(y));
+        const auto* in = reinterpret_cast<const uint8_t*>(texture_alpha->image.row(y));
+        for (int x = 0; x < combined_.width(); ++x) out[x * 4 + 3] = in[x * 4];
+      }
+    }
+    sr->set_picture(&combined_, ++combined_revision_);
+  } else if (image && sprite_main && sprite_main->texture) {
+    if (!placeholder_color_) placeholder_color_ = image->color;
+    image->color = engine::Color{1, 1, 1, placeholder_color_->a};
+    image->set_picture(&sprite_main->texture->image, sprite_main->texture->revision);
+  }
+}
+
+void SpriteRenderer_JpegMapper::clear_view() {
+  if (sr && sr->picture() == &combined_) sr->set_picture(nullptr, 0);
+  combined_ = engine::Image();
+  clear_image_view();
+}
+
+void SpriteRenderer_JpegMapper::clear_image_view() {
+  if (image && sprite_main && sprite_main->texture && image->picture() == &sprite_main->texture->image) {
+    image->set_picture(nullptr, 0);
+  }
+  if (image && placeholder_color_) image->color = *placeholder_color_;
+  placeholder_color_.reset();
 }
 
 void SpriteRenderer_JpegMapper::derive_path() {
@@ -54,6 +93,7 @@ void SpriteRenderer_JpegMapper::update_alpha_tex() {
 }
 
 void SpriteRenderer_JpegMapper::give_back() {
+  clear_view();
   if (Util::instance) {
     if (texture_main) Util::putback_jpeg_texture(jpeg_path + "-c.jpg");
     if (texture_alpha) Util::putback_jpeg_texture(jpeg_path + "-a.jpg");
@@ -66,6 +106,7 @@ void SpriteRenderer_JpegMapper::give_back() {
 
 void SpriteRenderer_JpegMapper::update_image(std::string new_path) {
   // The held sprite is given back, so a replaced picture can be purged.
+  clear_image_view();
   if (sprite_main && Util::instance) Util::putback_jpeg_sprite(jpeg_path + "-c.jpg");
   sprite_main = nullptr;
   jpeg_path = std::move(new_path);

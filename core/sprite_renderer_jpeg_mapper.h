@@ -5,13 +5,19 @@
 // picture. Pictures come from the Util picture cache, one use per held picture,
 // given back when the mapper is disabled or pointed at another picture. With an
 // empty path the path is derived once from the placeholder sprite the view shows and
-// the episode whose assets are loaded. Episode screens and popups carry it.
+// the episode whose assets are loaded. Episode screens and popups carry it. The
+// view draws what the mapper holds: a renderer the colour picture with the
+// transparency picture as its alpha, an image the colour picture, untinted by the
+// placeholder colour the image shows while it has no picture.
 
+#include <optional>
 #include <string>
 
 #include "core/texture_2d.h"
 #include "core/util_component.h"
+#include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/render/image.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_image.h"
 
@@ -56,6 +62,16 @@ class SpriteRenderer_JpegMapper final : public engine::Component {
  private:
   void derive_path();
   void give_back();
+  // Hands what is held to the view, or takes it away.
+  void show_on_view();
+  void clear_view();
+  void clear_image_view();
+
+  // The renderer's picture: colour with the transparency picture as alpha.
+  engine::Image combined_;
+  uint64_t combined_revision_ = 0;
+  // The image's own colour while it shows a picture.
+  std::optional<engine::Color> placeholder_color_;
 };
 
 }  // namespace Tovu

@@ -96,6 +96,40 @@ TEST_F(JpegMapper, ImageViewGivesItsSpriteBackWhenPointedElsewhere) {
   EXPECT_TRUE(util->jpeg_sprites.contains("_GameData/Episodes/3/Small/room_13-c.jpg"));
 }
 
+TEST_F(JpegMapper, ViewsDrawWhatTheMapperHolds) {
+  // An image draws the colour picture, without the placeholder's tint, until the
+  // mapper lets go of it.
+  auto* go = GameObject::create("Intro");
+  auto* image = go->add_component<engine::UiImage>();
+  const engine::Color placeholder{0.8f, 0.7f, 0.6f, 0.9f};
+  image->color = placeholder;
+  auto* view = go->add_component<SpriteRenderer_JpegMapper>();
+  EXPECT_EQ(image->picture(), nullptr);
+  view->update_image("_GameData/Episodes/3/Small/room_12");
+  engine.step_frame(1.0 / 60);
+  ASSERT_NE(view->sprite_main, nullptr);
+  EXPECT_EQ(image->picture(), &view->sprite_main->texture->image);
+  EXPECT_EQ(image->color, (engine::Color{1, 1, 1, 0.9f}));
+  view->update_image("_GameData/Episodes/3/Small/room_13");
+  EXPECT_EQ(image->picture(), nullptr);
+  EXPECT_EQ(image->color, placeholder);
+  engine.step_frame(1.0 / 60);
+  EXPECT_NE(image->picture(), nullptr);
+  view->set_enabled(false);
+  EXPECT_EQ(image->picture(), nullptr);
+  EXPECT_EQ(image->color, placeholder);
+
+  // A renderer draws the colour picture with the grey picture as its alpha.
+  SpriteRenderer_JpegMapper* room = room_view("room_12");
+  const engine::Image* shown = room->sr->picture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->width(), 4);
+  EXPECT_NEAR(shown->pixel(1, 1).b, 30 / 255.0, 0.03);
+  EXPECT_NEAR(shown->pixel(1, 1).a, 10 / 255.0, 0.03);
+  room->game_object().set_active(false);
+  EXPECT_EQ(room->sr->picture(), nullptr);
+}
+
 TEST_F(JpegMapper, MissingPictureLeavesThePlaceholderAndIsNotCached) {
   SpriteRenderer_JpegMapper* view = room_view("room_99");
   engine.run_frames(5);
