@@ -79,8 +79,7 @@ std::vector<View> episode_views(const std::string& id, std::optional<int32_t> ep
   for (int n = 1; n <= intro_images; ++n) {
     const float cx = centres[(n - 1) % 3];
     const float side = n % 3 == 0 ? static_cast<float>(ROOM_H) : ROOM_W / 2.0f;
-    views.push_back(
-        cover(dir + "IntroImages/" + intro_name(*episode, n), INTRO_SIZE, INTRO_SIZE, cx, 0, side, side));
+    views.push_back(cover(dir + "IntroImages/" + intro_name(*episode, n), INTRO_SIZE, INTRO_SIZE, cx, 0, side, side));
   }
   return views;
 }

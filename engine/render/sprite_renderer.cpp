@@ -22,35 +22,15 @@ void SpriteRenderer::apply_settings(const nlohmann::ordered_json& settings) {
   }
 }
 
-void SpriteRenderer::set_picture(const Image* image, uint64_t revision) {
-  if (image != picture_) release_picture_texture();
-  picture_ = image;
-  picture_revision_ = revision;
-}
-
-void SpriteRenderer::release_picture_texture() {
-  if (Graphics* g = Graphics::current()) g->release_image_texture(this);
-}
-
-void SpriteRenderer::on_disable() { release_picture_texture(); }
-void SpriteRenderer::on_destroy() { release_picture_texture(); }
-
 void SpriteRenderer::submit(Graphics& graphics) {
   // Clips and tweens animate the object's Look; it tints and may swap the sprite.
   const Look* look = get_component<Look>();
   const std::string& shown = look && !look->sprite().empty() ? look->sprite() : sprite;
   const Color tint = look ? color * look->color() : color;
-  const bool pictured = picture_ && !picture_->empty();
-  if ((shown.empty() && !pictured) || tint.a <= 0) return;
+  if (shown.empty() || tint.a <= 0) return;
   const Material& m = graphics.materials().get(material);
   const std::string* main = m.texture("main");
-  TextureRef texture;
-  if (pictured) {
-    texture = graphics.image_texture(this, *picture_, picture_revision_);
-    texture.pixels_per_unit = graphics.sprites().pixels_per_unit();
-  } else {
-    texture = graphics.sprite_texture(main ? *main : shown);
-  }
+  const TextureRef texture = graphics.sprite_texture(main ? *main : shown);
   if (!texture) return;
   const Transform& t = transform();
   const Vec3 scale = t.lossy_scale();

@@ -27,19 +27,6 @@ void UiImage::apply_settings(const nlohmann::ordered_json& settings) {
   if (method == "None") fill_method = FillMethod::None;
 }
 
-void UiImage::set_picture(const Image* image, uint64_t revision) {
-  if (image != picture_) release_picture_texture();
-  picture_ = image;
-  picture_revision_ = revision;
-}
-
-void UiImage::release_picture_texture() {
-  if (Graphics* g = Graphics::current()) g->release_image_texture(this);
-}
-
-void UiImage::on_disable() { release_picture_texture(); }
-void UiImage::on_destroy() { release_picture_texture(); }
-
 void UiImage::set_native_size() {
   Graphics* g = Graphics::current();
   RectTransform* rt = rect_transform();
@@ -80,11 +67,7 @@ void UiImage::paint(UiPainter& painter, float alpha) {
   const Look* look = get_component<Look>();
   const std::string& shown = look && !look->sprite().empty() ? look->sprite() : sprite;
   TextureRef tex;
-  if (picture_ && !picture_->empty()) {
-    tex = painter.graphics().image_texture(this, *picture_, picture_revision_);
-  } else if (!shown.empty()) {
-    tex = painter.graphics().sprite_texture(shown);
-  }
+  if (!shown.empty()) tex = painter.graphics().sprite_texture(shown);
   Color tint = color * tint_;
   tint.a *= alpha;
   if (tint.a <= 0) return;

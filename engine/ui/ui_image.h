@@ -3,31 +3,18 @@
 // its colour, or a plain colour rectangle without a sprite. A fill shows only part
 // of it (progress bars, timers): horizontal or vertical from the origin edge, or
 // radial around the centre, starting at the top and turning clockwise unless told
-// otherwise. Game code may show pixels it owns in place of the sprite (a decoded
-// picture of the picture cache); a copy of the image shows none of them.
+// otherwise.
 
-#include <cstdint>
 #include <string>
 
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
-class Image;
-
 enum class FillMethod { None, Horizontal, Vertical, Radial_360 };
 
 class UiImage final : public Graphic {
   ENGINE_COMPONENT(UiImage)
-
-  UiImage() = default;
-  UiImage(const UiImage& other)
-      : Graphic(other),
-        sprite(other.sprite),
-        fill_method(other.fill_method),
-        fill_amount(other.fill_amount),
-        fill_origin(other.fill_origin),
-        fill_clockwise(other.fill_clockwise) {}
 
   std::string sprite;
   FillMethod fill_method = FillMethod::None;
@@ -45,22 +32,6 @@ class UiImage final : public Graphic {
   // The fan of a radial fill in the unit square (0..1, y up) for the amount,
   // starting at the top centre; the first point is the centre.
   static std::vector<Vec2> radial_outline(float amount, bool clockwise);
-
-  // Shows the pixels in place of the sprite until cleared (none: the sprite again).
-  // Not owned: the owner clears them before they go, and bumps the revision after
-  // changing them.
-  void set_picture(const Image* image, uint64_t revision);
-  const Image* picture() const { return picture_; }
-
- protected:
-  void on_disable() override;
-  void on_destroy() override;
-
- private:
-  void release_picture_texture();
-
-  const Image* picture_ = nullptr;
-  uint64_t picture_revision_ = 0;
 };
 
 }  // namespace engine

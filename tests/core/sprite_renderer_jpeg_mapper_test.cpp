@@ -97,37 +97,38 @@ TEST_F(JpegMapper, ImageViewGivesItsSpriteBackWhenPointedElsewhere) {
 }
 
 TEST_F(JpegMapper, ViewsDrawWhatTheMapperHolds) {
-  // An image draws the colour picture, without the placeholder's tint, until the
-  // mapper lets go of it.
+  // An image gets the colour picture drawn over its placeholder until the mapper
+  // lets go of it.
   auto* go = GameObject::create("Intro");
-  auto* image = go->add_component<engine::UiImage>();
-  const engine::Color placeholder{0.8f, 0.7f, 0.6f, 0.9f};
-  image->color = placeholder;
+  go->add_component<engine::UiImage>();
   auto* view = go->add_component<SpriteRenderer_JpegMapper>();
-  EXPECT_EQ(image->picture(), nullptr);
+  EXPECT_EQ(go->get_component<engine::RawImage>(), nullptr);
   view->update_image("_GameData/Episodes/3/Small/room_12");
   engine.step_frame(1.0 / 60);
   ASSERT_NE(view->sprite_main, nullptr);
-  EXPECT_EQ(image->picture(), &view->sprite_main->texture->image);
-  EXPECT_EQ(image->color, (engine::Color{1, 1, 1, 0.9f}));
+  auto* raw = go->get_component<engine::RawImage>();
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->image(), &view->sprite_main->texture->image);
   view->update_image("_GameData/Episodes/3/Small/room_13");
-  EXPECT_EQ(image->picture(), nullptr);
-  EXPECT_EQ(image->color, placeholder);
+  EXPECT_EQ(raw->image(), nullptr);
   engine.step_frame(1.0 / 60);
-  EXPECT_NE(image->picture(), nullptr);
+  EXPECT_EQ(raw->image(), &view->sprite_main->texture->image);
   view->set_enabled(false);
-  EXPECT_EQ(image->picture(), nullptr);
-  EXPECT_EQ(image->color, placeholder);
+  EXPECT_EQ(raw->image(), nullptr);
 
-  // A renderer draws the colour picture with the grey picture as its alpha.
+  // A renderer is stood in for by the colour picture with the grey picture as alpha.
   SpriteRenderer_JpegMapper* room = room_view("room_12");
-  const engine::Image* shown = room->sr->picture();
+  auto* stand_in = room->game_object().get_component<JpegPictureRenderer>();
+  ASSERT_NE(stand_in, nullptr);
+  const engine::Image* shown = stand_in->picture();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->width(), 4);
   EXPECT_NEAR(shown->pixel(1, 1).b, 30 / 255.0, 0.03);
   EXPECT_NEAR(shown->pixel(1, 1).a, 10 / 255.0, 0.03);
+  EXPECT_FALSE(room->sr->enabled());
   room->game_object().set_active(false);
-  EXPECT_EQ(room->sr->picture(), nullptr);
+  EXPECT_EQ(stand_in->picture(), nullptr);
+  EXPECT_TRUE(room->sr->enabled());
 }
 
 TEST_F(JpegMapper, MissingPictureLeavesThePlaceholderAndIsNotCached) {
