@@ -6,6 +6,7 @@
 #include "app/cli.h"
 #include "app/content_commands.h"
 #include "app/crest_command.h"
+#include "app/episode_pictures.h"
 #include "app/game.h"
 #include "app/level_bake_effect.h"
 #include "app/level_pack.h"
@@ -167,6 +168,10 @@ const std::vector<Command>& commands() {
        "crest render CREST [--size 64|128] [--out FILE] [--resources DIR]  compose a team crest into a PNG (by "
        "default its crest cache file) and print its cache name",
        run_crest_render},
+      {{"meta", "render-pictures"},
+       "meta render-pictures [--resources DIR] [--out DIR] [--quality Q]  draw the episode list's and intro's JPEG "
+       "pictures from the episodes' rooms, and the next-episode card icons",
+       run_meta_render_pictures},
       {{"abtest", "show"},
        "abtest show [--level L] [--data-dir DIR] [--resources DIR]  print the saved A/B test records (and level L's)",
        run_abtest_show},

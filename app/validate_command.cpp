@@ -5,6 +5,7 @@
 
 #include "app/cli.h"
 #include "app/component_types.h"
+#include "app/episode_pictures.h"
 #include "core/animation_helper.h"
 #include "economy/generic_rewards_check.h"
 #include "engine/anim/clip.h"
@@ -83,6 +84,7 @@ int run_validate(std::span<const std::string> args) {
   for (auto& line : tutorial_check_data(engine.files())) def_problems.push_back(std::move(line));
   for (auto& line : generic_rewards_check_clips(engine.files(), clips)) def_problems.push_back("Rewards: " + line);
   for (auto& line : episodes_check_data(engine.files())) def_problems.push_back(std::move(line));
+  for (auto& line : episode_pictures_check(engine.files())) def_problems.push_back(std::move(line));
   for (auto& line : cinematic_check_data(engine.files())) def_problems.push_back(std::move(line));
   for (auto& line : showroom_check_data(engine.files())) def_problems.push_back(std::move(line));
 

@@ -5,17 +5,50 @@
 // picture. Pictures come from the Util picture cache, one use per held picture,
 // given back when the mapper is disabled or pointed at another picture. With an
 // empty path the path is derived once from the placeholder sprite the view shows and
-// the episode whose assets are loaded. Episode screens and popups carry it.
+// the episode whose assets are loaded. Episode screens and popups carry it. What
+// the mapper holds is drawn over the placeholder: on an image by a raw image of the
+// colour picture, on a renderer by a picture renderer that stands in for it (the
+// colour picture with the transparency picture as alpha).
 
+#include <cstdint>
 #include <string>
 
 #include "core/texture_2d.h"
 #include "core/util_component.h"
 #include "engine/core/component.h"
+#include "engine/render/image.h"
+#include "engine/render/render_component.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/ui_image.h"
 
 namespace Tovu {
+
+// Draws a picture where a sprite renderer of the same object would draw its sprite
+// (transform, sorting, colour, flips), sized by the picture's pixels; the mapper
+// turns the sprite renderer off while this stands in for it.
+class JpegPictureRenderer final : public engine::RenderComponent {
+  ENGINE_COMPONENT(JpegPictureRenderer)
+
+  JpegPictureRenderer() = default;
+  // A copy draws nothing until told.
+  JpegPictureRenderer(const JpegPictureRenderer& other) : engine::RenderComponent(other) {}
+
+  // Not owned; cleared by the owner before the pixels go.
+  void set_picture(const engine::Image* image, uint64_t revision);
+  const engine::Image* picture() const { return picture_; }
+  void submit(engine::Graphics& graphics) override;
+
+ protected:
+  void on_disable() override;
+  void on_destroy() override;
+
+ private:
+  void release();
+
+  const engine::Image* picture_ = nullptr;
+  uint64_t revision_ = 0;
+};
 
 class SpriteRenderer_JpegMapper final : public engine::Component {
   ENGINE_COMPONENT(SpriteRenderer_JpegMapper)
@@ -56,6 +89,17 @@ class SpriteRenderer_JpegMapper final : public engine::Component {
  private:
   void derive_path();
   void give_back();
+  // Hands what is held to the view, or takes it away.
+  void show_on_view();
+  void clear_view();
+  void clear_image_view();
+
+  // The renderer's picture: colour with the transparency picture as alpha.
+  engine::Image combined_;
+  uint64_t combined_revision_ = 0;
+  // What draws the picture (made on the object when first needed).
+  engine::Ref<engine::RawImage> raw_;
+  engine::Ref<JpegPictureRenderer> stand_in_;
 };
 
 }  // namespace Tovu

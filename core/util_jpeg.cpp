@@ -2,8 +2,10 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/engine.h"
@@ -84,6 +86,44 @@ bool decode_jpeg(std::span<const uint8_t> bytes, Texture2D& texture, std::string
   }
   texture.image = std::move(image);
   return true;
+}
+
+std::vector<uint8_t> encode_jpeg(const engine::Image& image, JpegHalf half, int quality) {
+  if (image.empty()) return {};
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  const bool grey = half == JpegHalf::Alpha;
+  info.image_width = static_cast<JDIMENSION>(image.width());
+  info.image_height = static_cast<JDIMENSION>(image.height());
+  info.input_components = grey ? 1 : 3;
+  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width()) * (grey ? 1 : 3));
+  while (info.next_scanline < info.image_height) {
+    const auto* in = reinterpret_cast<const uint8_t*>(image.row(static_cast<int>(info.next_scanline)));
+    for (int x = 0; x < image.width(); ++x) {
+      const uint8_t* p = in + x * 4;
+      if (grey) {
+        row[static_cast<size_t>(x)] = p[3];
+      } else {
+        std::copy(p, p + 3, row.begin() + x * 3);
+      }
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return bytes;
 }
 
 void set_jpeg_episode_assets(std::string loaded_episode_assets,

@@ -11,6 +11,7 @@
 // and putbacks do nothing.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,15 @@ void clear_jpeg_textures_and_sprites();
 // Decodes JPEG bytes into a 24-bit texture sized by the picture; false (the texture
 // untouched) when the bytes are not a JPEG picture.
 bool decode_jpeg(std::span<const uint8_t> bytes, Texture2D& texture, std::string* error = nullptr);
+
+// The halves of a pair: the colour picture (alpha left out), or the transparency as
+// a grey picture.
+enum class JpegHalf { Colour, Alpha };
+inline constexpr const char* JPEG_COLOUR_SUFFIX = "-c.jpg";
+inline constexpr const char* JPEG_ALPHA_SUFFIX = "-a.jpg";
+
+// Encodes one half of the picture at quality 1 to 100; empty when the image is.
+std::vector<uint8_t> encode_jpeg(const engine::Image& image, JpegHalf half, int quality);
 
 // Where pictures come from. The content bundle of the loaded episode answers by the
 // last part of a path; the episode id names the assets now loaded (a change forgets

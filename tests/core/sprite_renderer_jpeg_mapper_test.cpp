@@ -96,6 +96,41 @@ TEST_F(JpegMapper, ImageViewGivesItsSpriteBackWhenPointedElsewhere) {
   EXPECT_TRUE(util->jpeg_sprites.contains("_GameData/Episodes/3/Small/room_13-c.jpg"));
 }
 
+TEST_F(JpegMapper, ViewsDrawWhatTheMapperHolds) {
+  // An image gets the colour picture drawn over its placeholder until the mapper
+  // lets go of it.
+  auto* go = GameObject::create("Intro");
+  go->add_component<engine::UiImage>();
+  auto* view = go->add_component<SpriteRenderer_JpegMapper>();
+  EXPECT_EQ(go->get_component<engine::RawImage>(), nullptr);
+  view->update_image("_GameData/Episodes/3/Small/room_12");
+  engine.step_frame(1.0 / 60);
+  ASSERT_NE(view->sprite_main, nullptr);
+  auto* raw = go->get_component<engine::RawImage>();
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->image(), &view->sprite_main->texture->image);
+  view->update_image("_GameData/Episodes/3/Small/room_13");
+  EXPECT_EQ(raw->image(), nullptr);
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(raw->image(), &view->sprite_main->texture->image);
+  view->set_enabled(false);
+  EXPECT_EQ(raw->image(), nullptr);
+
+  // A renderer is stood in for by the colour picture with the grey picture as alpha.
+  SpriteRenderer_JpegMapper* room = room_view("room_12");
+  auto* stand_in = room->game_object().get_component<JpegPictureRenderer>();
+  ASSERT_NE(stand_in, nullptr);
+  const engine::Image* shown = stand_in->picture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->width(), 4);
+  EXPECT_NEAR(shown->pixel(1, 1).b, 30 / 255.0, 0.03);
+  EXPECT_NEAR(shown->pixel(1, 1).a, 10 / 255.0, 0.03);
+  EXPECT_FALSE(room->sr->enabled());
+  room->game_object().set_active(false);
+  EXPECT_EQ(stand_in->picture(), nullptr);
+  EXPECT_TRUE(room->sr->enabled());
+}
+
 TEST_F(JpegMapper, MissingPictureLeavesThePlaceholderAndIsNotCached) {
   SpriteRenderer_JpegMapper* view = room_view("room_99");
   engine.run_frames(5);

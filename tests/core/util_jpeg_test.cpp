@@ -43,6 +43,11 @@ class PictureCache : public ::testing::Test {
 };
 
 constexpr const char* COLOUR = "_GameData/Episodes/3/Small/room_12-c.jpg";
+
+bool decode_jpeg_half(const engine::Image& picture, Util::JpegHalf half, Texture2D& out) {
+  const auto bytes = Util::encode_jpeg(picture, half, 90);
+  return Util::decode_jpeg(bytes, out);
+}
 constexpr const char* ALPHA = "_GameData/Episodes/3/Small/room_12-a.jpg";
 
 TEST_F(PictureCache, ViewsShareOneTextureThatAPurgeFreesOnlyWhenUnused) {
@@ -138,6 +143,26 @@ TEST_F(PictureCache, BrokenPictureIsLoggedOnceAndNotCached) {
   EXPECT_EQ(Util::get_jpeg_texture("_GameData/broken-c.jpg"), nullptr);
   EXPECT_EQ(log.count("[jpeg] cannot decode _GameData/broken-c.jpg"), 1u);
   EXPECT_TRUE(util->jpeg_textures.empty());
+}
+
+TEST(JpegPair, HalvesKeepTheColourAndTheTransparency) {
+  engine::Image picture(16, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) picture.set_pixel(x, y, engine::rgba8(200, 40, 40, x < 8 ? 255 : 0));
+  }
+  Texture2D colour;
+  Texture2D alpha;
+  ASSERT_TRUE(decode_jpeg_half(picture, Util::JpegHalf::Colour, colour));
+  ASSERT_TRUE(decode_jpeg_half(picture, Util::JpegHalf::Alpha, alpha));
+  ASSERT_EQ(colour.width(), 16);
+  ASSERT_EQ(alpha.height(), 8);
+  // Colour without its transparency; the grey half reads back as grey pixels.
+  EXPECT_NEAR(colour.image.pixel(12, 4).r, 200 / 255.0, 0.05);
+  EXPECT_NEAR(colour.image.pixel(12, 4).a, 1.0, 1e-6);
+  EXPECT_NEAR(alpha.image.pixel(2, 4).r, 1.0, 0.05);
+  EXPECT_NEAR(alpha.image.pixel(2, 4).b, 1.0, 0.05);
+  EXPECT_NEAR(alpha.image.pixel(13, 4).g, 0.0, 0.05);
+  EXPECT_TRUE(Util::encode_jpeg(engine::Image(), Util::JpegHalf::Colour, 80).empty());
 }
 
 TEST(PictureCacheWithoutUtil, AnswersNone) {
