@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/http/http_client.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/imgui_layer.h"
-#include "engine/http/http_client.h"
 #include "game/main.h"
 #include "puzzle/screen/level_file_lister.h"
 #include "puzzle/screen/main_screen_puzzle_editor.h"

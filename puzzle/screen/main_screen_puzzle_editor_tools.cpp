@@ -93,9 +93,9 @@ std::optional<std::string> MainScreenPuzzleEditor::screen_puzzle_test_effect() {
   auto baked = EffectBaker::bake(*root, &error);
   engine::GameObject::destroy_now(root);
   if (!baked) return fail(error);
-  spe_ns.baker_message = "Baked " + std::to_string(baked->num_frames) + " frames of " +
-                         std::to_string(baked->frames.empty() ? 0 : baked->frames.front().property_frame_values.size()) +
-                         " objects";
+  spe_ns.baker_message =
+      "Baked " + std::to_string(baked->num_frames) + " frames of " +
+      std::to_string(baked->frames.empty() ? 0 : baked->frames.front().property_frame_values.size()) + " objects";
   spe_ns.baked_effect = std::move(*baked);
   return std::nullopt;
 }
