@@ -50,6 +50,8 @@ struct GameOptions {
   // The level editor in place of the launch screen (`level edit`), with this file
   // loaded; empty: a new level.
   std::optional<std::string> edit_level;
+  // The editor lister's level-file server ("http://host:port"); none: the setting.
+  std::optional<std::string> level_server;
 };
 
 // Thrown by option parsing; main prints "quenbarrow: <what>" and exits with 2.

@@ -2,6 +2,8 @@
 #include <exception>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "app/cli.h"
 #include "app/content_commands.h"
@@ -21,6 +23,7 @@
 #include "core/json_record.h"
 #include "core/util_files.h"
 #include "engine/core/files.h"
+#include "puzzle/screen/level_file_lister.h"
 
 namespace Tovu::App {
 
@@ -95,9 +98,23 @@ int level_edit(std::span<const std::string> args) {
     file = args.front();
     args = args.subspan(1);
   }
-  GameOptions options = parse_game_options(args);
+  // --level-server is the editor's own; the rest are the game's options.
+  std::vector<std::string> rest;
+  std::optional<std::string> server;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--level-server") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size()) throw UsageError{"level edit: --level-server needs a value (http://host:port)"};
+    std::string error;
+    if (!LevelFileLister::parse_base_address(args[++i], &error)) throw UsageError{"level edit: " + error};
+    server = args[i];
+  }
+  GameOptions options = parse_game_options(rest);
   if (options.level) throw UsageError{"level edit: --level does not go with the editor"};
   options.edit_level = file;
+  options.level_server = server;
   check_game_folders(options.common);
   return run_game(options);
 }
@@ -139,8 +156,9 @@ const std::vector<Command>& commands() {
        "headless and print the events after each step",
        run_live_command},
       {{"level", "edit"},
-       "level edit [FILE] [--headless] [--frames N] [--input SCRIPT] [--state] [--screenshot PNG]  the level "
-       "editor, with FILE loaded (a new level without)",
+       "level edit [FILE] [--level-server http://HOST:PORT] [--headless] [--frames N] [--input SCRIPT] [--state] "
+       "[--screenshot PNG]  the level editor, with FILE loaded (a new level without); its Load lists the level "
+       "files of the level-file server (default: the setting editor.level_file_server)",
        level_edit},
       {{"level", "pack"},
        "level pack SRC OUT  pack the level files of folder SRC into OUT/levels<N>.zip with their manifests",

@@ -137,8 +137,9 @@ int run_game(const GameOptions& options) {
   const int32_t seed_for_level = options.seed.value_or(1);
   const std::string level_file = options.level.value_or("");
   boot.before_startup = [headless = options.headless, showroom = options.showroom, &level_text, seed_for_level,
-                         level_file, edit_level = options.edit_level](Main& main) {
+                         level_file, edit_level = options.edit_level, level_server = options.level_server](Main& main) {
     main.spe_ns.start_path = edit_level;
+    if (level_server) main.spe_ns.level_file_server = *level_server;
     // A testing aid: the showroom's meta button shows.
     main.ssv_ns.button_forced = showroom;
     main.ssv_ns.open_room_edit_at_start = showroom;

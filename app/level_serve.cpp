@@ -116,7 +116,7 @@ std::optional<fs::path> LevelFileServer::resolve(std::string_view raw_path) cons
   return std::nullopt;
 }
 
-std::string LevelFileServer::listing_page(const fs::path& folder, const std::string& shown_path) {
+std::string LevelFileServer::listing_page(const fs::path& folder, const std::string& shown_path) const {
   struct Entry {
     std::string name;
     bool folder = false;
@@ -127,6 +127,9 @@ std::string LevelFileServer::listing_page(const fs::path& folder, const std::str
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     std::error_code entry_ec;
     const std::string name = e.path().filename().string();
+    // A link is listed only when what it leads to is inside the root.
+    const fs::path target = fs::canonical(e.path(), entry_ec);
+    if (entry_ec || !inside(root_, target)) continue;
     if (e.is_directory(entry_ec)) {
       entries.push_back({name, true, 0});
     } else if (e.is_regular_file(entry_ec) && is_level_file(e.path())) {

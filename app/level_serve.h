@@ -38,8 +38,9 @@ class LevelFileServer {
   std::optional<std::filesystem::path> resolve(std::string_view raw_path) const;
 
   // The listing page of a folder below the root; shown_path is its path from the
-  // root ("/" at the root).
-  static std::string listing_page(const std::filesystem::path& folder, const std::string& shown_path);
+  // root ("/" at the root). Entries whose symbolic links lead out of the root are
+  // left out, as their requests are refused.
+  std::string listing_page(const std::filesystem::path& folder, const std::string& shown_path) const;
 
   static std::string html_escape(std::string_view text);
   // Every byte but unreserved ones (letters, digits, "-._~") as %XX.

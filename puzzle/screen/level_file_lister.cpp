@@ -244,12 +244,16 @@ engine::HttpCall LevelFileLister::get(engine::HttpClient& http, const std::strin
   request.timeout_seconds = TIMEOUT_SECONDS;
   request.max_body_bytes = MAX_BODY_BYTES;
   if (on_request) on_request(url);
-  return http.start(std::move(request), [url, on_ok = std::move(on_ok)](const engine::HttpResponse& r) {
+  std::weak_ptr<char> alive = life_;
+  return http.start(std::move(request), [this, alive, url, on_ok = std::move(on_ok)](const engine::HttpResponse& r) {
     if (!r.ok()) {
       const std::string why = r.result == engine::HttpResult::Ok ? "HTTP " + std::to_string(r.status) : r.error;
-      engine::Log::error(std::string(TAG) + "GET " + url + " failed: " + why);
+      const std::string line = "GET " + url + " failed: " + why;
+      engine::Log::error(std::string(TAG) + line);
+      if (!alive.expired()) last_error_ = line;
       return;
     }
+    if (!alive.expired()) last_error_.clear();
     on_ok(std::string(r.body_text()));
   });
 }
@@ -265,8 +269,8 @@ engine::HttpCall LevelFileLister::list(engine::HttpClient& http) {
 
 void LevelFileLister::header_rows() {
   rows_.clear();
-  rows_.push_back({RowKind::Header, folders_.empty() ? "Root" : folder_path(), "", 70});
-  if (!folders_.empty()) rows_.push_back({RowKind::Up, "..", "..", 150});
+  rows_.push_back({RowKind::Header, folders_.empty() ? "Root" : folder_path(), "", 70, -1});
+  if (!folders_.empty()) rows_.push_back({RowKind::Up, "..", "..", 150, -1});
 }
 
 void LevelFileLister::sort_items(std::vector<ScreenPuzzleEditorWebListerItemData>& items) const {
@@ -283,8 +287,8 @@ void LevelFileLister::show_page(std::string_view html) {
   std::string error;
   auto items = parse_listing(html, &error);
   if (!items) {
-    engine::Log::error(std::string(TAG) + "the listing of \"" + (folders_.empty() ? "/" : folder_path()) +
-                       "\" cannot be read: " + error);
+    last_error_ = "the listing of \"" + (folders_.empty() ? "/" : folder_path()) + "\" cannot be read: " + error;
+    engine::Log::error(std::string(TAG) + last_error_);
     return;
   }
   sort_items(*items);
@@ -296,7 +300,7 @@ void LevelFileLister::show_page(std::string_view html) {
       engine::Log::warning(std::string(TAG) + "left out the entry \"" + item.name + "\": it " + *reason);
       continue;
     }
-    rows_.push_back({item.is_folder() ? RowKind::Folder : RowKind::File, *decoded, *decoded, 0});
+    rows_.push_back({item.is_folder() ? RowKind::Folder : RowKind::File, *decoded, *decoded, 0, item.size});
   }
 }
 

@@ -49,6 +49,7 @@ class LevelFileLister {
     std::string label;  // the decoded name, a folder's with its "/"
     std::string name;   // what a click passes on: the decoded name, ".." for Up
     int32_t max_font_size = 0;
+    int32_t size = -1;  // the entry's size as the page gives it, -1 for folders and header rows
   };
 
   // "http://host:port" and nothing else (no path, user, query or trailing slash);
@@ -108,6 +109,9 @@ class LevelFileLister {
   // Empties the rows and hides the panel.
   void close();
 
+  // What the last request or page went wrong with; empty after one that worked.
+  const std::string& last_error() const { return last_error_; }
+
   // Called with every request the lister makes (the editor's tests watch them).
   std::function<void(const std::string& url)> on_request;
 
@@ -122,6 +126,7 @@ class LevelFileLister {
   std::vector<std::string> folders_;
   std::vector<Row> rows_;
   std::locale collation_;
+  std::string last_error_;
   // Answers to an older listing are dropped; answers after the lister is gone too.
   uint64_t listing_generation_ = 0;
   std::shared_ptr<char> life_ = std::make_shared<char>();

@@ -69,6 +69,7 @@ void MainScreenPuzzleEditor::screen_puzzle_editor_init_util_once() {
   on_screen_puzzle_editor_right_panel1_openclose_button_clicked();
   spe_ns.bottom_right_buttons_shown = false;
   screen_puzzle_editor_fill_palette();
+  if (!spe_ns.open_lister) spe_ns.open_lister = [this] { screen_puzzle_editor_open_web_file_lister(); };
   spv.layer_board_visible = spv.layer_chips_visible = spv.layer_overlays_visible = true;
   spv.layer_board_locked = spv.layer_chips_locked = spv.layer_overlays_locked = false;
   spe_ns.layer_chips_element = {};
@@ -120,8 +121,6 @@ std::optional<std::string> MainScreenPuzzleEditor::screen_puzzle_editor_start(co
 }
 
 std::optional<std::string> MainScreenPuzzleEditor::screen_puzzle_editor_load_level(const std::string& level_path) {
-  Main& m = main();
-  auto& spv = m.spv_ns;
   const std::optional<std::string> text = engine::Files::read_file_text(level_path);
   if (!text) {
     const std::string line = LOAD_ERROR_PREFIX + level_path;
@@ -129,24 +128,36 @@ std::optional<std::string> MainScreenPuzzleEditor::screen_puzzle_editor_load_lev
     show_message(line, true);
     return line;
   }
+  return load_text(level_path, *text, level_path);
+}
+
+std::optional<std::string> MainScreenPuzzleEditor::screen_puzzle_editor_load_level_text(const std::string& source,
+                                                                                        std::string_view text) {
+  // Not a file of this machine: Save asks where to write it.
+  return load_text(source, text, "");
+}
+
+std::optional<std::string> MainScreenPuzzleEditor::load_text(const std::string& source, std::string_view text,
+                                                             const std::string& loaded_path) {
+  auto& spv = main().spv_ns;
   // A refused file leaves the design as it was.
   Board scratch;
-  const LevelLoadResult result = Board::load_level_from_string(*text, scratch, spv.cdefs, spv.serializers);
+  const LevelLoadResult result = Board::load_level_from_string(text, scratch, spv.cdefs, spv.serializers);
   if (!result) {
-    engine::Log::error("[editor] " + level_path + ": " + result.error);
+    engine::Log::error("[editor] " + source + ": " + result.error);
     show_message(result.error, true);
     return result.error;
   }
   spv.board = std::move(scratch);
-  spv.loaded_level_path = level_path;
+  spv.loaded_level_path = loaded_path;
   spv.board.reset_basic_chip_color_randomization();
   screen_puzzle_editor_refresh_level_options();
   screen_puzzle_editor_refresh_targets();
   rebuild_board_view();
   const int32_t portals = screen_puzzle_editor_count_cell_portals();
-  show_message("Loaded " + level_path +
-                   (portals > 0 ? " (" + std::to_string(portals) + " cell portals: a save drops them)" : ""),
-               false);
+  show_message(
+      "Loaded " + source + (portals > 0 ? " (" + std::to_string(portals) + " cell portals: a save drops them)" : ""),
+      false);
   return std::nullopt;
 }
 
@@ -684,13 +695,19 @@ void MainScreenPuzzleEditor::screen_puzzle_editor_update() {
   if (!spe_ns.active) return;
   const engine::ImGuiLayer* layer = engine::ImGuiLayer::current();
   if (layer && layer->in_frame()) screen_puzzle_editor_draw_panels();
-  if (!main().spv_ns.editor_mode) return;
+  screen_puzzle_test_effect_step();
   if (!layer) return;
-  EditorPointer p;
   const auto& frame = layer->pointer();
   const engine::UiSystem* ui = engine::UiSystem::current();
   const float height = ui ? static_cast<float>(ui->screen().height) : 0.0f;
-  p.position = {frame.position.x, height - frame.position.y};
+  const engine::Vec2 position{frame.position.x, height - frame.position.y};
+  // The effect baker replays on the cell last clicked, in the design and in a play.
+  if (frame.pressed[0] && !layer->wants_pointer()) {
+    screen_puzzle_editor_note_clicked_cell(main().screen_puzzle_calculate_cell_coord_from_screen_pos(position));
+  }
+  if (!main().spv_ns.editor_mode) return;
+  EditorPointer p;
+  p.position = position;
   p.held = frame.held;
   p.released = frame.released;
   p.over_interface = layer->wants_pointer();
@@ -830,6 +847,8 @@ Value MainScreenPuzzleEditor::screen_puzzle_editor_state_json() const {
   out["enabled"] = std::move(enabled);
   out["loaded_level_path"] = spv.loaded_level_path;
   out["message"] = spe_ns.message;
+  out["lister"] = screen_puzzle_editor_lister_state_json();
+  out["baked_frames"] = spe_ns.baked_effect ? spe_ns.baked_effect->num_frames : -1;
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +22,19 @@
 
 #include "core/value.h"
 #include "engine/core/math.h"
+#include "engine/http/http_call.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/chip_definition.h"
 #include "puzzle/board/chip_settings_view.h"
+#include "puzzle/screen/effect_baker.h"
+
+namespace engine {
+class HttpClient;
+}
 
 namespace Tovu {
 
+class LevelFileLister;
 class Main;
 template <class Target>
 class CallRegistry;
@@ -108,8 +116,23 @@ class MainScreenPuzzleEditor {
     std::optional<std::string> portal_warning_path;
     // The design as the writer's text when Play was pressed.
     std::optional<std::string> design_at_play;
-    // A lister panel of level files on a server takes the Load button when set.
+    // What the Load button opens: the web lister of level files (set up on entering
+    // the editor); unset, a prompt for a local path.
     std::function<void()> open_lister;
+    // The lister's server (`level edit --level-server`); empty: the setting
+    // editor.level_file_server.
+    std::string level_file_server;
+    // Made at the first Load; kept, with its folder, while the panel is closed.
+    std::shared_ptr<LevelFileLister> lister;
+    // The lister's client; made and attached to the engine at the first Load when unset.
+    std::shared_ptr<engine::HttpClient> lister_http;
+    engine::HttpCall lister_call;
+    // The effect baker: the last baked set, the cell last clicked (index, -1: none)
+    // and the replay under way.
+    std::optional<AnimInfo> baked_effect;
+    int32_t baker_cell_index = -1;
+    std::shared_ptr<EffectReplay> effect_replay;
+    std::string baker_message;
     // Set before start-up: the editor opens in place of the launch screen, with this
     // file loaded (empty: a new level).
     std::optional<std::string> start_path;
@@ -195,6 +218,28 @@ class MainScreenPuzzleEditor {
   void screen_puzzle_editor_big_cid_post_update_add(int32_t index);
   bool screen_puzzle_editor_IsPointerOverUiWorkaround();
 
+  // ---- web lister of level files ----
+  void screen_puzzle_editor_open_web_file_lister();
+  // The row of that label was clicked (the panel, scripted presses); false when the
+  // lister shows no such row.
+  bool on_screen_puzzle_editor_web_lister_row_click(const std::string& label);
+  void on_screen_puzzle_editor_web_lister_close_clicked();
+  // A level text into the board as a file load does (the board stays as it was when
+  // the reader refuses it); source names it in the message line. The error line or none.
+  std::optional<std::string> screen_puzzle_editor_load_level_text(const std::string& source, std::string_view text);
+  // {"open", "folder", "rows"}; closed and empty before the first Load.
+  Value screen_puzzle_editor_lister_state_json() const;
+
+  // ---- effect baker ----
+  // Bakes the clip of the template "TestEffect"; the error line or none.
+  std::optional<std::string> screen_puzzle_test_effect();
+  // Replays the baked set on the chip of that cell (false when nothing is baked or
+  // the cell holds no chip view); one baked frame per displayed frame.
+  bool screen_puzzle_test_effect_play(int32_t cell_index);
+  void screen_puzzle_editor_note_clicked_cell(Board::Int2 cell);
+  // One frame of the replay under way.
+  void screen_puzzle_test_effect_step();
+
   // ---- play from the editor and back ----
   // A decided play started from the editor: back to the design as at Play.
   void screen_puzzle_editor_return_from_play();
@@ -233,6 +278,10 @@ class MainScreenPuzzleEditor {
   void draw_bottom_right_buttons();
   void draw_prompts();
   void draw_play_bar();
+  void draw_lister();
+  void draw_effect_baker();
+  std::optional<std::string> load_text(const std::string& source, std::string_view text,
+                                       const std::string& loaded_path);
 };
 
 }  // namespace Tovu

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/http/http_client.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/imgui_layer.h"
 #include "game/main.h"
+#include "puzzle/screen/level_file_lister.h"
 #include "puzzle/screen/main_screen_puzzle_editor.h"
 
 namespace Tovu {
@@ -76,6 +78,7 @@ void MainScreenPuzzleEditor::screen_puzzle_editor_draw_panels() {
   if (!spe_ns.active) return;
   if (!main().spv_ns.editor_mode) {
     draw_play_bar();
+    draw_effect_baker();
     return;
   }
   draw_toolbar();
@@ -86,7 +89,9 @@ void MainScreenPuzzleEditor::screen_puzzle_editor_draw_panels() {
   draw_column_spawn();
   draw_custom_settings();
   draw_bottom_right_buttons();
+  draw_effect_baker();
   draw_prompts();
+  draw_lister();
 }
 
 void MainScreenPuzzleEditor::draw_toolbar() {
@@ -454,6 +459,108 @@ void MainScreenPuzzleEditor::draw_play_bar() {
   ImGui::TextDisabled("Playing");
   ImGui::SameLine();
   if (button("Edit")) on_screen_puzzle_editor_edit_clicked();
+  ImGui::End();
+}
+
+}  // namespace Tovu
+
+namespace Tovu {
+
+void MainScreenPuzzleEditor::draw_lister() {
+  // A chooser over the design: the board takes no paint while it is open.
+  constexpr const char* TITLE = "Level files###lister";
+  LevelFileLister* lister = spe_ns.lister.get();
+  const bool open = lister && lister->is_open();
+  if (open && !ImGui::IsPopupOpen(TITLE)) ImGui::OpenPopup(TITLE);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({24, TOOLBAR_HEIGHT + 24});
+  ImGui::SetNextWindowSize({display.x - 48, display.y - TOOLBAR_HEIGHT - 140});
+  if (!ImGui::BeginPopupModal(TITLE, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove)) return;
+  if (!open) {
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    return;
+  }
+  ImGui::TextDisabled("Server %s", lister->base_address().c_str());
+  // The rows change under a click: draw from a copy.
+  const std::vector<LevelFileLister::Row> rows = lister->rows();
+  std::string clicked;
+  int entries = 0;
+  for (const auto& row : rows) {
+    if (row.kind == LevelFileLister::RowKind::Folder || row.kind == LevelFileLister::RowKind::File) ++entries;
+  }
+  ImGui::BeginChild("rows", {0, -58}, true);
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, {0.0f, 0.5f});
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const LevelFileLister::Row& row = rows[i];
+    ImGui::PushID(static_cast<int>(i));
+    if (row.kind == LevelFileLister::RowKind::Header) {
+      ImGui::SetWindowFontScale(1.5f);
+      ImGui::TextUnformatted(row.label.c_str());
+      ImGui::SetWindowFontScale(1.0f);
+      ImGui::Separator();
+      ImGui::PopID();
+      continue;
+    }
+    const bool folder = row.kind != LevelFileLister::RowKind::File;
+    if (folder) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{0.55f, 0.78f, 1.0f, 1.0f});
+    const std::string shown = (folder ? "[+] " : "    ") + row.label + "###row";
+    if (ImGui::Selectable(shown.c_str(), false, 0, {0, 24})) clicked = row.label;
+    note(row.label.c_str());
+    if (folder) ImGui::PopStyleColor();
+    if (row.kind == LevelFileLister::RowKind::File && row.size >= 0) {
+      const std::string size = std::to_string(row.size) + " bytes";
+      ImGui::SameLine(ImGui::GetContentRegionMax().x - ImGui::CalcTextSize(size.c_str()).x - 6);
+      ImGui::TextDisabled("%s", size.c_str());
+    }
+    ImGui::PopID();
+  }
+  ImGui::PopStyleVar();
+  if (!rows.empty() && entries == 0 && lister->last_error().empty()) {
+    ImGui::TextDisabled("no folders or level files here");
+  }
+  ImGui::EndChild();
+  if (spe_ns.lister_call.valid() && !spe_ns.lister_call.done()) {
+    ImGui::TextDisabled("Loading...");
+  } else if (!lister->last_error().empty()) {
+    ImGui::TextColored(ERROR_TEXT, "%s", lister->last_error().c_str());
+  } else {
+    ImGui::TextDisabled("%d entries", entries);
+  }
+  if (button("Refresh##lister") && spe_ns.lister_http) spe_ns.lister_call = lister->list(*spe_ns.lister_http);
+  ImGui::SameLine();
+  if (button("Local file##lister")) {
+    on_screen_puzzle_editor_web_lister_close_clicked();
+    spe_ns.load_prompt_open = true;
+    spe_ns.load_prompt_path = main().spv_ns.loaded_level_path;
+  }
+  ImGui::SameLine();
+  if (button("Close##lister")) on_screen_puzzle_editor_web_lister_close_clicked();
+  ImGui::EndPopup();
+  if (!clicked.empty()) on_screen_puzzle_editor_web_lister_row_click(clicked);
+}
+
+void MainScreenPuzzleEditor::draw_effect_baker() {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  constexpr float WIDTH = 250;
+  ImGui::SetNextWindowPos({0, display.y - 150}, ImGuiCond_Always);
+  ImGui::SetNextWindowSize({WIDTH, 112});
+  ImGui::Begin("Effect baker", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar);
+  if (button("Bake")) screen_puzzle_test_effect();
+  ImGui::SameLine();
+  const bool can_replay = spe_ns.baked_effect && spe_ns.baker_cell_index >= 0;
+  if (!can_replay) ImGui::PushStyleColor(ImGuiCol_Button, GREY);
+  if (button("Replay") && can_replay) screen_puzzle_test_effect_play(spe_ns.baker_cell_index);
+  if (!can_replay) ImGui::PopStyleColor();
+  ImGui::SameLine();
+  if (spe_ns.baker_cell_index >= 0) {
+    ImGui::TextDisabled("cell (%d, %d)", spe_ns.baker_cell_index % Board::MAX_SIZE,
+                        spe_ns.baker_cell_index / Board::MAX_SIZE);
+  } else {
+    ImGui::TextDisabled("click a cell");
+  }
+  ImGui::TextDisabled("%s / %s", EffectBaker::TEMPLATE_NAME, EffectBaker::CLIP_NAME);
+  ImGui::TextWrapped("%s", spe_ns.baker_message.empty() ? "Nothing baked yet" : spe_ns.baker_message.c_str());
   ImGui::End();
 }
 

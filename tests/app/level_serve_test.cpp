@@ -26,6 +26,7 @@ class LevelServe : public ::testing::Test {
     fs::create_directories(dir.path() / "levels/empty");
     fs::create_symlink(dir.path() / "secret.json", dir.path() / "levels/link.json");
     fs::create_directory_symlink(dir.path(), dir.path() / "levels/up");
+    fs::create_symlink(dir.path() / "levels/a.json", dir.path() / "levels/alias.json");
   }
   void write(const std::string& rel, const std::string& text) {
     const fs::path p = dir.path() / rel;
@@ -46,6 +47,10 @@ TEST_F(LevelServe, ListingRowsInTheLayoutTheListerReads) {
   EXPECT_NE(root.body.find("<td><a href=\"x/\">x/</a></td><td>x/</td><td name=\"-1\">"), std::string::npos);
   EXPECT_NE(root.body.find("href=\"my%20level.json\""), std::string::npos);
   EXPECT_EQ(root.body.find("notes.txt"), std::string::npos) << "only folders and level files";
+  // Links that lead out of the folder are not listed: their requests are refused.
+  EXPECT_EQ(root.body.find("link.json"), std::string::npos);
+  EXPECT_EQ(root.body.find("href=\"up/\""), std::string::npos);
+  EXPECT_NE(root.body.find("href=\"alias.json\""), std::string::npos) << "a link inside the folder is listed";
 
   const auto x = server().get("/x/");
   ASSERT_EQ(x.status, 200);
@@ -61,6 +66,7 @@ TEST_F(LevelServe, FilesByTheirEncodedNames) {
   EXPECT_EQ(server().get("/my%20level.json").body, "{\"spaced\": true}");
   EXPECT_EQ(server().get("/x/inner.json").status, 200);
   EXPECT_EQ(server().get("/x/%3Codd%3E%26.json").status, 200);
+  EXPECT_EQ(server().get("/alias.json").body, "{\"a\": 1}");
 }
 
 TEST_F(LevelServe, NothingOutsideTheFolderNorOtherFiles) {

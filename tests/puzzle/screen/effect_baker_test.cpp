@@ -13,6 +13,7 @@
 #include "engine/render/template_library.h"
 #include "puzzle/board/board.h"
 #include "puzzle/elements/accessor_chip.h"
+#include "tests/puzzle/board/puzzle_world.h"
 
 namespace Tovu {
 namespace {
@@ -150,6 +151,42 @@ TEST_F(EffectBakerTest, ReplayTargetsTheAnchorOfTheOffsetCell) {
   EXPECT_TRUE(replay.step());
   EXPECT_TRUE(replay.step());
   EXPECT_FALSE(replay.step());
+}
+
+// The editor's panel: Bake, then Replay on the cell last clicked.
+TEST(EffectBakerPanel, BakesTheShippedEffectAndReplaysOnTheClickedCell) {
+  ::Tovu::Test::PuzzleWorld w;
+  Main& m = w.main;
+  w.load({"2 3 4", "3 4 2"});
+  w.settle();
+  m.screen_puzzle_editor_note_clicked_cell({1, 1});
+  EXPECT_EQ(m.spe_ns.baker_cell_index, Board::get_cell_index(1, 1));
+  EXPECT_FALSE(m.screen_puzzle_test_effect_play(m.spe_ns.baker_cell_index)) << "nothing baked yet";
+  ASSERT_EQ(m.screen_puzzle_test_effect(), std::nullopt);
+  ASSERT_TRUE(m.spe_ns.baked_effect);
+  const AnimInfo& baked = *m.spe_ns.baked_effect;
+  EXPECT_EQ(baked.num_frames, 30);
+
+  Accessor_Chip* view = w.cell(1, 1).cd.acc.get();
+  ASSERT_TRUE(view);
+  engine::Transform& chip = view->game_object().transform();
+  const Vec3 start = chip.local_position();
+  ASSERT_TRUE(m.screen_puzzle_test_effect_play(m.spe_ns.baker_cell_index));
+  int steps = 0;
+  while (m.spe_ns.effect_replay && steps < 100) {
+    m.screen_puzzle_test_effect_step();
+    ++steps;
+    if (steps == 19) {
+      EXPECT_EQ(chip.local_position(), start + baked.frames[18].property_frame_values[0].pos);
+    }
+  }
+  EXPECT_EQ(steps, 32) << "30 moving frames, one more, then the step that ends it";
+  EXPECT_EQ(chip.local_position(), start + baked.frames[29].property_frame_values[0].pos);
+  // A cell without a chip view replays nothing.
+  EXPECT_FALSE(m.screen_puzzle_test_effect_play(Board::get_cell_index(9, 9)));
+  // Cells off the board are not remembered.
+  m.screen_puzzle_editor_note_clicked_cell({-1, 3});
+  EXPECT_EQ(m.spe_ns.baker_cell_index, Board::get_cell_index(1, 1));
 }
 
 }  // namespace

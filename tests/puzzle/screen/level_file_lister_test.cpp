@@ -18,6 +18,7 @@
 #include "puzzle/board/board.h"
 #include "puzzle/board/chip_custom_data_serializer_registry.h"
 #include "puzzle/board/chip_definition_set.h"
+#include "tests/puzzle/board/puzzle_world.h"
 #include "tests/puzzle/board/test_chip_kinds.h"
 
 namespace Tovu {
@@ -128,9 +129,8 @@ class LevelFileListerTest : public ::testing::Test {
 
 TEST_F(LevelFileListerTest, WalksFoldersAndLoadsAFile) {
   open();
-  // The symbolic link out of the folder is listed as a folder by the server; it
-  // serves nothing behind it (below).
-  EXPECT_EQ(lister.row_labels(), (Labels{"Root", "empty/", "out/", "x/", "a.json", "b.json"}));
+  // The symbolic link out of the folder is not listed (and serves nothing, below).
+  EXPECT_EQ(lister.row_labels(), (Labels{"Root", "empty/", "x/", "a.json", "b.json"}));
   EXPECT_EQ(lister.rows()[0].max_font_size, 70);
 
   click("x/");
@@ -186,6 +186,92 @@ TEST_F(LevelFileListerTest, ServerRefusesTraversalOverTheWire) {
     EXPECT_EQ(answer->status, 404) << path;
   }
   EXPECT_EQ(client.Get("/x/my%20level.json")->status, 200);
+}
+
+// The editor's Load, lister rows and the board, against the same server.
+class EditorListerTest : public LevelFileListerTest {
+ protected:
+  EditorListerTest() {
+    m.screen_puzzle_editor_init_util_once();
+    m.spv_ns.editor_mode = true;
+    m.spe_ns.active = true;
+    m.on_screen_puzzle_editor_new_clicked();
+    m.spe_ns.level_file_server = server.base();
+    // The fixture's client, polled by the test.
+    m.spe_ns.lister_http = std::shared_ptr<engine::HttpClient>(&http, [](engine::HttpClient*) {});
+  }
+  void load_clicked() {
+    m.on_screen_puzzle_editor_load_clicked();
+    settle();
+  }
+  void row(const std::string& label) {
+    ASSERT_TRUE(m.on_screen_puzzle_editor_web_lister_row_click(label)) << label;
+    settle();
+  }
+  Labels shown() const { return m.spe_ns.lister->row_labels(); }
+  bool enabled(int x, int y) { return m.spv_ns.board.get_cell_at_no_link(x, y).is_enabled; }
+
+  ::Tovu::Test::PuzzleWorld w;
+  Main& m = w.main;
+};
+
+TEST_F(EditorListerTest, LoadListsTheServerAndAFileRowLoadsTheBoard) {
+  EXPECT_EQ(m.screen_puzzle_editor_state_json()["lister"].dump(), R"({"open":false,"folder":"","rows":[]})");
+  load_clicked();
+  EXPECT_EQ(m.spe_ns.lister->base_address(), server.base());
+  EXPECT_EQ(m.screen_puzzle_editor_state_json()["lister"].dump(),
+            R"({"open":true,"folder":"","rows":["Root","empty/","x/","a.json","b.json"]})");
+  row("x/");
+  row("my level.json");
+  EXPECT_EQ(m.spv_ns.board.pld.level_index, 3);
+  EXPECT_EQ(m.spv_ns.board.pld.max_moves, 9);
+  EXPECT_EQ(m.spe_ns.message, "Loaded " + server.base() + "/x/my%20level.json");
+  // Not a file of this machine: Save asks for a path.
+  EXPECT_EQ(m.spv_ns.loaded_level_path, "");
+  EXPECT_FALSE(m.spe_ns.lister->is_open());
+  EXPECT_FALSE(m.on_screen_puzzle_editor_web_lister_row_click("a.json")) << "a closed lister takes no clicks";
+  // Load again: the folder that was current.
+  load_clicked();
+  EXPECT_EQ(shown(), (Labels{"/x", "..", "my level.json"}));
+  row("..");
+  EXPECT_EQ(shown().front(), "Root");
+  m.on_screen_puzzle_editor_web_lister_close_clicked();
+  EXPECT_EQ(m.screen_puzzle_editor_state_json()["lister"].dump(), R"({"open":false,"folder":"","rows":[]})");
+}
+
+TEST_F(EditorListerTest, ARefusedFileKeepsTheBoardAndShowsTheReadersError) {
+  std::ofstream(root / "refused.json") << R"({"format_version": 12, "cells": 3})";
+  m.on_screen_puzzle_editor_palette_button_clicked(2);
+  m.on_screen_puzzle_editor_mouse_event_on_cell({5, 5}, 0, 0);
+  ASSERT_TRUE(enabled(5, 5));
+  m.spv_ns.loaded_level_path = "design.json";
+  load_clicked();
+  row("refused.json");
+  EXPECT_TRUE(enabled(5, 5));
+  EXPECT_EQ(m.spv_ns.loaded_level_path, "design.json");
+  EXPECT_TRUE(m.spe_ns.message_is_error);
+  EXPECT_TRUE(m.spe_ns.message.starts_with("Error: Can not load level")) << m.spe_ns.message;
+  EXPECT_FALSE(m.spe_ns.lister->is_open()) << "the lister closes all the same";
+}
+
+TEST_F(EditorListerTest, OnlyHostAndPortServersOpen) {
+  struct Case {
+    std::string server;
+    bool opens;
+  };
+  for (const Case& c : std::vector<Case>{{"http://127.0.0.1:8080/levels", false},
+                                         {"https://127.0.0.1:8080", false},
+                                         {"http://127.0.0.1", false},
+                                         {server.base(), true}}) {
+    SCOPED_TRACE(c.server);
+    m.spe_ns.lister.reset();
+    m.spe_ns.message.clear();
+    m.spe_ns.message_is_error = false;
+    m.spe_ns.level_file_server = c.server;
+    load_clicked();
+    EXPECT_EQ(m.spe_ns.lister != nullptr, c.opens);
+    EXPECT_EQ(m.spe_ns.message_is_error, !c.opens) << m.spe_ns.message;
+  }
 }
 
 std::string page(const std::vector<std::string>& rows) {
