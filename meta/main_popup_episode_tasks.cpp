@@ -424,7 +424,11 @@ engine::Task MainPopupMetaEpisodeTasks::on_popup_meta_episode_do_task_clicked(
       engine::GameObject* select = m.secv_ns.go_decorationselect.get();
       if (select) {
         if (engine::GameObject* pin = select->find_child("Button_Edit_" + std::to_string(task.id))) {
-          if (auto* p = pin->get_component_in_children<Accessor_Pin>(true)) params["zoom_factor"] = p->zoom_factor;
+          // The pin's whole zoom: a factor without its offset zooms on the wrong spot.
+          if (auto* p = pin->get_component_in_children<Accessor_Pin>(true)) {
+            params["zoom_factor"] = p->zoom_factor;
+            params["zoom_delta"] = Value::array({p->zoom_delta.x, p->zoom_delta.y, p->zoom_delta.z});
+          }
         }
       }
       m.popup_switch_to_screen(

@@ -251,7 +251,9 @@ engine::Task MainPopupMetaEpisodeTasks::opening_sequence() {
           Log::error(std::string(TAG) + " error: no progress box pack: " + e.what());
         }
         p->rewards_for_task_taken.push_back(earner);
-        m.reward_add_pending(RewardId::Episode_Progress_Box, PROGRESS_BOX_CONFIG, std::move(items), true);
+        // Not held back from the pass at start: a box whose presentation a restart cut
+        // short is applied then, as the task can never earn it again.
+        m.reward_add_pending(RewardId::Episode_Progress_Box, PROGRESS_BOX_CONFIG, std::move(items), false);
       }
       m.ds.save(false);
       // 8.2

@@ -41,6 +41,7 @@ void start_task(Main& m, engine::Task task, const char* name) {
 constexpr const char* THUMBNAILS = "Root/Thumbnails";
 constexpr const char* THUMBNAIL_PREFAB = "Root/Prefabs/Thumbnail";
 constexpr const char* DETAIL = "Root/Detail";
+constexpr float THUMBNAIL_GAP = 8;
 
 }  // namespace
 
@@ -111,11 +112,18 @@ void MainPopupMeta::popup_meta_episodes_prepare(Value data) {
   loop->set_active(true);
   loop->set_name("EndlessLoop");
   popup_meta_episodes_prepare_thumbnail_button(*loop, nullptr);
-  // A row centred on the container, a thumbnail's width plus a gap apart.
+  // A row centred on the container, a thumbnail's width plus a gap apart; a longer
+  // manifest shrinks the thumbnails so that the row still fits.
   const size_t count = container->transform().child_count();
+  float row_w = 0;
+  if (auto* c = container->get_component<engine::RectTransform>()) row_w = c->size_delta().x;
   for (size_t i = 0; i < count; ++i) {
     if (auto* r = container->transform().child(i)->game_object().get_component<engine::RectTransform>()) {
-      const float step = r->size_delta().x + 8;
+      const float w = r->size_delta().x;
+      const float natural = static_cast<float>(count) * (w + THUMBNAIL_GAP) - THUMBNAIL_GAP;
+      const float scale = row_w > 0 && natural > row_w ? row_w / natural : 1.0f;
+      r->transform().set_local_scale({scale, scale, 1});
+      const float step = (w + THUMBNAIL_GAP) * scale;
       r->set_anchored_position({(static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * step, 0});
     }
   }

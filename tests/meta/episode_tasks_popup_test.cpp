@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "meta/accessor_episode_tasks.h"
 #include "meta/accessor_screen_meta.h"
+#include "meta/accessor_showroom.h"
 #include "tests/shell/shipped_main_fixture.h"
 
 namespace Tovu::test {
@@ -73,12 +74,36 @@ struct EpisodeTasks : ShippedMain {
     register_meta_components(engine.components(), nullptr);
     register_meta_popup_components(engine.components(), nullptr);
     register_economy_components(engine.components(), nullptr);
+    register_showroom_components(engine.components(), nullptr);
   }
 
   // Episode e on screen with its content loaded, the given progress and coins.
   Main& on_episode(int32_t e, std::vector<Record> done, int32_t coins, int32_t max_episode = 0,
                    bool progress_not_shown = false) {
+    Main& m = start_shell();
+    m.ds.data->max_episode_id = max_episode ? max_episode : e;
+    Data::EpisodeData p;
+    p.id = e;
+    p.task_ids_completed = std::move(done);
+    p.last_task_completion_progress_not_shown = progress_not_shown;
+    m.ds.data->epd[e] = p;
+    m.ds.data->set_currency_amount(GameCurrency::Coin, coins);
+    show_episode(e);
+    return m;
+  }
+  // A start on the save the folder holds, with episode e on screen.
+  Main& restart(int32_t e) {
+    Main& m = start_shell();
+    show_episode(e);
+    return m;
+  }
+  Main& start_shell() {
     config = shipped_config();
+    if (edit_config) {
+      Value c = Value::parse(config);
+      edit_config(c);
+      config = c.dump();
+    }
     Main& m = build();
     m.episodes_load(engine.files());
     m.asset_bundle_init_once(false);
@@ -94,18 +119,14 @@ struct EpisodeTasks : ShippedMain {
     EXPECT_TRUE(ac->load_file(engine.files()));
     m.main_vars_s.ac = ac;
     m.main_vars_s.anim_canvas = engine::GameObject::create("AnimCanvas");
-    m.ds.data->max_episode_id = max_episode ? max_episode : e;
-    Data::EpisodeData p;
-    p.id = e;
-    p.task_ids_completed = std::move(done);
-    p.last_task_completion_progress_not_shown = progress_not_shown;
-    m.ds.data->epd[e] = p;
-    m.ds.data->set_currency_amount(GameCurrency::Coin, coins);
+    return m;
+  }
+  void show_episode(int32_t e) {
+    Main& m = *main;
     m.pv_ns.active_screen_id = ScreenID::Episode_Main;
     m.main_vars_s.screens[static_cast<size_t>(ScreenID::Episode_Main)]->set_active(true);
     engine::TaskHandle h = engine.scheduler().start(m.screen_episode_load_episode_assets(e, false), &m, "load");
     EXPECT_TRUE(run_until([&] { return h.done(); }));
-    return m;
   }
   // The cards under the popup: task id and completed flag, in order.
   std::vector<std::pair<int32_t, bool>> cards() const {
@@ -148,6 +169,7 @@ struct EpisodeTasks : ShippedMain {
     return run_until([&] { return main->pv_ns.popup_open_close_queue.empty() && main->iv_ns.all_disabled == 0; }, 1200);
   }
   engine::GameObject* ui_root = nullptr;
+  std::function<void(Value&)> edit_config;
 };
 
 TEST_F(EpisodeTasks, PreparationSortsTheOpenTasksAndShowsTheStageChests) {
@@ -508,6 +530,255 @@ TEST_F(EpisodeTasks, IntroFlagIsClearedWhenTheIntroOpensAndQuitWritesTheSave) {
   EXPECT_TRUE(m.pmsv_ns.quit_requested);
   Main& again = build();
   EXPECT_EQ(again.ds.data->get_currency_amount(GameCurrency::Coin), 4321) << "written before the loop ended";
+}
+
+TEST_F(EpisodeTasks, DesignAndStyleTasksOpenTheirSelectionZoomedOnTheTaskPin) {
+  struct Case {
+    int32_t task;
+    std::vector<Record> done;
+    ScreenID screen;
+  };
+  const std::vector<Case> cases = {
+      {22, {{0, 1}, {20, 1}, {21, 1}}, ScreenID::Episode_Design_Select},
+      {24, {{0, 1}, {20, 1}, {21, 1}, {22, 1}}, ScreenID::Episode_Style_Select},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.task);
+    Main& m = on_episode(1, c.done, 5000);
+    const DTask* t = nullptr;
+    for (const auto& task : m.smv_ns.epd->tasks) {
+      if (task.id == c.task) t = &task;
+    }
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(m.secv_ns.go_decorationselect);
+    engine::GameObject* pin = m.secv_ns.go_decorationselect->find_child("Button_Edit_" + std::to_string(c.task));
+    ASSERT_TRUE(pin);
+    const auto* acc = pin->get_component_in_children<Accessor_Pin>(true);
+    ASSERT_TRUE(acc);
+    m.input_disable_all();
+    engine::TaskHandle h = engine.scheduler().start(m.on_popup_meta_episode_do_task_clicked({}, *t), &m, "do");
+    ASSERT_TRUE(run_until(
+        [&] {
+          return h.done() && m.pv_ns.active_screen_id == c.screen && !m.pv_ns.is_screen_switching &&
+                 m.secv_ns.selection_open && !engine::tweens::is_tweening(MainScreenEpisodeCommon::TWEEN_ZOOM);
+        },
+        3000));
+    EXPECT_EQ(m.secv_ns.decoration_select_task.id, c.task);
+    EXPECT_FALSE(m.secv_ns.decoration_select_is_editing) << "a purchase, not an edit";
+    engine::Transform* zoom = m.screen_episode_common_zoom_root();
+    ASSERT_TRUE(zoom);
+    EXPECT_NEAR(zoom->local_scale().x, acc->zoom_factor, 1e-3);
+    EXPECT_NEAR(zoom->local_position().x, acc->zoom_delta.x, 1e-3);
+    EXPECT_NEAR(zoom->local_position().y, acc->zoom_delta.y, 1e-3);
+    EXPECT_EQ(m.ds.data->get_currency_amount(GameCurrency::Coin), 5000) << "paid when the choice is confirmed";
+  }
+}
+
+TEST_F(EpisodeTasks, AProgressBoxCutShortByARestartIsAppliedAtTheNextStartAndNotGrantedAgain) {
+  Main& m = on_episode(2, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, 0);
+  m.ds.data->epd.at(2).rewards_for_task_taken.clear();
+  open_tasks();
+  // The box is granted and written; the game ends while it is presented.
+  ASSERT_TRUE(run_until([&] { return m.grv_ns.in_progress && m.petv_ns.sequence == "box"; }));
+  Main& again = restart(2);
+  EXPECT_EQ(again.ds.data->epd.at(2).rewards_for_task_taken, (std::vector<int32_t>{4}));
+  EXPECT_TRUE(again.ds.data->rewards.empty()) << "applied by the pass at start";
+  EXPECT_EQ(again.ds.data->get_currency_amount(GameCurrency::Coin), 100);
+  // The next opening grants nothing more.
+  open_tasks();
+  ASSERT_TRUE(run_with_taps([&] { return again.petv_ns.sequence == "done"; }));
+  EXPECT_TRUE(again.ds.data->rewards.empty());
+  EXPECT_EQ(again.ds.data->get_currency_amount(GameCurrency::Coin), 100);
+  EXPECT_EQ(again.ds.data->epd.at(2).rewards_for_task_taken, (std::vector<int32_t>{4}));
+  EXPECT_TRUE(input_back());
+}
+
+TEST_F(EpisodeTasks, AnOpeningRestartedFromBehindAnotherPopupGivesInputBackOnce) {
+  Main& m = on_episode(1, {{0, 1}, {20, 1}}, 5000, 0, true);
+  open_tasks();
+  ASSERT_TRUE(run_until([&] { return m.petv_ns.sequence == "complete"; }));
+  // Another popup over it mid-sequence, then closed: the opening runs again.
+  m.popup_open(PopupID::Meta_Quit);
+  ASSERT_TRUE(run_until([&] { return top_is(PopupID::Meta_Quit); }));
+  m.on_popup_meta_quit_close_clicked();
+  ASSERT_TRUE(run_until([&] { return top_is(PopupID::Meta_Episode_Tasks) && m.petv_ns.sequence == "done"; }, 2000));
+  EXPECT_TRUE(input_back());
+  EXPECT_EQ(m.petv_ns.progress_sequence_in_progress, 0);
+  EXPECT_FALSE(m.petv_ns.sequence_holds_input);
+}
+
+// The list on a manifest of five episodes (3 to 5 remote, their definitions copies of
+// 1 and 2) for a player whose latest episode is 3.
+struct EpisodeList : EpisodeTasks {
+  Main& five(int32_t loaded, int32_t latest) {
+    edit_config = [](Value& c) {
+      Value& files = c["backend"]["asset_bundles"]["files"];
+      for (int32_t id = 3; id <= 5; ++id) {
+        files.push_back({{"id", id},
+                         {"type", "Episode"},
+                         {"location", "Remote"},
+                         {"asset_bundle_name", "episode_" + std::to_string(id)}});
+      }
+    };
+    Main& m = on_episode(loaded, {{0, 1}}, 0, latest);
+    std::vector<EpisodeDefinition> defs = m.smv_ns.epds;
+    for (int32_t id = 3; id <= 5; ++id) {
+      EpisodeDefinition d = *m.episodes_get_epd(2 - id % 2);
+      d.id = id;
+      d.name = "Episode " + std::to_string(id);
+      defs.push_back(d);
+    }
+    m.episodes_set_definitions(defs);
+    return m;
+  }
+  Value list() const { return main->popup_meta_episodes_state_json(); }
+  // Selects a thumbnail and waits for its details.
+  void select(int32_t index) {
+    ASSERT_TRUE(main->popup_meta_episodes_select(index));
+    frames(2);
+  }
+  std::vector<std::pair<int32_t, bool>> thumbnails() const {
+    std::vector<std::pair<int32_t, bool>> out;
+    const Value st = list();
+    for (const auto& t : st["thumbnails"]) out.emplace_back(t["id"].get<int32_t>(), t["locked"].get<bool>());
+    return out;
+  }
+  std::string thumbnail_name(size_t i) const {
+    engine::GameObject* row = main->pmev_ns.root->find_child("Root/Thumbnails");
+    return row->transform().child(i)->game_object().find_child("Name")->get_component<engine::Text>()->text();
+  }
+  void press_back() {
+    HudItem::get(HudId::Back)->game_object().get_component_in_children<engine::Button>(true)->on_click.invoke();
+  }
+};
+
+TEST_F(EpisodeList, LatestThreeOfFiveShowsItsLooksAndLocks) {
+  Main& m = five(2, 3);
+  open(PopupID::Meta_Episodes);
+  frames(2);
+  EXPECT_EQ(thumbnails(), (std::vector<std::pair<int32_t, bool>>{
+                              {1, false}, {2, false}, {3, false}, {4, true}, {5, true}, {-1, false}}));
+  EXPECT_EQ(thumbnail_name(3), "Episode 4");
+  EXPECT_EQ(thumbnail_name(5), "Masters League");
+  EXPECT_EQ(list()["selected"], 3) << "the latest episode at opening";
+  EXPECT_EQ(list()["look"], "PopupReset_Episode_InProgress");
+  EXPECT_EQ(list()["go"], "Go_InProgress");
+  // The row fits the screen however many episodes there are.
+  const auto* row = m.pmev_ns.root->find_child("Root/Thumbnails");
+  for (size_t i = 0; i < row->transform().child_count(); ++i) {
+    auto* r = row->transform().child(i)->game_object().get_component<engine::RectTransform>();
+    const float half = r->size_delta().x * r->transform().local_scale().x * 0.5f;
+    EXPECT_LE(std::abs(r->anchored_position().x) + half, 270.0f) << "thumbnail " << i;
+  }
+  struct Case {
+    int32_t index, selected;
+    const char* look;
+    const char* go;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, "PopupReset_Episode_Completed", "Go_Completed"},
+      {1, 2, "PopupReset_Episode_Completed", "Go_Completed"},
+      {3, 4, "PopupReset_Episode_Locked", "Go_Locked"},
+      {4, 5, "PopupReset_Episode_Locked", "Go_Locked"},
+      {5, -1, "PopupReset_Episode_EndlessLoop_Passive", "Go_Locked"},
+      {2, 3, "PopupReset_Episode_InProgress", "Go_InProgress"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    select(c.index);
+    EXPECT_EQ(list()["selected"], c.selected);
+    EXPECT_EQ(list()["look"], c.look);
+    // The look's go button is the one shown.
+    engine::GameObject* go = m.pmev_ns.root->find_child(std::string("Root/Detail/") + c.go);
+    ASSERT_TRUE(go);
+    EXPECT_TRUE(go->active_self());
+  }
+}
+
+TEST_F(EpisodeList, BackReturnsToTheEpisodeItOpenedFromAndEnteringTheLoadedOneOnlyCloses) {
+  Main& m = five(1, 3);
+  open(PopupID::Meta_Episodes);
+  select(2);
+  const int32_t disabled = m.ppv_ns.disabled_counter;
+  log.clear();
+  press_back();
+  ASSERT_TRUE(run_until([&] { return no_popups() && m.iv_ns.all_disabled == 0; }));
+  EXPECT_TRUE(log.contains("pmev_ns.on_popup_meta_episodes_enter_clicked: 1")) << "not the selected 3";
+  EXPECT_EQ(m.smv_ns.loaded_episode_assets, 1);
+  EXPECT_EQ(m.main_vars_ns.loading_anim_name, "") << "no loading screen";
+  EXPECT_EQ(m.ppv_ns.disabled_counter, disabled);
+  EXPECT_EQ(m.pmsv_ns.entries_started, m.pmsv_ns.entries_ended);
+}
+
+TEST_F(EpisodeList, EnteringAnotherEpisodeShowsTheLoadingScreenWithItsReason) {
+  Main& m = five(1, 3);
+  struct Case {
+    int32_t episode;
+    const char* loading;
+  };
+  // Episode 2 has its own loading look; back to 1 the generic one.
+  for (const Case& c : std::vector<Case>{{2, "Loading_Episode"}, {1, "Loading_Generic"}}) {
+    SCOPED_TRACE(c.episode);
+    open(PopupID::Meta_Episodes);
+    select(c.episode - 1);
+    const int32_t disabled = m.ppv_ns.disabled_counter;
+    m.main_vars_ns.loading_anim_name.clear();
+    m.on_popup_meta_episode_go_clicked();
+    bool overlay_seen = false;
+    ASSERT_TRUE(run_until(
+        [&] {
+          if (m.main_vars_s.cg_loading && m.main_vars_s.cg_loading->game_object().active_self()) overlay_seen = true;
+          return m.pmsv_ns.entries_started == m.pmsv_ns.entries_ended && no_popups();
+        },
+        3000));
+    EXPECT_TRUE(overlay_seen);
+    EXPECT_EQ(m.main_vars_ns.loading_anim_name, c.loading);
+    EXPECT_EQ(m.smv_ns.loaded_episode_assets, c.episode);
+    ASSERT_TRUE(m.smv_ns.epd);
+    EXPECT_EQ(m.smv_ns.epd->id, c.episode);
+    EXPECT_EQ(m.ppv_ns.disabled_counter, disabled) << "popup priority on again";
+    EXPECT_TRUE(run_until([&] { return m.iv_ns.all_disabled == 0; }));
+  }
+}
+
+TEST_F(EpisodeList, TheCelebrationCompletesTheEpisodeThenUnlocksTheNextThumbnail) {
+  struct Case {
+    int32_t completed;
+    int32_t next;
+    const char* unlock;
+  };
+  for (const Case& c : std::vector<Case>{{2, 3, "EpisodePopup_Unlock"}, {5, -1, "EpisodePopup_Unlock_EndlessLoop"}}) {
+    SCOPED_TRACE(c.completed);
+    Main& m = five(1, std::min(c.completed + 1, 5));
+    engine::ClipPlayer* detail = nullptr;
+    // The steps as they happen: the selected thumbnail and the celebration clip playing.
+    std::vector<std::pair<int32_t, std::string>> steps;
+    std::vector<double> at;
+    m.popup_open(PopupID::Meta_Episodes, Value(-c.completed));
+    ASSERT_TRUE(run_until(
+        [&] {
+          if (!detail && m.pmev_ns.root) {
+            detail = m.pmev_ns.root->find_child("Root/Detail")->get_component<engine::ClipPlayer>();
+          }
+          std::string playing;
+          for (const char* clip : {"EpisodePopup_Complete", "EpisodePopup_Unlock", "EpisodePopup_Unlock_EndlessLoop"}) {
+            if (detail && detail->is_playing(clip)) playing = clip;
+          }
+          const std::pair<int32_t, std::string> step{m.pmev_ns.selected_episode_id, playing};
+          if (!m.pv_ns.open_popups.empty() && (steps.empty() || steps.back() != step)) {
+            steps.push_back(step);
+            at.push_back(engine.time().time());
+          }
+          return top_is(PopupID::Meta_Episodes) && m.pmev_ns.prev_episode_id == 0 && m.iv_ns.all_disabled == 0;
+        },
+        1200));
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {c.completed, ""}, {c.completed, "EpisodePopup_Complete"}, {c.completed, ""}, {c.next, ""}, {c.next, c.unlock},
+        {c.next, ""}};
+    ASSERT_EQ(steps, expected);
+    EXPECT_NEAR(at[3] - at[2], 1.0, 2.0 / 60) << "a second after the completion";
+    EXPECT_NEAR(at[4] - at[3], 1.0, 2.0 / 60) << "a second after the next is selected";
+  }
 }
 
 }  // namespace
