@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "game/main.h"
 #include "puzzle/board/board.h"
+#include "shell/monitor_and_display_values.h"
 
 namespace Tovu {
 namespace {
@@ -100,6 +101,16 @@ void MainDailyChallenge::daily_challenge_init_once() {
     if (daily_challenge_loop_event_runs())
       daily_challenge_inc_daily_play_count_for_endless_loop_level_index(track_index(*m.ds.data, LOOP_TRACK));
     daily_challenge_inc_daily_play_count_for_level_index(track_index(*m.ds.data, CORE_TRACK));
+  }
+  // Without it the countdowns show what they computed when first shown (00:00:00
+  // before the first roll) and never tick.
+  if (!dcv_ns.remaining_time_refresh) {
+    dcv_ns.remaining_time_refresh = [] {
+      using T = MonitorAndDisplayValues::Type;
+      for (const T t : {T::Daily_Challenge_RemainingTime_Day, T::Daily_Challenge_RemainingTime_Loop,
+                        T::Daily_Challenge_RemainingTime_Day_Hud})
+        MonitorAndDisplayValues::refresh(t);
+    };
   }
   if (auto* engine = engine::Engine::current_or_null())
     dcv_ns.timer = engine->scheduler().start(daily_challenge_timer_co(), &m, "daily_challenge_timer_co");

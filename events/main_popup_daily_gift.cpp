@@ -248,6 +248,11 @@ void MainDailyGift::popup_daily_gift_prepare() {
     for (size_t w = 0; w < widgets.size() && w < (last ? 2u : 1u); ++w) {
       const auto reward = m.co(package + std::to_string(i) + "].pack.fixed[" + std::to_string(w) + "]");
       if (reward && reward->is_object()) widgets[w]->set_reward_record(*reward);
+      // The large sticker's two rewards one above the other, not on top of each other.
+      if (last) {
+        widgets[w]->transform().set_local_position({0, w == 0 ? 50.0f : -46.0f, 0});
+        widgets[w]->transform().set_local_scale({0.8f, 0.8f, 0.8f});
+      }
     }
   }
   for (size_t i = 0; i < view->anim_monthly_rewards.size() && i < PRIZE_DAYS.size(); ++i) {

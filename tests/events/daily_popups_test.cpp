@@ -13,12 +13,13 @@
 #include "engine/ui/rect_transform.h"
 #include "events/accessor_popup_daily_challenge.h"
 #include "events/accessor_popup_daily_gift.h"
+#include "shell/monitor_and_display_values.h"
 #include "tests/shell/shipped_main_fixture.h"
 
 namespace Tovu {
 namespace {
 
-// 2026-12-29 10:00 on the local scale.
+// 2026-12-29 09:00 on the local scale.
 constexpr int64_t MORNING = 1766998800;
 
 std::string shipped_config() {
@@ -333,6 +334,61 @@ TEST_F(DailyChallengeClaim, TheSeventhDayPresentsTheFirstMilestoneAfterTheBar) {
   m.on_popup_daily_challenge_monthly_reward_clicked(next->find_child("Tooltip_DailyGift_WeeklyReward"), 1);
   EXPECT_EQ(m.pdcv_ns.cur_open_tooltip.get(), next->find_child("Tooltip_DailyGift_WeeklyReward"));
   m.popup_daily_challenge_close_cur_tooltip();
+  // The box opens on a tap, its items fly on the next (taps only while asked for);
+  // then the popup is back.
+  int presented = 0;
+  bool was_presenting = false;
+  ASSERT_TRUE(run_until(
+      [&] {
+        const bool presenting = m.grv_ns.in_progress;
+        if (presenting && !was_presenting) ++presented;
+        was_presenting = presenting;
+        const bool calm = settled();
+        return calm && m.pdcv_ns.claim.done();
+      },
+      3000))
+      << "waiting for tap " << m.grv_ns.waiting_for_tap << ", presenting " << m.grv_ns.in_progress;
+  EXPECT_EQ(presented, 1);
+  EXPECT_FALSE(has_reward(data(), 22));
+  EXPECT_TRUE(data().rewards.empty());
+  EXPECT_TRUE(top_is(PopupID::Daily_Challenge));
+  EXPECT_TRUE(action("ActionContinue")->active_self());
+  EXPECT_TRUE(dc().monthly_rewards_claimed[0]);
+  m.on_popup_daily_challenge_action_continue_clicked();
+  ASSERT_TRUE(run_until([&] { return no_popups() && settled(); }));
+}
+
+TEST_F(DailyChallengePopup, TheTimersCountDownToLocalMidnightEverySecond) {
+  Main& m = begin();
+  m.daily_challenge_init_once();
+  open(PopupID::Daily_Challenge);
+  auto text_of = [&](const char* name) {
+    engine::GameObject* go = action(name);
+    auto* values = go ? go->get_component<MonitorAndDisplayValues>() : nullptr;
+    return values && values->txt ? values->txt->text() : std::string("(none)");
+  };
+  struct Case {
+    int64_t local;
+    int32_t offset;
+    const char* day;
+  };
+  // Local seconds: a zone's offset moves the true time, not the day's end.
+  const Case cases[] = {
+      {MORNING, 0, "15:00:00"},
+      {MORNING + 14 * 3600 + 59 * 60 + 30, 0, "00:00:30"},
+      {MORNING + 5 * 3600, 19800, "10:00:00"},
+      {MORNING + 5 * 3600, -18000, "10:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.local);
+    Util::set_clock_override(Util::ClockOverride{(c.local - c.offset) * 1000, c.offset});
+    frames(70);
+    EXPECT_EQ(text_of("Timer"), c.day);
+    EXPECT_EQ(m.daily_challenge_state_json()["day"], 0);
+  }
+  EXPECT_NE(text_of("LoopTimer"), "");
+  m.on_popup_daily_challenge_close_clicked();
+  ASSERT_TRUE(run_until([&] { return no_popups() && settled(); }));
 }
 
 TEST_F(DailyChallengePopup, AGrantedMilestoneAnswersNoTap) {
