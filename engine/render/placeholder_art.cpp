@@ -15,7 +15,7 @@ struct ShapeName {
   const char* name;
 };
 
-constexpr std::array<ShapeName, 11> SHAPES = {{{PlaceholderShape::Circle, "circle"},
+constexpr std::array<ShapeName, 12> SHAPES = {{{PlaceholderShape::Circle, "circle"},
                                                {PlaceholderShape::Square, "square"},
                                                {PlaceholderShape::Rounded, "rounded"},
                                                {PlaceholderShape::Diamond, "diamond"},
@@ -25,7 +25,8 @@ constexpr std::array<ShapeName, 11> SHAPES = {{{PlaceholderShape::Circle, "circl
                                                {PlaceholderShape::Heart, "heart"},
                                                {PlaceholderShape::Pill, "pill"},
                                                {PlaceholderShape::Cross, "cross"},
-                                               {PlaceholderShape::Ring, "ring"}}};
+                                               {PlaceholderShape::Ring, "ring"},
+                                               {PlaceholderShape::Solid, "solid"}}};
 
 float length(float x, float y) { return std::sqrt(x * x + y * y); }
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
@@ -204,6 +205,7 @@ float PlaceholderArt::distance(PlaceholderShape shape, float x, float y, float h
       return std::min(box(x, y, r, arm, arm * 0.4f), box(x, y, arm, r, arm * 0.4f));
     }
     case PlaceholderShape::Ring: return std::abs(length(x, y) - r * 0.72f) - r * 0.28f;
+    case PlaceholderShape::Solid: return -(hw + hh + 2);
   }
   return 0;
 }

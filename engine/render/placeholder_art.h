@@ -14,7 +14,21 @@
 
 namespace engine {
 
-enum class PlaceholderShape { Circle, Square, Rounded, Diamond, Triangle, Hexagon, Star, Heart, Pill, Cross, Ring };
+// Solid covers every pixel, edge to edge: plain fills that are stretched over large areas.
+enum class PlaceholderShape {
+  Circle,
+  Square,
+  Rounded,
+  Diamond,
+  Triangle,
+  Hexagon,
+  Star,
+  Heart,
+  Pill,
+  Cross,
+  Ring,
+  Solid
+};
 
 const char* shape_name(PlaceholderShape shape);
 std::optional<PlaceholderShape> parse_shape(std::string_view name);

@@ -77,6 +77,14 @@ TEST(PlaceholderArt, ShapesFillTheirMiddleAndLeaveCornersClear) {
   PlaceholderSpec ring;
   ring.shape = PlaceholderShape::Ring;
   EXPECT_EQ(to_byte(PlaceholderArt::draw(ring).pixel(48, 48).a), 0);
+  // A solid fill stretched over the screen must have no soft border ring.
+  PlaceholderSpec solid;
+  solid.shape = PlaceholderShape::Solid;
+  solid.width = solid.height = 8;
+  solid.outline_width = 0;
+  solid.shaded = false;
+  const Image fill = PlaceholderArt::draw(solid);
+  for (const auto& [x, y] : {std::pair{0, 0}, {7, 7}, {0, 4}, {3, 3}}) EXPECT_EQ(to_byte(fill.pixel(x, y).a), 255);
 }
 
 TEST(PlaceholderArt, SpecReadingNamesTheBadField) {
