@@ -1,6 +1,7 @@
 #include "economy/main_generic_rewards.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/util_anim.h"
 #include "core/util_scene.h"
@@ -55,15 +56,46 @@ const Value* header_value(const Value& header, const Value& defaults, const char
   return nullptr;
 }
 
-void set_canvas_sorting(HudId id, const char* layer, int order, bool set_override) {
-  HudItem* tint = HudItem::get(id);
-  if (!tint) return;
-  engine::Canvas* canvas = tint->game_object().get_component<engine::Canvas>();
-  if (!canvas) canvas = tint->game_object().get_component_in_children<engine::Canvas>(true);
+engine::Canvas* hud_item_canvas(HudId id) {
+  HudItem* item = HudItem::get(id);
+  if (!item) return nullptr;
+  engine::Canvas* canvas = item->game_object().get_component<engine::Canvas>();
+  return canvas ? canvas : item->game_object().get_component_in_children<engine::Canvas>(true);
+}
+
+// The tint's sorting before the first of (possibly nested) sequences lifted it.
+struct TintSorting {
+  bool saved = false;
+  bool override_sorting = false;
+  std::string layer;
+  int order = 0;
+};
+TintSorting tint_sorting;
+
+void lift_tint_sorting() {
+  engine::Canvas* canvas = hud_item_canvas(HudId::Tint);
   if (!canvas) return;
-  if (set_override) canvas->override_sorting = true;
-  canvas->sorting_layer = layer;
-  canvas->order_in_layer = order;
+  if (!tint_sorting.saved) {
+    tint_sorting = {true, canvas->override_sorting, canvas->sorting_layer, canvas->order_in_layer};
+  }
+  canvas->override_sorting = true;
+  canvas->sorting_layer = "GenericRewards";
+  canvas->order_in_layer = -1;
+}
+
+// Back to where the tint sat before: left overriding on "UI" it would draw over the open popup.
+void restore_tint_sorting() {
+  engine::Canvas* canvas = hud_item_canvas(HudId::Tint);
+  if (!canvas) return;
+  if (tint_sorting.saved) {
+    canvas->override_sorting = tint_sorting.override_sorting;
+    canvas->sorting_layer = tint_sorting.layer;
+    canvas->order_in_layer = tint_sorting.order;
+    tint_sorting.saved = false;
+  } else {
+    canvas->sorting_layer = "UI";
+    canvas->order_in_layer = 1;
+  }
 }
 
 bool is_multiple_reward_id(int32_t id, int32_t kind) {
@@ -121,7 +153,7 @@ void MainGenericRewards::generic_rewards_execute(std::string name, bool result_o
   log("generic_rewards_execute " + (name.empty() ? reward_id_text(reward_id) : name));
   if (disable_input) main().input_disable_all();
   HudItem::show_hide(HudId::Tint, true, true, false);
-  set_canvas_sorting(HudId::Tint, "GenericRewards", -1, true);
+  lift_tint_sorting();
   HudItem::refresh(true);
   engine::Scheduler* s = scheduler();
   if (!s) return;
@@ -228,7 +260,7 @@ engine::Task MainGenericRewards::generic_rewards_execute_co(std::string name, bo
     }
   }
   while (HudItem::is_refresh_in_progress()) co_await engine::next_frame();
-  set_canvas_sorting(HudId::Tint, "UI", 1, false);
+  restore_tint_sorting();
   if (overlay && overlay->has("Reset")) Util::anim_sample_zero(*overlay, "Reset");
   if (grv_s.go_generic_rewards) grv_s.go_generic_rewards->set_active(false);
   if (disable_input) m.input_enable_all();

@@ -17,11 +17,14 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/render/render_components.h"
+#include "engine/render/template_library.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "events/event_panels.h"
 #include "shell/hud_builder.h"
+#include "shell/hud_item.h"
 #include "shell/shell_components.h"
 #include "tests/economy/economy_fixture.h"
 
@@ -170,6 +173,31 @@ TEST_F(GenericRewardsTest, FallbackWithoutRecordSendsRewardAtOnceAndExits) {
   EXPECT_TRUE(log.contains("[generic-rewards] Generic Rewards Sequence ended!"));
   EXPECT_TRUE(main->generic_rewards_state_json().is_null());
   EXPECT_EQ(main->iv_ns.all_disabled, 0) << "input given back";
+}
+
+TEST_F(GenericRewardsTest, TheTintGoesBackUnderThePopupsAfterwards) {
+  engine::TemplateLibrary templates(eng.files());
+  engine::GameObject* tint = templates.instantiate("Hud/Items/Tint", &scene_root->transform(), {});
+  ASSERT_TRUE(tint);
+  engine::GameObject* m = engine::GameObject::create("Manager", &scene_root->transform());
+  m->set_active(false);
+  HudItem* manager = m->add_component<HudItem>();
+  manager->ID = HudId::HUD_MANAGER;
+  manager->all_huds = {tint->get_component_in_children<HudItem>(true)};
+  m->set_active(true);
+  ASSERT_TRUE(HudItem::get(HudId::Tint));
+  frame();
+  auto* canvas = tint->get_component_in_children<engine::Canvas>(true);
+  ASSERT_TRUE(canvas);
+  ASSERT_FALSE(canvas->override_sorting);
+  main->generic_rewards_execute(RewardId::Level_Complete, false, true, {}, std::nullopt, {});
+  EXPECT_TRUE(canvas->override_sorting);
+  EXPECT_EQ(canvas->sorting_layer, "GenericRewards");
+  ASSERT_TRUE(run_until([this] { return !main->grv_ns.in_progress; }));
+  frames_for(0.5);  // the sequence's last step waits for the HUD refresh
+  // Left overriding its parent's sorting, the tint would draw over the popup it dims.
+  EXPECT_FALSE(canvas->override_sorting);
+  HudItem::screens = {};
 }
 
 TEST_F(GenericRewardsTest, CustomPartHoldsThePresentationAndItsHudGroupWins) {
