@@ -90,6 +90,7 @@ std::optional<std::string> LevelFileLister::parse_base_address(std::string_view 
   constexpr std::string_view scheme = "http://";
   if (!url.starts_with(scheme)) return refuse("must start with http://");
   const std::string_view rest = url.substr(scheme.size());
+  if (rest.find_first_of("/?#@") != std::string_view::npos) return refuse("must be http://host:port, nothing more");
   const size_t colon = rest.rfind(':');
   if (colon == std::string_view::npos) return refuse("must name a port (http://host:port)");
   const std::string_view host = rest.substr(0, colon);

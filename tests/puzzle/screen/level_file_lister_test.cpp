@@ -75,13 +75,13 @@ void wait(engine::HttpClient& http, const engine::HttpCall& call) {
 class LevelFileListerTest : public ::testing::Test {
  protected:
   LevelFileListerTest()
-      : root(fs::temp_directory_path() / ("qb_lister_" + std::to_string(::getpid()))),
+      : root(fs::temp_directory_path() / ("qb_lister_" + std::to_string(::getpid())) / "served"),
         files((make_folder(root), root)),
         server([this](httplib::Server& s) { App::add_level_file_routes(s, files); }),
         lister(server.base()) {
     lister.on_request = [this](const std::string& url) { requests.push_back(url); };
   }
-  ~LevelFileListerTest() override { fs::remove_all(root); }
+  ~LevelFileListerTest() override { fs::remove_all(root.parent_path()); }
 
   static void make_folder(const fs::path& dir) {
     fs::remove_all(dir);
