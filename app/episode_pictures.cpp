@@ -13,6 +13,7 @@
 #include "app/cli.h"
 #include "core/config_path.h"
 #include "core/episode_definition.h"
+#include "core/piece_name.h"
 #include "core/texture_2d.h"
 #include "core/util_jpeg.h"
 #include "core/value.h"
@@ -113,19 +114,6 @@ struct Piece {
   int depth = 0;
 };
 
-bool int_field(std::string_view name, int index, int32_t& out) {
-  size_t start = 0;
-  for (int i = 0; i < index; ++i) {
-    const size_t dash = name.find('-', start);
-    if (dash == std::string_view::npos) return false;
-    start = dash + 1;
-  }
-  const size_t end = std::min(name.find('-', start), name.size());
-  if (start >= end) return false;
-  const auto [ptr, ec] = std::from_chars(name.data() + start, name.data() + end, out);
-  return ec == std::errc() && ptr == name.data() + end;
-}
-
 // The pieces the room shows before any task: those of the start marker, task 0.
 std::vector<Piece> room_as_found(const engine::Files& files, const std::string& id) {
   std::vector<Piece> pieces;
@@ -140,7 +128,7 @@ std::vector<Piece> room_as_found(const engine::Files& files, const std::string& 
       for (const auto& s : *sheet) {
         int32_t task = -1;
         int32_t depth = 0;
-        if (!int_field(s.name, 0, task) || task != 0 || !int_field(s.name, 4, depth)) continue;
+        if (!piece_name_int_field(s.name, 0, task) || task != 0 || !piece_name_int_field(s.name, 4, depth)) continue;
         const engine::Image* image = sheets.get(s.sprite).image;
         if (image) pieces.push_back({image->copy(), s.position.x, s.position.y, depth});
       }

@@ -8,6 +8,7 @@
 
 #include "core/config_path.h"
 #include "core/episode_definition.h"
+#include "core/piece_name.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/files.h"
 #include "engine/render/object_template.h"
@@ -46,19 +47,6 @@ Source read_json(const engine::Files& files, const char* path, std::vector<std::
   }
   s.json = std::move(v);
   return s;
-}
-
-bool int_field(std::string_view name, int index, int32_t& out) {
-  size_t start = 0;
-  for (int i = 0; i < index; ++i) {
-    const size_t dash = name.find('-', start);
-    if (dash == std::string_view::npos) return false;
-    start = dash + 1;
-  }
-  const size_t end = std::min(name.find('-', start), name.size());
-  if (start >= end) return false;
-  const auto [ptr, ec] = std::from_chars(name.data() + start, name.data() + end, out);
-  return ec == std::errc() && ptr == name.data() + end;
 }
 
 std::string list_text(const std::vector<int32_t>& ids) {
@@ -274,8 +262,8 @@ class EpisodeChecker {
           int32_t option = 0;
           int32_t side = 0;
           int32_t depth = 0;
-          if (!int_field(s.name, 0, task) || !int_field(s.name, 1, option) || !int_field(s.name, 3, side) ||
-              !int_field(s.name, 4, depth)) {
+          if (!piece_name_int_field(s.name, 0, task) || !piece_name_int_field(s.name, 1, option) ||
+              !piece_name_int_field(s.name, 3, side) || !piece_name_int_field(s.name, 4, depth)) {
             content_problem(path, "sprite " + s.name + " is not named <task>-<option>-<label>-<side>-<depth>");
             continue;
           }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/piece_name.h"
 #include "core/util_anim.h"
 #include "core/util_services.h"
 #include "engine/core/engine.h"
@@ -18,22 +19,6 @@ using engine::Log;
 namespace {
 
 constexpr const char* TAG = "[episodes]";
-
-// Field i (from 0) of a name split at "-", as an integer.
-bool int_field(std::string_view name, int index, int32_t& out) {
-  size_t start = 0;
-  for (int i = 0; i < index; ++i) {
-    const size_t dash = name.find('-', start);
-    if (dash == std::string_view::npos) return false;
-    start = dash + 1;
-  }
-  const size_t end = std::min(name.find('-', start), name.size());
-  const char* first = name.data() + start;
-  const char* last = name.data() + end;
-  if (first == last) return false;
-  const auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last;
-}
 
 Value manifest_json(const AssetBundleManifest& abm) {
   return Value{{"id", abm.id},
@@ -344,8 +329,8 @@ void MainScreenMeta::screen_episode_find_episode_visual(int32_t task_id, int32_t
     int32_t option = 0;
     int32_t side = 0;
     int32_t depth = 0;
-    if (!int_field(s.name, 0, task) || !int_field(s.name, 1, option) || !int_field(s.name, 3, side) ||
-        !int_field(s.name, 4, depth)) {
+    if (!piece_name_int_field(s.name, 0, task) || !piece_name_int_field(s.name, 1, option) ||
+        !piece_name_int_field(s.name, 3, side) || !piece_name_int_field(s.name, 4, depth)) {
       continue;
     }
     if (task != task_id || option != option_index || side != left_or_right) continue;
