@@ -139,13 +139,13 @@ std::vector<Piece> room_as_found(const engine::Files& files, const std::string& 
 }
 
 Piece drawn(engine::PlaceholderShape shape, int w, int h, const char* fill, float x, float y, const char* label = "") {
-  engine::PlaceholderSpec spec;
-  spec.shape = shape;
-  spec.width = w;
-  spec.height = h;
-  spec.fill = engine::parse_color(fill).value_or(engine::Color::white());
-  spec.label = label;
-  return {engine::PlaceholderArt::draw(spec), x, y, 0};
+  engine::PlaceholderSpec desc;
+  desc.shape = shape;
+  desc.width = w;
+  desc.height = h;
+  desc.fill = engine::parse_color(fill).value_or(engine::Color::white());
+  desc.label = label;
+  return {engine::PlaceholderArt::draw(desc), x, y, 0};
 }
 
 // The endless loop has no room; its pictures are a trophy wall of stars.
